@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace sendrik {
+
+// How a run ended, as the program's exit code tells a scheduler.
+enum class ExitCode : int {
+    AllAccepted = 0,
+    SomeRefused = 1,
+    NotConnected = 2,
+    ListFileMissing = 3,
+    StoppedByError = 4,
+};
+
+// What happened during one start of the program.
+struct TRunOutcome {
+    bool NotConnected = false;
+    bool ListFileMissing = false;
+    bool ErrorShown = false;
+    int RefusedCount = 0;
+};
+
+// The start-up failures come first, as they are what the user was told; then
+// an error, which may have left messages unsent; then refusals.
+ExitCode ExitCodeFor(const TRunOutcome& outcome);
+
+// One line per code, for the usage text.
+std::string ExitCodeTable();
+
+}  // namespace sendrik

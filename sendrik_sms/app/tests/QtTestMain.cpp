@@ -1,0 +1,13 @@
+// GoogleTest main with a QApplication on Qt's offscreen platform, so that
+// windows can be built, shown and painted without a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
+    return RUN_ALL_TESTS();
+}
