@@ -10,14 +10,14 @@ namespace sendrik {
 // protocol error. It stops the send run at the entry where it happens. A
 // refusal of one message is not an error but a non-zero SendSMS result.
 class GatewayError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // What the sender needs from an SMS server. Texts are in the system code page
 // (UTF-8 on POSIX); an implementation converts them at its own boundary.
 class SmsGateway {
-  public:
+public:
     virtual ~SmsGateway() = default;
 
     // 1 means connected; any other value means not connected.
