@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "sendrik/CodePage.h"
+#include "sendrik/SmsTable.h"
 
 namespace sendrik {
 
@@ -23,7 +23,8 @@ struct ListFields {
 // field every "=", CR and LF is skipped; a single or double quote opens a
 // stretch in which "," does not end the field, closed by the same quote, and
 // the quotes stay in the field; a multi-byte character is stepped over whole;
-// an empty field is not produced, so later fields move up. Every other byte,
+// a CR or LF outside quotes ends a field too; an empty field is not
+// produced, so later fields move up. Every other byte,
 // blanks and NUL included, belongs to the field. Stops after three fields,
 // which are all the list uses.
 ListFields SplitListLine(std::string_view line, CodePage codePage);
@@ -35,9 +36,9 @@ constexpr std::size_t kMessageWidth = 80;
 // multi-byte character that would straddle byte 80 is left out and its bytes
 // filled with spaces, so the message stays 80 bytes and never carries half a
 // character.
-std::string CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage);
+MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage);
 
-// The line without bytes of 0x20 or below at either end.
+// The text without bytes of 0x20 or below at either end.
 std::string_view TrimControls(std::string_view text);
 
 }  // namespace sendrik

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sendrik/CodePage.h"
+
 namespace sendrik {
 
 // A profile (INI) file with the semantics of the Windows profile calls:
@@ -21,11 +23,12 @@ class ProfileFile {
 
     ProfileFile() = default;
 
-    // Parses the text of a profile file.
-    explicit ProfileFile(std::string_view text);
+    // Parses the text of a profile file; the code page tells where a
+    // character ends when a value is capped.
+    explicit ProfileFile(std::string_view text, CodePage codePage = CodePage::Utf8);
 
     // Loads the file at path; a missing or unreadable file is an empty profile.
-    static ProfileFile Load(const std::string& path);
+    static ProfileFile Load(const std::string& path, CodePage codePage = CodePage::Utf8);
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -61,6 +64,7 @@ class ProfileFile {
     std::string NewLineEnding() const;
 
     std::vector<Line> lines_;
+    CodePage codePage_ = CodePage::Utf8;
 };
 
 // "Unable to write to %s" with the file's name.

@@ -38,7 +38,7 @@ std::string OnlyDigits(std::string_view text);
 
 // The piece of `width` bytes that begins at the 1-based `start` of the text
 // padded with `width` spaces; shorter when the padded text ends sooner, empty
-// when start lies beyond it or is below 1.
+// when start lies beyond it. A start below 1 counts as 1.
 std::string FixedWidth(std::string_view text, std::int64_t start, std::int64_t width);
 
 // The piece repeated count times; an empty piece counts as one space, a
