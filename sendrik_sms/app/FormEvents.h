@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sendrik/ProgressDisplay.h"
+
 namespace sendrik {
 
 // The window's life-cycle events, in the order they arrive: create, show, the
@@ -10,9 +12,9 @@ class IFormEvents {
     virtual ~IFormEvents() = default;
 
     virtual void FormCreate() = 0;
-    virtual void FormShow() = 0;
+    virtual void FormShow(ProgressDisplay& display) = 0;
     // The send run; the window closes itself when it returns.
-    virtual void FormPaint() = 0;
+    virtual void FormPaint(ProgressDisplay& display) = 0;
     virtual void FormClose() = 0;
     virtual void FormDestroy() = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 
 #include "FormEvents.h"
 #include "MainFormLayout.h"
@@ -62,6 +64,7 @@ TMainForm::TMainForm(IFormEvents& events)
       events_(events) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
+    CentreOnScreen();
     events_.FormCreate();
 }
 
@@ -100,20 +103,45 @@ void TMainForm::BuildControls() {
     sinceRepaint_.start();
 }
 
-void TMainForm::SetCaption(QLabel* label, const QString& text) {
-    label->setText(text);
+// Texts from the core are in the system code page.
+void TMainForm::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::SetCaption(QLabel* label, std::string_view caption) {
+    label->setText(QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())));
     // The counters size themselves to their text, keeping their place.
     label->resize(label->sizeHint().width(), label->height());
     RepaintWhenDue();
 }
 
-void TMainForm::SetBarMaximum(QProgressBar* bar, int maximum) {
-    bar->setMaximum(maximum);
+void TMainForm::SetTotalCaption(std::string_view caption) {
+    SetCaption(lblTotal, caption);
+}
+
+void TMainForm::SetTotalSendCaption(std::string_view caption) {
+    SetCaption(lblTotalSend, caption);
+}
+
+void TMainForm::SetSuccSendCaption(std::string_view caption) {
+    SetCaption(lblSuccSend, caption);
+}
+
+void TMainForm::SetProgressMaximum(std::int32_t maximum) {
+    pbTotal->setMaximum(maximum);
+    pbSuccess->setMaximum(maximum);
     RepaintWhenDue();
 }
 
-void TMainForm::SetBarPosition(QProgressBar* bar, int position) {
-    bar->setValue(position);
+void TMainForm::SetTotalPosition(std::int32_t position) {
+    pbTotal->setValue(position);
+    RepaintWhenDue();
+}
+
+void TMainForm::SetSuccessPosition(std::int32_t position) {
+    pbSuccess->setValue(position);
     RepaintWhenDue();
 }
 
@@ -133,7 +161,7 @@ void TMainForm::Flush() {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) events_.FormShow();
+    if (!event->spontaneous()) events_.FormShow(*this);
 }
 
 void TMainForm::paintEvent(QPaintEvent* event) {
@@ -160,7 +188,8 @@ void TMainForm::StartRunOnFirstPaint() {
 // The window closes after the run even when an error stopped it: nobody may be
 // there to close it, and the exit code tells a scheduler what happened.
 void TMainForm::RunAndClose() {
-    events_.FormPaint();
+    events_.FormPaint(*this);
+    Flush();
     close();
 }
 

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include "sendrik/ProgressDisplay.h"
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -13,7 +15,7 @@ class IFormEvents;
 
 // The status window: two bars and three counters over one coloured panel.
 // It only draws and forwards its life-cycle events.
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public ProgressDisplay {
     Q_OBJECT
 
   public:
@@ -31,11 +33,14 @@ class TMainForm : public QWidget {
     QProgressBar* pbTotal = nullptr;
     QProgressBar* pbSuccess = nullptr;
 
-    // Caption and bar changes from the running program. They are drawn at
-    // once (throttled to a frame rate), without processing any user input.
-    void SetCaption(QLabel* label, const QString& text);
-    void SetBarMaximum(QProgressBar* bar, int maximum);
-    void SetBarPosition(QProgressBar* bar, int position);
+    // Caption and bar changes from loading and sending. They are drawn at
+    // once (at most one frame per interval), without processing user input.
+    void SetTotalCaption(std::string_view caption) override;
+    void SetTotalSendCaption(std::string_view caption) override;
+    void SetSuccSendCaption(std::string_view caption) override;
+    void SetProgressMaximum(std::int32_t maximum) override;
+    void SetTotalPosition(std::int32_t position) override;
+    void SetSuccessPosition(std::int32_t position) override;
     // Draws whatever changed since the last frame.
     void Flush();
 
@@ -47,6 +52,8 @@ class TMainForm : public QWidget {
 
   private:
     void BuildControls();
+    void CentreOnScreen();
+    void SetCaption(QLabel* label, std::string_view caption);
     void StartRunOnFirstPaint();
     void RunAndClose();
     void RepaintWhenDue();

@@ -23,8 +23,8 @@ class RecordingEvents : public IFormEvents {
     std::function<void()> Run = [] {};
 
     void FormCreate() override { Calls.push_back("create"); }
-    void FormShow() override { Calls.push_back("show"); }
-    void FormPaint() override {
+    void FormShow(ProgressDisplay&) override { Calls.push_back("show"); }
+    void FormPaint(ProgressDisplay&) override {
         Calls.push_back("paint");
         Run();
     }
@@ -115,10 +115,22 @@ TEST(MainFormLayout, BarsRunFromZeroToAHundred) {
     }
 }
 
-TEST(MainFormLayout, CounterGrowsWithItsTextAndKeepsItsPlace) {
+TEST(MainFormDisplay, BothBarsShareTheMaximumAndMoveApart) {
     RecordingEvents events;
     TMainForm form(events);
-    form.SetCaption(form.lblTotalSend, QStringLiteral("전체 : 500001"));
+    form.SetProgressMaximum(7);
+    form.SetTotalPosition(5);
+    form.SetSuccessPosition(4);
+    EXPECT_EQ(form.pbTotal->maximum(), 7);
+    EXPECT_EQ(form.pbSuccess->maximum(), 7);
+    EXPECT_EQ(form.pbTotal->value(), 5);
+    EXPECT_EQ(form.pbSuccess->value(), 4);
+}
+
+TEST(MainFormDisplay, CounterGrowsWithItsTextAndKeepsItsPlace) {
+    RecordingEvents events;
+    TMainForm form(events);
+    form.SetTotalSendCaption("전체 : 500001");
     EXPECT_EQ(form.lblTotalSend->pos(), QPoint(8, 29));
     EXPECT_GE(form.lblTotalSend->width(), form.lblTotalSend->sizeHint().width());
 }
@@ -163,7 +175,8 @@ TEST(MainFormLifeCycle, RunRepaintsCountersWithoutTakingUserInput) {
         QCoreApplication::postEvent(
             &form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         for (int sent = 1; sent <= 3; ++sent) {
-            form.SetCaption(form.lblTotalSend, QStringLiteral("전체 : %1").arg(sent));
+            form.SetTotalSendCaption("전체 : " + std::to_string(sent));
+            form.SetTotalPosition(sent);
             QTest::qSleep(50);
         }
         form.Flush();
@@ -175,6 +188,7 @@ TEST(MainFormLifeCycle, RunRepaintsCountersWithoutTakingUserInput) {
     EXPECT_GE(paintsDuringRun, 2);
     EXPECT_EQ(keysDuringRun, 0);
     EXPECT_EQ(form.lblTotalSend->text(), QStringLiteral("전체 : 3"));
+    EXPECT_EQ(form.pbTotal->value(), 3);
 }
 
 }  // namespace
