@@ -190,6 +190,7 @@ void TMainForm::StartRunOnFirstPaint() {
 void TMainForm::RunAndClose() {
     events_.FormPaint(*this);
     Flush();
+    emit RunFinished();
     close();
 }
 

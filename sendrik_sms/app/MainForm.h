@@ -44,6 +44,10 @@ class TMainForm : public QWidget, public ProgressDisplay {
     // Draws whatever changed since the last frame.
     void Flush();
 
+  signals:
+    // The send run has ended and its last state is drawn; the window closes next.
+    void RunFinished();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,59 @@
+#include "SendrikApplication.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "ExitCode.h"
+#include "Headless.h"
+#include "MainForm.h"
+#include "ProgramInfo.h"
+#include "QtMessageBoxes.h"
+#include "SenderProgram.h"
+#include "StderrMessageBoxes.h"
+#include "sendrik/CommandLine.h"
+#include "sendrik/gateway/TSend.h"
+
+namespace sendrik {
+
+namespace {
+
+std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
+    if (IsHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
+    return std::make_unique<QtMessageBoxes>();
+}
+
+}  // namespace
+
+int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& prepareWindow) {
+    const std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
+    if (const auto info = InfoRequested(arguments)) {
+        std::cout << *info;
+        return 0;
+    }
+
+    UseOffscreenWithoutDisplay();
+    // Qt sees only the program's name: every argument belongs to the sender,
+    // and none may be taken as a Qt option such as -platform.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
+    QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
+    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
+
+    // The gateway outlives the window and releases its session at exit.
+    TSend SMSGate;
+    RunState state;
+    TSenderProgram program(state, SMSTable, SMSGate, *boxes,
+                           std::filesystem::current_path().string(), arguments);
+    {
+        TMainForm MainForm(program);
+        if (prepareWindow) prepareWindow(MainForm);
+        MainForm.show();
+        QApplication::exec();
+    }
+    return static_cast<int>(ExitCodeFor(program.Outcome()));
+}
+
+}  // namespace sendrik
