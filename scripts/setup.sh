@@ -19,6 +19,8 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
   # pseudo-terminal pairs for the serial demo
   socat
+  # wall time and peak memory of the end-to-end benchmarks
+  time
 )
 # Node.js runs the npm interop peers; images that ship their own Node.js bring npm with it.
 command -v node >/dev/null || packages+=(nodejs)

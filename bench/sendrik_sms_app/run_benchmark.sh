@@ -8,16 +8,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
 entries=${2:-500001}
 sender="$build/sendrik_sms/app/SendrikSMS"
-simulator="$build/smsc_simulator/smsc_simulator"
-[ -x "$sender" ] && [ -x "$simulator" ] || { echo "build first: bash scripts/build.sh $build" >&2; exit 1; }
+source "$root/scripts/lib/smsc-simulator.sh"
+cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
 
 work=$(mktemp -d)
-simulator_pid=
-cleanup() {
-  [ -n "$simulator_pid" ] && kill "$simulator_pid" 2>/dev/null && wait "$simulator_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
 
 # Korean names and messages of the usual length, every number distinct.
 awk -v n="$entries" 'BEGIN {
@@ -26,17 +21,11 @@ awk -v n="$entries" 'BEGIN {
            i, int(i / 10000), i % 10000, i
 }' >"$work/sms.txt"
 
-"$simulator" --port 0 --record "$work/accepted.txt" >"$work/simulator.out" &
-simulator_pid=$!
-for _ in $(seq 100); do
-  grep -q "listening on port" "$work/simulator.out" 2>/dev/null && break
-  sleep 0.1
-done
-port=$(sed -n 's/^listening on port \([0-9]*\).*/\1/p' "$work/simulator.out")
+start_smsc_simulator "$build" "$work" --record "$work/accepted.txt"
 
 status=0
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%e %M' -o "$work/time.txt" \
-  "$sender" 127.0.0.1 "$port") || status=$?
+  "$sender" 127.0.0.1 "$smsc_port") || status=$?
 read -r seconds peak_kb <"$work/time.txt"
 
 accepted=$(wc -l <"$work/accepted.txt")
