@@ -58,13 +58,18 @@ ListFields SplitListLine(std::string_view line, CodePage codePage) {
 }
 
 MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage) {
-    // Position L + 4 counted from 1 is index L + 3.
+    // Position L + 4 counted from 1 is index L + 3 of the line padded with
+    // 80 spaces; the piece is shorter where the padded line ends sooner.
     const std::size_t start = fieldsLength + 3;
-    const std::size_t limit = start + kMessageWidth;
+    const std::size_t padded = line.size() + kMessageWidth;
+    if (start >= padded) {
+        return {};
+    }
+    const std::size_t width = std::min(kMessageWidth, padded - start);
     std::size_t end = start;
     while (end < line.size()) {
         const std::size_t next = end + CharacterLength(codePage, line, end);
-        if (next > limit) {
+        if (next > start + width) {
             break;
         }
         end = next;
@@ -72,8 +77,9 @@ MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage
     std::array<char, kMessageWidth> bytes;
     const std::size_t taken = end > start ? end - start : 0;
     std::copy_n(line.data() + std::min(start, line.size()), taken, bytes.begin());
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(taken), bytes.end(), ' ');
-    return MessageText(std::string_view(bytes.data(), bytes.size()));
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(taken),
+              bytes.begin() + static_cast<std::ptrdiff_t>(width), ' ');
+    return MessageText(std::string_view(bytes.data(), width));
 }
 
 std::string_view TrimControls(std::string_view text) {

@@ -32,10 +32,10 @@ ListFields SplitListLine(std::string_view line, CodePage codePage);
 // Message width in bytes.
 constexpr std::size_t kMessageWidth = 80;
 
-// The message of a line: FixedWidth(line, L + 4, 80), except that a
-// multi-byte character that would straddle byte 80 is left out and its bytes
-// filled with spaces, so the message stays 80 bytes and never carries half a
-// character.
+// The message of a line: FixedWidth(line, L + 4, 80), 80 bytes (79 when the
+// line ends right after its third field), except that a multi-byte character
+// that would straddle the last byte is left out and its bytes filled with
+// spaces, so the message keeps its width and never carries half a character.
 MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage);
 
 // The text without bytes of 0x20 or below at either end.
