@@ -5,7 +5,7 @@
 # Usage: run_benchmark.sh [BUILD_DIR] [ENTRIES]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 entries=${2:-500001}
 sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc-simulator.sh"
@@ -24,18 +24,24 @@ awk -v n="$entries" 'BEGIN {
 start_smsc_simulator "$build" "$work" --record "$work/accepted.txt"
 
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%e %M' -o "$work/time.txt" \
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" \
   "$sender" 127.0.0.1 "$smsc_port") || status=$?
-read -r seconds peak_kb <"$work/time.txt"
+# 0: all accepted; anything else means the figures are not of a full run.
+if [ "$status" -ne 0 ]; then
+  echo "SendrikSMS ended with exit code $status" >&2
+  exit 1
+fi
+read -r seconds peak_kb user_s system_s <"$work/time.txt"
 
 accepted=$(wc -l <"$work/accepted.txt")
 echo "entries            $entries"
-echo "exit code          $status"
 echo "accepted           $accepted"
 echo "wall time          ${seconds} s"
+echo "SendrikSMS CPU     ${user_s} s user, ${system_s} s system"
+echo "machine load       $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; other work slows the run)"
 awk -v n="$entries" -v s="$seconds" 'BEGIN { printf "messages/s         %.0f\n", n / s }'
 awk -v k="$peak_kb" 'BEGIN { printf "peak memory (RSS)  %.1f MB\n", k / 1024 }'
-for log in SUCCESS ERROR TOTAL; do
+for log in SUCCESS TOTAL; do
   printf 'log %-8s       %d lines, %d MB\n' "$log" "$(wc -l <"$work/LOG/sms.txt.$log.Log")" \
     "$(($(stat -c %s "$work/LOG/sms.txt.$log.Log") / 1048576))"
 done

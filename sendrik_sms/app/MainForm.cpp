@@ -103,18 +103,28 @@ void TMainForm::BuildControls() {
     sinceRepaint_.start();
 }
 
-// Texts from the core are in the system code page.
 void TMainForm::CentreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     move(screen->availableGeometry().center() - rect().center());
 }
 
+// Laying out a text costs more than handing over a message, so a caption is
+// only kept here and goes into its label when the next frame is drawn.
 void TMainForm::SetCaption(QLabel* label, std::string_view caption) {
-    label->setText(QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())));
-    // The counters size themselves to their text, keeping their place.
-    label->resize(label->sizeHint().width(), label->height());
+    pendingCaptions_[label] = caption;
     RepaintWhenDue();
+}
+
+// Texts from the core are in the system code page.
+void TMainForm::ApplyPendingCaptions() {
+    for (const auto& [label, caption] : pendingCaptions_) {
+        label->setText(
+            QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())));
+        // The counters size themselves to their text, keeping their place.
+        label->resize(label->sizeHint().width(), label->height());
+    }
+    pendingCaptions_.clear();
 }
 
 void TMainForm::SetTotalCaption(std::string_view caption) {
@@ -151,6 +161,7 @@ void TMainForm::RepaintWhenDue() {
 }
 
 void TMainForm::Flush() {
+    ApplyPendingCaptions();
     if (!repaintPending_ || !isVisible()) return;
     // repaint() draws at once and dispatches no queued events, so no click or
     // key reaches the window while the run is under way.

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <map>
+#include <string>
 
 #include "sendrik/ProgressDisplay.h"
 
@@ -41,7 +43,8 @@ class TMainForm : public QWidget, public ProgressDisplay {
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetTotalPosition(std::int32_t position) override;
     void SetSuccessPosition(std::int32_t position) override;
-    // Draws whatever changed since the last frame.
+    // Puts the latest captions into the labels and draws whatever changed
+    // since the last frame.
     void Flush();
 
   signals:
@@ -58,6 +61,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
     void BuildControls();
     void CentreOnScreen();
     void SetCaption(QLabel* label, std::string_view caption);
+    void ApplyPendingCaptions();
     void StartRunOnFirstPaint();
     void RunAndClose();
     void RepaintWhenDue();
@@ -65,6 +69,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
     IFormEvents& events_;
     bool runStarted_ = false;
     bool repaintPending_ = false;
+    std::map<QLabel*, std::string> pendingCaptions_;
     QElapsedTimer sinceRepaint_;
 };
 

@@ -131,8 +131,11 @@ TEST(MainFormDisplay, CounterGrowsWithItsTextAndKeepsItsPlace) {
     RecordingEvents events;
     TMainForm form(events);
     form.SetTotalSendCaption("전체 : 500001");
+    form.Flush();
+    EXPECT_EQ(form.lblTotalSend->text(), QStringLiteral("전체 : 500001"));
     EXPECT_EQ(form.lblTotalSend->pos(), QPoint(8, 29));
-    EXPECT_GE(form.lblTotalSend->width(), form.lblTotalSend->sizeHint().width());
+    EXPECT_EQ(form.lblTotalSend->width(), form.lblTotalSend->sizeHint().width());
+    EXPECT_EQ(form.lblTotalSend->height(), 12);
 }
 
 // Shows the window and lets the event loop run until it has closed itself.
