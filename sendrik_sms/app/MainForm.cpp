@@ -9,6 +9,7 @@
 
 #include "FormEvents.h"
 #include "MainFormLayout.h"
+#include "SystemText.h"
 
 namespace sendrik {
 
@@ -116,11 +117,9 @@ void TMainForm::SetCaption(QLabel* label, std::string_view caption) {
     RepaintWhenDue();
 }
 
-// Texts from the core are in the system code page.
 void TMainForm::ApplyPendingCaptions() {
     for (const auto& [label, caption] : pendingCaptions_) {
-        label->setText(
-            QString::fromLocal8Bit(caption.data(), static_cast<qsizetype>(caption.size())));
+        label->setText(FromSystemCodePage(caption));
         // The counters size themselves to their text, keeping their place.
         label->resize(label->sizeHint().width(), label->height());
     }

@@ -4,11 +4,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "SystemText.h"
+
 namespace sendrik {
 
 void QtMessageBoxes::Inform(const std::string& text, bool endRequested) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QString::fromStdString(text), QMessageBox::Ok);
+                    FromSystemCodePage(text), QMessageBox::Ok);
     // A pending end request closes the box as soon as its own loop turns, the
     // way a posted quit message ends a modal box: the user sees only the box
     // that asked for the end.
@@ -17,7 +19,7 @@ void QtMessageBoxes::Inform(const std::string& text, bool endRequested) {
 }
 
 void QtMessageBoxes::ShowError(const std::string& text) {
-    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromStdString(text));
+    QMessageBox::critical(nullptr, QApplication::applicationName(), FromSystemCodePage(text));
 }
 
 }  // namespace sendrik

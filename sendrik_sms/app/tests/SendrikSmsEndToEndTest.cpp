@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -70,11 +69,23 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
     return lines;
 }
 
-// Log lines with the time stamp "20090314-15:09:26.535" replaced by "<stamp>".
+// True when the line begins with a stamp such as "20090314-15:09:26.535 ===> ".
+bool StartsWithStamp(const std::string& line) {
+    static const std::string shape = "dddddddd-dd:dd:dd.ddd ===> ";
+    if (line.size() < shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+// Log lines with their time stamps replaced by "<stamp>".
 std::vector<std::string> LogLines(const std::string& text) {
-    static const std::regex stamp(R"(^\d{8}-\d{2}:\d{2}:\d{2}\.\d{3} ===> )");
     std::vector<std::string> lines = Lines(text, "\r\n");
-    for (std::string& line : lines) line = std::regex_replace(line, stamp, "<stamp> ===> ");
+    for (std::string& line : lines) {
+        if (StartsWithStamp(line)) line = "<stamp> ===> " + line.substr(27);
+    }
     return lines;
 }
 
