@@ -42,11 +42,18 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
     QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
     const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
 
+    // Every file name without a path is taken from here.
+    std::error_code folderError;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(folderError);
+    if (folderError) {
+        boxes->ShowError("Cannot read the current folder: " + folderError.message());
+        return static_cast<int>(ExitCode::StoppedByError);
+    }
+
     // The gateway outlives the window and releases its session at exit.
     TSend SMSGate;
     RunState state;
-    TSenderProgram program(state, SMSTable, SMSGate, *boxes,
-                           std::filesystem::current_path().string(), arguments);
+    TSenderProgram program(state, SMSTable, SMSGate, *boxes, workingDirectory.string(), arguments);
     {
         TMainForm MainForm(program);
         if (prepareWindow) prepareWindow(MainForm);
