@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
                              "response_timeout_ms must be a number"},
                     BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},
+                    BadEntry{"nul_in_system_type", std::string("system_type = a\0b\n", 18),
+                             "system_type contains a NUL character"},
                     BadEntry{"unknown_key", "pasword = x\n", "unknown key \"pasword\""},
                     BadEntry{"no_equals_sign", "Zq9secr\n", "line 2: expected key = value"}),
     [](const auto& info) { return std::string(info.param.name); });
