@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bcdconv/bcdconv.h"
+#include "stated_sizes.h"
 #include "worked_examples.h"
 
 // Test names and failure messages show an example by its name, not its bytes.
@@ -60,15 +61,6 @@ inline Bytes bytes_of(const char* data, size_t size) {
 
 inline Bytes bytes_of(const std::string& text) {
     return bytes_of(text.data(), text.size());
-}
-
-// The destination sizes the callers are told to provide.
-inline size_t packed_size(int32_t count) {
-    return static_cast<size_t>(count % 2 == 0 ? count / 2 + 1 : (count - 1) / 2 + 2);
-}
-
-inline size_t unpacked_size(int32_t odd_flag, int32_t count) {
-    return static_cast<size_t>(odd_flag ? 2 * count : 2 * count + 1);
 }
 
 inline void expect_packs(PackFn pack, const bcd_pack_example& example) {
