@@ -71,6 +71,38 @@ TEST(BcdRoundTrip, every_digit_string_up_to_65_comes_back) {
     }
 }
 
+// Long runs go through the vectorised loops, not only their scalar tails.
+TEST(BcdAllValues, every_pair_of_hex_digits_packs_to_its_byte) {
+    for (const std::string digits : {"0123456789ABCDEF", "0123456789abcdef"}) {
+        std::string source;
+        Bytes expected;
+        for (int high = 0; high < 16; ++high) {
+            for (int low = 0; low < 16; ++low) {
+                source += {digits[high], digits[low]};
+                const int value = high << 4 | low;
+                expected.push_back(static_cast<unsigned char>(value == 0 ? ':' : value));
+            }
+        }
+        expected.push_back(0x00);
+        const auto count = static_cast<int32_t>(source.size());
+        EXPECT_EQ(guarded_pack(&ascii_to_bcd, source.c_str(), count, packed_size(count)), expected)
+            << digits;
+    }
+}
+
+TEST(BcdAllValues, every_byte_unpacks_to_its_two_nibbles) {
+    Bytes source;
+    Bytes expected;
+    for (int value = 0; value < 256; ++value) {
+        source.push_back(static_cast<unsigned char>(value));
+        const int nibbles = value == ':' ? 0 : value;
+        expected.push_back(static_cast<unsigned char>(0x30 | nibbles >> 4));
+        expected.push_back(static_cast<unsigned char>(0x30 | (nibbles & 0x0F)));
+    }
+    expected.push_back(0x00);
+    EXPECT_EQ(guarded_unpack(&bcd_to_ascii, source, 0, 256, unpacked_size(0, 256)), expected);
+}
+
 TEST(BcdOutOfRange, writes_nothing_outside_the_stated_destination) {
     EXPECT_EQ(guarded_pack(&ascii_to_bcd, "1234", -1, 0), Bytes{});
     EXPECT_EQ(guarded_unpack(&bcd_to_ascii, {0x12}, 0, -3, 0), Bytes{});

@@ -77,7 +77,9 @@ struct ToolCase {
     std::string out;
 };
 
-void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ToolCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BcdconvToolOutput : public BcdconvTool, public testing::WithParamInterface<ToolCase> {};
 
@@ -109,7 +111,9 @@ struct ToolErrorCase {
     std::string message;
 };
 
-void PrintTo(const ToolErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ToolErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BcdconvToolErrors : public BcdconvTool, public testing::WithParamInterface<ToolErrorCase> {};
 
@@ -137,9 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ToolErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BcdconvTool, help_shows_usage_and_succeeds) {
-    const ToolRun result = run({"--help"});
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out.rfind("usage: bcdconv-tool pack VALUE...", 0), 0u) << result.out;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"unpack", "zz", "--help"}}) {
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0) << arguments.back();
+        EXPECT_EQ(result.out.rfind("usage: bcdconv-tool pack VALUE...", 0), 0u) << result.out;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // bcdconv-tool: shows what values pack to and what packed bytes unpack to,
 // through the bcdconv library itself. Every argument is checked before any
 // output, so a bad argument never leaves half an answer behind.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -20,7 +21,7 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage =
     "usage: bcdconv-tool pack VALUE...\n"
     "       bcdconv-tool unpack [--odd] HEX...\n"
-    "       bcdconv-tool --help\n"
+    "       bcdconv-tool --help (also after a command)\n"
     "\n"
     "pack    packs each VALUE to BCD and prints the packed bytes in hex, one line\n"
     "        per value, without the terminating 00. Digits 0-9 and the letters\n"
@@ -146,16 +147,21 @@ int run_unpack(std::vector<std::string_view> arguments) {
     return 0;
 }
 
+bool asks_for_help(const std::vector<std::string_view>& arguments) {
+    return std::find(arguments.begin(), arguments.end(), "--help") != arguments.end() ||
+           std::find(arguments.begin(), arguments.end(), "-h") != arguments.end();
+}
+
 int run(const std::vector<std::string_view>& arguments) {
+    if (asks_for_help(arguments)) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (arguments.empty()) {
         throw UsageError{"no command given"};
     }
     const std::string_view command = arguments.front();
     const std::vector<std::string_view> rest(arguments.begin() + 1, arguments.end());
-    if (command == "--help" || command == "-h") {
-        std::cout << kUsage;
-        return 0;
-    }
     if (command == "pack") {
         return run_pack(rest);
     }
