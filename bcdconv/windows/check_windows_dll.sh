@@ -2,8 +2,9 @@
 # Builds the bcdconv DLL for 32- and 64-bit Windows with mingw-w64 and checks
 # what a Windows caller relies on: the export tables (plain names at ordinals 1
 # and 2, nothing else), the __stdcall decoration of the 32-bit code, imports of
-# system DLLs only; then runs dll_check.exe on the 64-bit build under wine64 in
-# a fresh prefix (these machines cannot execute 32-bit programs).
+# system DLLs only, and a 32-bit C caller linked by the import library; then
+# runs dll_check.exe on the 64-bit build under wine64 in a fresh prefix (these
+# machines cannot execute 32-bit programs).
 # Usage: check_windows_dll.sh SOURCE_ROOT WORK_DIR
 set -euo pipefail
 root=$1
@@ -74,6 +75,19 @@ check_stdcall() {
   grep -q ' _bcd_to_ascii@16$' <<<"$symbols" || fail "bcd_to_ascii is not __stdcall with 16 argument bytes"
 }
 
+# A 32-bit C program built against the header and the import library must
+# bind its (decorated) calls to the DLL's plain names.
+check_import_library() {
+  local expected actual
+  expected=$'ascii_to_bcd\nbcd_to_ascii'
+  actual=$(i686-w64-mingw32-objdump -p "$work/i686/link_check.exe" | awk '
+    /DLL Name:/ { from_us = (tolower($3) == "bcdconv.dll"); next }
+    from_us && /Hint\/Ord/ { next }
+    from_us && NF == 0 { from_us = 0 }
+    from_us { print $NF }' | sort)
+  [ "$actual" = "$expected" ] || fail "a 32-bit C caller imports from bcdconv.dll:"$'\n'"$actual"
+}
+
 run_under_wine() {
   local run
   run=$(mktemp -d)
@@ -100,6 +114,7 @@ for arch in i686 x86_64; do
   check_imports "$arch"
 done
 check_stdcall
+check_import_library
 
 started=$EPOCHREALTIME
 run_under_wine
