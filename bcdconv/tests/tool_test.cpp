@@ -40,7 +40,15 @@ class BcdconvTool : public testing::Test {
 
     // Standard output and error go to files, so neither can fill a pipe.
     ToolRun run(const std::vector<std::string>& arguments) const {
-        const std::string out_file = (dir_ / "out").string();
+        ToolRun result = run_writing_to(arguments, dir_ / "out");
+        result.out = read_text(dir_ / "out");
+        return result;
+    }
+
+    // Output to `out_path`, which is not read back (it may be a device).
+    ToolRun run_writing_to(const std::vector<std::string>& arguments,
+                           const std::filesystem::path& out_path) const {
+        const std::string out_file = out_path.string();
         const std::string err_file = (dir_ / "err").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -64,8 +72,7 @@ class BcdconvTool : public testing::Test {
         if (spawned == 0) {
             waitpid(pid, &status, 0);
         }
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out_file),
-                read_text(err_file)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", read_text(err_file)};
     }
 
     std::filesystem::path dir_;
@@ -147,6 +154,12 @@ TEST_F(BcdconvTool, help_shows_usage_and_succeeds) {
         EXPECT_EQ(result.exit_status, 0) << arguments.back();
         EXPECT_EQ(result.out.rfind("usage: bcdconv-tool pack VALUE...", 0), 0u) << result.out;
     }
+}
+
+TEST_F(BcdconvTool, output_that_cannot_be_written_fails) {
+    const ToolRun result = run_writing_to({"pack", "1234"}, "/dev/full");
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find("cannot write the output"), std::string::npos) << result.err;
 }
 
 }  // namespace

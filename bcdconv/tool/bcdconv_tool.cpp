@@ -3,7 +3,6 @@
 // output, so a bad argument never leaves half an answer behind.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -15,7 +14,7 @@
 
 namespace {
 
-constexpr int kExitBadInput = 1;
+constexpr int kExitBadInput = 1;  // also: the output could not be written
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
@@ -30,7 +29,7 @@ constexpr std::string_view kUsage =
     "        the characters, one line per value; 10-15 come back as ':' to '?'.\n"
     "        --odd: the last byte of each HEX is an unpacked odd character.\n"
     "\n"
-    "Exit status: 0 done, 1 bad HEX, 2 bad command line.\n";
+    "Exit status: 0 done, 1 bad HEX or output not written, 2 bad command line.\n";
 
 struct UsageError {
     std::string text;
@@ -175,7 +174,12 @@ int run(const std::vector<std::string_view>& arguments) {
 
 int main(int argc, char** argv) {
     try {
-        return run(std::vector<std::string_view>(argv + 1, argv + argc));
+        const int status = run(std::vector<std::string_view>(argv + 1, argv + argc));
+        if (!std::cout.flush()) {
+            std::cerr << "bcdconv-tool: cannot write the output\n";
+            return kExitBadInput;
+        }
+        return status;
     } catch (const UsageError& error) {
         std::cerr << "bcdconv-tool: " << error.text << "\n\n" << kUsage;
         return kExitUsage;
