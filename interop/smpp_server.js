@@ -4,6 +4,7 @@
 //   systemId, password: required bind credentials (any when absent)
 //   dropOnSubmit: n  closes the connection without answering the n-th submit_sm
 //   silent:       true  never answers submit_sm
+//   silentBind:   true  never answers bind_transmitter
 // Prints "listening on port N", then one JSON line per submit_sm received:
 // destination, source, dataCoding and text as the package decodes it (from
 // short_message or message_payload), and {"unbind":true} for an unbind.
@@ -26,6 +27,7 @@ function report(pdu) {
 const server = smpp.createServer((session) => {
     session.on('error', () => {});
     session.on('bind_transmitter', (pdu) => {
+        if (behaviour.silentBind) return;
         const wrong = (behaviour.systemId !== undefined && pdu.system_id !== behaviour.systemId) ||
             (behaviour.password !== undefined && pdu.password !== behaviour.password);
         session.send(pdu.response({ command_status: wrong ? smpp.ESME_RBINDFAIL : smpp.ESME_ROK }));

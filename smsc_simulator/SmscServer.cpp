@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -92,10 +93,7 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
             waiting.push_back({connection.fd, events, 0});
         }
-        if (ppoll(waiting.data(), waiting.size(), nullptr, &waitMask) < 0) {
-            if (errno == EINTR) continue;
-            throw systemError("poll failed");
-        }
+        if (!waitForActivity(waiting, waitMask)) continue;
         auto ready = waiting.begin() + 1;
         for (auto it = connections_.begin(); ready != waiting.end(); ++ready) {
             bool keep = true;
@@ -105,6 +103,23 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
             it = keep && !done ? std::next(it) : connections_.erase(it);
         }
         if (waiting.front().revents & POLLIN) acceptConnections();
+    }
+}
+
+bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask) {
+    static const timespec kNoWait{0, 0};
+    auto spinUntil = std::chrono::steady_clock::now() + spin_.next();
+    for (;;) {
+        bool spinning = std::chrono::steady_clock::now() < spinUntil;
+        int ready = ppoll(waiting.data(), waiting.size(), spinning ? &kNoWait : nullptr, &waitMask);
+        if (ready > 0) {
+            spin_.record(spinning);
+            return true;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) return false;
+            throw systemError("poll failed");
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <poll.h>
+
 #include <csignal>
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "SimulatorOptions.h"
 #include "SmscSession.h"
+#include "sendrik/gateway/SpinBudget.h"
 
 namespace smsc {
 
@@ -29,6 +33,9 @@ class SmscServer {
   private:
     struct Connection;
 
+    // Waits for an event on any socket, looking awake for a short while
+    // first (see SpinBudget). False when a signal interrupted the wait.
+    bool waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask);
     void acceptConnections();
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
@@ -39,6 +46,7 @@ class SmscServer {
     int listener_ = -1;
     int port_ = 0;
     std::list<Connection> connections_;
+    sendrik::gateway::SpinBudget spin_;
 };
 
 }  // namespace smsc

@@ -1,5 +1,6 @@
 #include "sendrik/gateway/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,12 @@ bool decodeSequence(std::string_view text, std::size_t length, char32_t& code) {
     return code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
 }
 
+// True when what follows a lead byte at the end is only continuation bytes.
+bool isCutAtEnd(std::string_view rest) {
+    return std::all_of(rest.begin(), rest.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
 }  // namespace
 
 std::u16string utf8ToUtf16(std::string_view text) {
@@ -83,13 +90,9 @@ std::u16string utf8ToUtf16(std::string_view text) {
         if (length == 0) {
             out.push_back(kReplacement);
             ++i;
-        } else if (i + length > text.size()) {
-            // A character cut at the end: the field ended inside it.
-            bool prefixValid =
-                decodeSequence(text.substr(i), text.size() - i, code) || text.size() - i == 1;
-            if (!prefixValid) out.push_back(kReplacement);
-            break;
-        } else if (decodeSequence(text.substr(i), length, code)) {
+        } else if (i + length > text.size() && isCutAtEnd(text.substr(i + 1))) {
+            break;  // the field ended inside its last character
+        } else if (i + length <= text.size() && decodeSequence(text.substr(i), length, code)) {
             appendUtf16(out, code);
             i += length;
         } else {

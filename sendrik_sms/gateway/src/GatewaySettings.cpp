@@ -32,6 +32,9 @@ std::string variableFor(const std::string& key) {
 
 void requireLength(const std::string& value, std::size_t maxWithNul, const std::string& where,
                    const char* key) {
+    if (value.find('\0') != std::string::npos) {
+        throw GatewayError(where + ": " + key + " contains a NUL character");
+    }
     if (value.size() + 1 > maxWithNul) {
         throw GatewayError(where + ": " + key + " is longer than " +
                            std::to_string(maxWithNul - 1) + " characters");

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -101,16 +102,27 @@ void TcpTransport::send(std::span<const std::uint8_t> octets) {
 }
 
 std::optional<std::size_t> TcpTransport::receive(std::span<std::uint8_t> into, Deadline deadline) {
+    auto spinUntil = std::min(deadline, std::chrono::steady_clock::now() + spin_.next());
+    bool spinning = true;
     pollfd waiter{fd_, POLLIN, 0};
     for (;;) {
-        int ready = poll(&waiter, 1, millisecondsUntil(deadline));
-        if (ready == 0) return std::nullopt;
-        if (ready < 0 && errno == EINTR) continue;
-        ssize_t got = ready < 0 ? -1 : recv(fd_, into.data(), into.size(), 0);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno == EINTR || errno == EAGAIN) continue;
-        throw GatewayError("connection to the SMS server lost: " + lastError());
+        if (spinning && std::chrono::steady_clock::now() >= spinUntil) {
+            spinning = false;
+            spin_.record(false);
+        }
+        if (!spinning) {
+            int ready = poll(&waiter, 1, millisecondsUntil(deadline));
+            if (ready == 0) return std::nullopt;
+            if (ready < 0 && errno != EINTR) break;
+        }
+        ssize_t got = recv(fd_, into.data(), into.size(), MSG_DONTWAIT);
+        if (got >= 0) {
+            if (spinning) spin_.record(true);
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR && errno != EAGAIN) break;
     }
+    throw GatewayError("connection to the SMS server lost: " + lastError());
 }
 
 }  // namespace sendrik::gateway

@@ -109,4 +109,11 @@ TEST_F(NpmSmppServer, server_that_never_answers_times_out) {
     }
 }
 
+TEST_F(NpmSmppServer, server_that_never_answers_the_bind_is_not_connected) {
+    settings_.responseTimeout = std::chrono::milliseconds(300);
+    start(R"({"silentBind":true})");
+    EXPECT_EQ(send_->ConnectToServer("127.0.0.1", port_), 0);
+    EXPECT_THROW(sendTo("01012345678", "x"), GatewayError);
+}
+
 }  // namespace

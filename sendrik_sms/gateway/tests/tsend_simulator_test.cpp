@@ -83,6 +83,23 @@ TEST_F(TSendWithSimulator, disconnect_unbinds_and_a_later_send_needs_a_new_conne
     EXPECT_EQ(recorded(), "01012345678\t0212345678\t0\tagain\n");
 }
 
+TEST_F(TSendWithSimulator, refuses_locally_what_the_smsc_would_refuse) {
+    TSend send = makeSend();
+    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
+    EXPECT_EQ(send.SendSMS(std::string(21, '1'), "x", "0212345678"), 11);
+    EXPECT_EQ(send.SendSMS("01012345678", "x", std::string(21, '2')), 10);
+    EXPECT_EQ(send.SendSMS("", "x", "0212345678"), 11);  // the simulator's own refusal
+    EXPECT_EQ(send.SendSMS(std::string(20, '1'), "ok", ""), 0);
+    EXPECT_EQ(recorded(), std::string(20, '1') + "\t\t0\tok\n");
+}
+
+TEST_F(TSendWithSimulator, unreachable_or_invalid_ports_are_not_connected) {
+    TSend send = makeSend();
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", 0), 0);
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", 70000), 0);
+    EXPECT_EQ(send.ConnectToServer("no-such-host.invalid", port_), 0);
+}
+
 TEST_F(TSendWithSimulator, simulator_stops_cleanly_on_sigterm) {
     TSend send = makeSend();
     ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);

@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "sendrik/gateway/SpinBudget.h"
 #include "sendrik/gateway/Transport.h"
 
 namespace sendrik::gateway {
 
 // A TCP connection (POSIX sockets) with Nagle's delay off: every SMPP request
-// is one small write that waits for its answer.
+// is one small write that waits for its answer. A wait looks for the answer
+// awake for a short while first (see SpinBudget).
 class TcpTransport : public Transport {
   public:
     // Resolves the host (name or address) and connects to the first address
@@ -26,6 +28,7 @@ class TcpTransport : public Transport {
   private:
     explicit TcpTransport(int fd) : fd_(fd) {}
     int fd_;
+    SpinBudget spin_;
 };
 
 }  // namespace sendrik::gateway
