@@ -12,6 +12,11 @@ struct OutcomeCase {
     ExitCode expected;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const OutcomeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ExitCodeFromOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(ExitCodeFromOutcome, PicksTheCodeThatTellsTheMostImportantThing) {

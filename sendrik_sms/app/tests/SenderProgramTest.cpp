@@ -56,6 +56,11 @@ struct StartUpCase {
     ExitCode exitCode;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const StartUpCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
 
 TEST_P(StartUpMessages, ShowTheBoxesAndSendOnlyWhenBothAreThere) {

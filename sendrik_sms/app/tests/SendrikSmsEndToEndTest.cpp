@@ -179,6 +179,11 @@ struct StartUpFailure {
     std::vector<std::string> messages;
 };
 
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const StartUpFailure& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class SenderStartUpFailure : public SenderEndToEnd,
                              public testing::WithParamInterface<StartUpFailure> {};
 
