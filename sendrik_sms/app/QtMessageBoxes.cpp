@@ -9,8 +9,8 @@
 namespace sendrik {
 
 void QtMessageBoxes::Inform(const std::string& text, bool endRequested) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    FromSystemCodePage(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), FromSystemCodePage(text),
+                    QMessageBox::Ok);
     // A pending end request closes the box as soon as its own loop turns, the
     // way a posted quit message ends a modal box: the user sees only the box
     // that asked for the end.
