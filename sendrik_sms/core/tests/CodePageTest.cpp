@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "sendrik/CodePage.h"
 
 namespace sendrik {
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8LengthTest,
                                                       1},
                                            LengthCase{"truncated_at_end", "\xEA\xB0", 1},
                                            LengthCase{"invalid_lead", "\xFF\x80", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(CharacterLength, single_byte_code_page_counts_bytes) {
     EXPECT_EQ(CharacterLength(CodePage::SingleByte, "가", 0), 1u);
