@@ -9,20 +9,17 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-bool Within(std::string_view part, std::string_view whole)
-{
+bool Within(std::string_view part, std::string_view whole) {
     return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
 }
 
-void Check(std::string_view line, sendrik::CodePage codePage)
-{
+void Check(std::string_view line, sendrik::CodePage codePage) {
     const sendrik::ListFields fields = sendrik::SplitListLine(line, codePage);
     Require(fields.count <= sendrik::ListFields::kUsed);
     for (std::size_t i = 0; i < fields.count; ++i) {
@@ -44,8 +41,7 @@ void Check(std::string_view line, sendrik::CodePage codePage)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     Check(line, sendrik::CodePage::Utf8);
     Check(line, sendrik::CodePage::SingleByte);

@@ -9,8 +9,7 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
     if (!condition) {
         std::abort();
     }
@@ -18,8 +17,7 @@ void Require(bool condition)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     sendrik::ProfileFile ini(text);
     Require(ini.Text() == text);

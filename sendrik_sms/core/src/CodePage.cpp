@@ -22,8 +22,35 @@ bool IsContinuation(unsigned char byte) {
     return InRange(byte, 0x80, 0xBF);
 }
 
-// Length of a well-formed UTF-8 sequence at text[pos], or 1. The second byte
-// ranges exclude overlong forms, surrogates and code points past U+10FFFF.
+#ifndef _WIN32
+bool CountsAsUtf8(const char* codeset) {
+    // The C/POSIX locale reports ASCII under one of its names.
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0 ||
+           strcmp(codeset, "ANSI_X3.4-1968") == 0 || strcmp(codeset, "ASCII") == 0 ||
+           strcmp(codeset, "US-ASCII") == 0;
+}
+#endif
+
+}  // namespace
+
+CodePage SystemCodePage() {
+#ifdef _WIN32
+    return GetACP() == CP_UTF8 ? CodePage::Utf8 : CodePage::SingleByte;
+#else
+    locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (environment == static_cast<locale_t>(0)) {
+        // An environment naming a locale that is not installed leaves the
+        // program in the C locale.
+        return CodePage::Utf8;
+    }
+    const bool utf8 = CountsAsUtf8(nl_langinfo_l(CODESET, environment));
+    freelocale(environment);
+    return utf8 ? CodePage::Utf8 : CodePage::SingleByte;
+#endif
+}
+
+// The second byte ranges exclude overlong forms, surrogates and code points
+// past U+10FFFF.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 1;
@@ -52,37 +79,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
         }
     }
     return length;
-}
-
-#ifndef _WIN32
-bool CountsAsUtf8(const char* codeset) {
-    // The C/POSIX locale reports ASCII under one of its names.
-    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0 ||
-           strcmp(codeset, "ANSI_X3.4-1968") == 0 || strcmp(codeset, "ASCII") == 0 ||
-           strcmp(codeset, "US-ASCII") == 0;
-}
-#endif
-
-}  // namespace
-
-CodePage SystemCodePage() {
-#ifdef _WIN32
-    return GetACP() == CP_UTF8 ? CodePage::Utf8 : CodePage::SingleByte;
-#else
-    locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (environment == static_cast<locale_t>(0)) {
-        // An environment naming a locale that is not installed leaves the
-        // program in the C locale.
-        return CodePage::Utf8;
-    }
-    const bool utf8 = CountsAsUtf8(nl_langinfo_l(CODESET, environment));
-    freelocale(environment);
-    return utf8 ? CodePage::Utf8 : CodePage::SingleByte;
-#endif
-}
-
-std::size_t CharacterLength(CodePage codePage, std::string_view text, std::size_t pos) {
-    return codePage == CodePage::Utf8 ? Utf8SequenceLength(text, pos) : 1;
 }
 
 }  // namespace sendrik

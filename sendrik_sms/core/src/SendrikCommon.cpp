@@ -7,6 +7,15 @@
 #include <ctime>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "sendrik/FileNames.h"
 
 namespace sendrik {
@@ -22,29 +31,54 @@ std::tm LocalCalendar(std::time_t seconds) {
     return calendar;
 }
 
+#ifdef _WIN32
+int OpenForAppend(const std::string& path) {
+    return _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+long long WriteBytes(int fd, const char* bytes, std::size_t count) {
+    return _write(fd, bytes, static_cast<unsigned>(count));
+}
+int CloseFile(int fd) {
+    return _close(fd);
+}
+#else
+int OpenForAppend(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+long long WriteBytes(int fd, const char* bytes, std::size_t count) {
+    return ::write(fd, bytes, count);
+}
+int CloseFile(int fd) {
+    return ::close(fd);
+}
+#endif
+
 [[noreturn]] void ThrowFileError(int error, const std::string& path) {
     throw std::system_error(error, std::generic_category(), path);
 }
 
-// Creates the file when it is missing, appends the line, then flushes and
-// closes it: nothing stays buffered between calls.
+// Creates the file when it is missing, appends the line and closes it. The
+// bytes go straight to the system, so nothing stays buffered between calls.
 void AppendToFile(const std::string& path, const std::string& line) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) {
+    const int fd = OpenForAppend(path);
+    if (fd < 0) {
         ThrowFileError(errno, path);
     }
-    bool written = line.empty() || std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    int error = errno;
-    if (written && std::fflush(file) != 0) {
-        written = false;
-        error = errno;
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const auto written = WriteBytes(fd, line.data() + done, line.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            CloseFile(fd);
+            ThrowFileError(error, path);
+        }
+        done += static_cast<std::size_t>(written);
     }
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ThrowFileError(error, path);
+    if (CloseFile(fd) != 0) {
+        ThrowFileError(errno, path);
     }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+
+#include "CaseNames.h"
 #include "sendrik/CodePage.h"
 
 namespace sendrik {
@@ -36,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8LengthTest,
                                                       1},
                                            LengthCase{"truncated_at_end", "\xEA\xB0", 1},
                                            LengthCase{"invalid_lead", "\xFF\x80", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(CharacterLength, single_byte_code_page_counts_bytes) {
     EXPECT_EQ(CharacterLength(CodePage::SingleByte, "가", 0), 1u);
@@ -46,6 +50,25 @@ TEST(CharacterLength, looks_from_the_given_position) {
     EXPECT_EQ(CharacterLength(CodePage::Utf8, "a가", 1), 3u);
     EXPECT_EQ(CharacterLength(CodePage::Utf8, "a가", 2), 1u);
 }
+
+
+class SystemCodePageTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SystemCodePageTest, counts_as_utf8) {
+    ::setenv("LC_ALL", GetParam(), 1);
+    EXPECT_EQ(SystemCodePage(), CodePage::Utf8);
+    ::unsetenv("LC_ALL");
+}
+
+// The plain C/POSIX locale counts as UTF-8, and so does a locale that is not
+// installed, which leaves the program in the C locale.
+INSTANTIATE_TEST_SUITE_P(Locales, SystemCodePageTest,
+                         ::testing::Values("C", "POSIX", "C.UTF-8", "xx_NOT.INSTALLED"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace sendrik

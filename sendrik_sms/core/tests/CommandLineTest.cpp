@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "sendrik/CommandLine.h"
 
 namespace sendrik {
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"lone_quote_at_end_ends_arguments", "p a \"", {"a"}},
         SplitCase{"high_bytes_belong_to_arguments", "p 목록.txt", {"목록.txt"}},
         SplitCase{"empty", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ArgumentsFromArgv, skips_the_program_and_empty_arguments) {
     const char* argv[] = {"SendrikSMS", "", "1.2.3.4", "", "3000", "a list.txt"};
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"two", {"10.0.0.1", "3000"}, "10.0.0.1", "3000", "sms.txt"},
         ApplyCase{"three", {"10.0.0.1", "3000", "list.txt"}, "10.0.0.1", "3000", "list.txt"},
         ApplyCase{"four", {"10.0.0.1", "3000", "list.txt", "x"}, "10.0.0.1", "3000", "sms.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace sendrik

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "sendrik/CommandLine.h"
 #include "sendrik/IntegerText.h"
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"blank_after_sign", "- 1", std::nullopt},
         IntegerCase{"decimal_with_hex_digit", "1f", std::nullopt},
         IntegerCase{"leading_zeros", "0000000000000000000005", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PortNumber, falls_back_to_2000_when_no_number) {
     EXPECT_EQ(PortNumber("3000"), 3000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "sendrik/ListLine.h"
 #include "sendrik/SendrikCommon.h"
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"hangul", "홍길동,010,02,안녕", {"홍길동", "010", "02"}},
         SplitCase{"invalid_lead_does_not_swallow_comma", "\xEA,b,c", {"\xEA", "b", "c"}},
         SplitCase{"stops_after_three", "a,b,c,d,e", {"a", "b", "c"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SplitListLine, single_byte_code_page_splits_bytes) {
     EXPECT_EQ(Split("\xB0\xA1,b,c", CodePage::SingleByte), (Fields{"\xB0\xA1", "b", "c"}));
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(78, 'x') + Spaces(2)},
         CutCase{"invalid_sequence_cut_as_bytes", "a,b,c," + std::string(79, 'x') + "\xEA\xB0,",
                 std::string(79, 'x') + "\xEA"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CutMessage, equals_fixed_width_on_plain_lines) {
     const std::string line = "name,010,02,plain text message";

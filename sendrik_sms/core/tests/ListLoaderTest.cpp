@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CaseNames.h"
 #include "Doubles.h"
 #include "TestFiles.h"
 #include "sendrik/ListLine.h"
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ListIndexTest,
                                            BadLineCase{"only_commas", ",,,,", 1},
                                            BadLineCase{"two_fields", "a,010", 2},
                                            BadLineCase{"two_after_empty_dropped", "a,,,010", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(ListLoaderTest, total_log_has_each_entry_then_the_count) {
     WriteList("kim,010-1,02,hello\nlee,011,03,bye\n");

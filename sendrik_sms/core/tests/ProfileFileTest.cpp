@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "TestFiles.h"
 #include "sendrik/ProfileFile.h"
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"last_line_without_end", "[Sendrik Server]\nPort=3000", "3000"},
         ReadCase{"utf8_mark_before_section", "\xEF\xBB\xBF[Sendrik Server]\nPort=3000\n", "3000"},
         ReadCase{"missing_file_text", "", "default"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ProfileRead, caps_values_at_2047_bytes) {
     const ProfileFile ini("[s]\nk=" + std::string(3000, 'a') + "\n");
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[Sendrik Server]\nPort=3000\n[Sendrik Server]\nPort=2\n"},
                       WriteCase{"other_bytes_untouched", "junk \x01\xFF line\n[Sendrik Server]\n",
                                 "junk \x01\xFF line\n[Sendrik Server]\nPort=3000\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(ProfileSave, writes_the_text_and_reads_it_back) {
     TempDirectory dir;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "CaseNames.h"
 #include "Doubles.h"
 #include "TestFiles.h"
 #include "sendrik/ListLoader.h"
@@ -28,6 +29,17 @@ class SendRunTest : public ::testing::Test {
     }
     void Show() { RunShowStep(state, SMSTable, display); }
     void Send() { SendAll(state, SMSTable, gateway, display); }
+    // Start-up, show step and send run over this settings file and list,
+    // the gateway answering with the results in turn.
+    void RunWhole(const std::string& ini, const std::string& list,
+                  std::deque<std::int32_t> results = {}) {
+        WriteFile(dir / "Sendrik.INI", ini);
+        WriteFile(dir / "sms.txt", list);
+        gateway.results = std::move(results);
+        Create();
+        Show();
+        Send();
+    }
     std::string LogPath(const std::string& name) const { return state.LogFolderPath + "/" + name; }
     Texts Log(const std::string& name) const { return LogTexts(LogPath(name)); }
 
@@ -158,11 +170,7 @@ TEST_F(SendRunTest, every_entry_is_handed_over_once_in_order) {
 }
 
 TEST_F(SendRunTest, outcomes_go_to_their_logs) {
-    WriteFile(dir / "sms.txt", "kim,010,02,hello\nlee,011,03,bye\n");
-    gateway.results = {0, -3};
-    Create();
-    Show();
-    Send();
+    RunWhole("", "kim,010,02,hello\nlee,011,03,bye\n", {0, -3});
     const std::string kim = "kim 010  02  hello" + std::string(75, ' ');
     const std::string lee = "lee 011  03  bye" + std::string(77, ' ');
     EXPECT_EQ(Log(state.SuccessLogName), (Texts{"(전송 성공)  " + kim}));
@@ -177,33 +185,28 @@ TEST_F(SendRunTest, outcomes_go_to_their_logs) {
     EXPECT_EQ(display.successPositions, (std::vector<std::int32_t>{1, 1}));
 }
 
-TEST_F(SendRunTest, log_settings_off_write_no_run_logs) {
-    WriteFile(dir / "Sendrik.INI", "[LOG]\nSuccess Log=0\nFailure Log=0\nTotal Log=0\n");
-    WriteFile(dir / "sms.txt", "kim,010,02,hello\nlee,011,03,bye\n");
-    gateway.results = {0, 5};
-    Create();
-    Show();
-    Send();
+struct QuietCase {
+    const char* name;
+    std::string ini;
+};
+
+class QuietLogTest : public SendRunTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietLogTest, run_leaves_the_log_folder_empty) {
+    RunWhole(GetParam().ini, "kim,010,02,hello\nlee,011,03,bye\n", {0, 5});
+    EXPECT_EQ(gateway.sent.size(), 2u);
     EXPECT_TRUE(fs::is_empty(state.LogFolderPath));
 }
 
-TEST_F(SendRunTest, log_type_1_creates_no_log_file) {
-    WriteFile(dir / "Sendrik.INI", "[LOG]\nLog Type=1\n");
-    WriteFile(dir / "sms.txt", "kim,010,02,hello\n");
-    gateway.results = {0};
-    Create();
-    Show();
-    Send();
-    EXPECT_TRUE(fs::is_empty(state.LogFolderPath));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Settings, QuietLogTest,
+    ::testing::Values(QuietCase{"all_logs_off",
+                                "[LOG]\nSuccess Log=0\nFailure Log=0\nTotal Log=0\n"},
+                      QuietCase{"log_type_1", "[LOG]\nLog Type=1\n"}),
+    CaseName());
 
 TEST_F(SendRunTest, log_type_7_leaves_every_written_log_empty) {
-    WriteFile(dir / "Sendrik.INI", "[LOG]\nLog Type=7\n");
-    WriteFile(dir / "sms.txt", "kim,010,02,hello\nlee,011,03,bye\n");
-    gateway.results = {0, 1};
-    Create();
-    Show();
-    Send();
+    RunWhole("[LOG]\nLog Type=7\n", "kim,010,02,hello\nlee,011,03,bye\n", {0, 1});
     for (const std::string* name :
          {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
         EXPECT_TRUE(fs::exists(LogPath(*name)));
@@ -222,10 +225,7 @@ TEST_F(SendRunTest, gateway_error_stops_the_run_at_that_entry) {
 }
 
 TEST_F(SendRunTest, a_second_run_sends_nothing_again) {
-    WriteFile(dir / "sms.txt", "a,1,2,m\n");
-    Create();
-    Show();
-    Send();
+    RunWhole("", "a,1,2,m\n");
     Send();
     EXPECT_EQ(gateway.sent.size(), 1u);
 }

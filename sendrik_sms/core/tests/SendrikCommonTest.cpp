@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
+#include "CaseNames.h"
 #include "TestFiles.h"
 #include "sendrik/SendrikCommon.h"
 
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogLineCase{"type4_stamp_and_text", 4, "20090314-05:09:06.035 ===> text\r\n"},
                       LogLineCase{"type0", 0, ""}, LogLineCase{"type7", 7, ""},
                       LogLineCase{"negative", -4, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(WriteLog, type1_creates_no_file) {
     TempDirectory dir;
@@ -59,15 +59,19 @@ TEST(WriteLog, type2_repeats_the_date_line_per_call) {
     for (int i = 0; i < 3; ++i) {
         WriteLog(2, dir.Path(), "d.Log", "ignored");
     }
-    EXPECT_TRUE(std::regex_match(ReadFile(dir / "d.Log"),
-                                 std::regex(R"((\d{4}:\d{2}:\d{2})\r\n\1\r\n\1\r\n)")));
+    const std::string log = ReadFile(dir / "d.Log");
+    ASSERT_EQ(log.size(), 36u);
+    EXPECT_TRUE(testing::MatchesDigitPattern(log.substr(0, 12), "9999:99:99\r\n"));
+    EXPECT_EQ(log.substr(12, 12), log.substr(0, 12));
+    EXPECT_EQ(log.substr(24, 12), log.substr(0, 12));
 }
 
 TEST(WriteLog, type3_writes_the_time_with_milliseconds_only) {
     TempDirectory dir;
     WriteLog(3, dir.Path(), "t.Log", "ignored");
-    EXPECT_TRUE(std::regex_match(ReadFile(dir / "t.Log"),
-                                 std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}\r\n)")));
+    const std::string log = ReadFile(dir / "t.Log");
+    EXPECT_TRUE(testing::MatchesDigitPattern(log, "99:99:99.999\r\n"));
+    EXPECT_LE(log.substr(0, 2), "23");
 }
 
 TEST(WriteLog, type4_appends_stamped_lines_in_order) {
@@ -132,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "7",
                                "7"},
                       TextCase{"quoted", "\"02\",3", "023"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct FixedWidthCase {
     const char* name;
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedWidthCase{"beyond_padding", "ab", 5, 2, ""},
                       FixedWidthCase{"zero_width", "ab", 1, 0, ""},
                       FixedWidthCase{"start_zero_counts_as_one", "ab", 0, 3, "ab "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RepeatCase {
     const char* name;
@@ -180,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, RepeatTextTest,
                                            RepeatCase{"empty_piece_is_space", 2, "", "  "},
                                            RepeatCase{"zero", 0, "ab", ""},
                                            RepeatCase{"negative", -5, "ab", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace sendrik

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sendrik::testing {
@@ -44,22 +44,37 @@ inline std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
+// Whether the text has the shape of the pattern, where "9" stands for any
+// digit and every other character for itself.
+inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern) {
+    if (text.size() != pattern.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The texts of a log written with Log Type 4, each line checked for its
 // stamp and its CR LF.
 inline std::vector<std::string> LogTexts(const std::string& path) {
-    static const std::regex kLine(R"(\d{8}-\d{2}:\d{2}:\d{2}\.\d{3} ===> ([^\r\n]*)\r\n)");
+    constexpr std::string_view kStamp = "99999999-99:99:99.999 ===> ";
     std::vector<std::string> texts;
     const std::string bytes = ReadFile(path);
-    auto begin = bytes.cbegin();
-    std::smatch match;
-    while (begin != bytes.cend()) {
-        if (!std::regex_search(begin, bytes.cend(), match, kLine,
-                               std::regex_constants::match_continuous)) {
-            ADD_FAILURE() << "not a log line: " << std::string(begin, bytes.cend());
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const auto end = rest.find("\r\n");
+        if (end == std::string_view::npos || end < kStamp.size() ||
+            !MatchesDigitPattern(rest.substr(0, kStamp.size()), kStamp)) {
+            ADD_FAILURE() << "not a log line: " << rest;
             break;
         }
-        texts.push_back(match[1]);
-        begin = match[0].second;
+        texts.emplace_back(rest.substr(kStamp.size(), end - kStamp.size()));
+        rest.remove_prefix(end + 2);
     }
     return texts;
 }

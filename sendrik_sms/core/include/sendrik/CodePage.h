@@ -17,11 +17,20 @@ enum class CodePage {
 // without changing the process's own locale.
 CodePage SystemCodePage();
 
+// Length of the well-formed UTF-8 sequence that begins at text[pos], or 1
+// when none does: a stray continuation byte, an overlong or truncated
+// sequence, a surrogate, anything past U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
+
 // Byte length of the character that begins at text[pos] (pos < size). In
-// UTF-8 a well-formed sequence counts whole; a byte that does not begin one
-// (a stray continuation byte, an overlong or truncated sequence, a surrogate,
-// anything past U+10FFFF) is a character of one byte, so an invalid sequence
-// never swallows the ASCII bytes after it.
-std::size_t CharacterLength(CodePage codePage, std::string_view text, std::size_t pos);
+// UTF-8 a well-formed sequence counts whole; any other byte is a character of
+// one byte, so an invalid sequence never swallows the ASCII bytes after it.
+// Inline: the list loader asks for every byte of every line.
+inline std::size_t CharacterLength(CodePage codePage, std::string_view text, std::size_t pos) {
+    if (codePage == CodePage::SingleByte || static_cast<unsigned char>(text[pos]) < 0x80) {
+        return 1;
+    }
+    return Utf8SequenceLength(text, pos);
+}
 
 }  // namespace sendrik

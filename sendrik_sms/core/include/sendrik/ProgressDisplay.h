@@ -7,7 +7,9 @@
 namespace sendrik {
 
 // What the window shows of loading and sending. The core produces the texts;
-// the window only puts them into its controls.
+// the window only puts them into its controls. Calls come once per loaded
+// line and several times per message, up to 500,001 times in a run, on the
+// caller's thread; an implementation keeps each call cheap.
 class ProgressDisplay {
   public:
     virtual ~ProgressDisplay() = default;
