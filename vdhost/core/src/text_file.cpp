@@ -15,7 +15,7 @@ std::error_code lastError() {
 
 TextFile::TextFile(const std::filesystem::path& path, std::error_code& error) {
     errno = 0;
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset(std::fopen(path.string().c_str(), "rb"));
     error = file_ ? std::error_code{} : lastError();
 }
 
@@ -100,7 +100,7 @@ bool TextFile::readRest(std::string& bytes, std::error_code& error) {
 std::error_code writeCrLfLines(const std::filesystem::path& path,
                                const std::vector<std::string>& lines) {
     errno = 0;
-    FileHandle file(std::fopen(path.c_str(), "wb"));
+    FileHandle file(std::fopen(path.string().c_str(), "wb"));
     if (!file) {
         return lastError();
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/row_name.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"empty_file", ""}, BrokenFileCase{"only_crs", std::string(100, '\r')},
         BrokenFileCase{"lf_line_ends", "HOSTPC.INI16000308000100500300003\n.\n.\n.\nALL\nX.INF\n"},
         BrokenFileCase{"binary_garbage", std::string("\x00\xff\x7f\r\x01\x02\r\r\r\r\r\r", 12)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 TEST_F(env_file, a_long_first_line_is_cut_at_column_33) {
     dir.write("hostpc.ini", iniText(std::string(defaultLine1) + std::string(1 << 20, '7')));
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"linePrmB_10000", 26, "10000", "10000"},
         FieldCase{"linePrmB_10001", 26, "10001", "03000"},
         FieldCase{"linePrmC_minus1", 31, "-1", "03"}, FieldCase{"linePrmC_99", 31, "99", "99"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 struct FileKindCase {
     const char* name;
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(kinds, env_file_kind,
                                            FileKindCase{"unknown", "XYZ", "ALL"},
                                            FileKindCase{"too_short", "LO", "ALL"},
                                            FileKindCase{"empty", "", "ALL"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::rowName);
 
 TEST(file_kind, code_and_index) {
     EXPECT_EQ(fileKindCode(0), "LOD");

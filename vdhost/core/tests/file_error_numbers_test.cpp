@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "support/row_name.h"
+
 namespace vdhost {
 namespace {
 
@@ -31,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{"EIO", EIO, 57}, ErrnoCase{"ENXIO", ENXIO, 68},
                       ErrnoCase{"ENODEV", ENODEV, 68}, ErrnoCase{"ENOMEDIUM", ENOMEDIUM, 71},
                       ErrnoCase{"EPIPE", EPIPE, 51}, ErrnoCase{"EBUSY", EBUSY, 51}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 }  // namespace
 }  // namespace vdhost

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/row_name.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "No Pass\rdata/a.txt/TEMP"},
                       MakeDirFailure{"file_of_that_name", "data/a.txt",
                                      "A file of same name exists already\rdata/a.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 TEST_F(guarded_files, delete_file_removes_every_match_and_ignores_a_missing_file) {
     dir.write("data/c.lod", "c");
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"cr_cr_lf", "a\r\r\n", {"a", ""}},
                       LineCase{"no_line_end", "a", {"a"}}, LineCase{"empty", "", {}},
                       LineCase{"nul_bytes", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 // The file is read in blocks of 64 KiB: a CR as the last byte of a block must still pair with the
 // LF that starts the next block, and a line may span many blocks.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/row_name.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 #include "vdhost/env_setting.h"
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"nul_bytes",
                   std::string("t\r\nA\0,\0,,\r\n", 12),
                   {entry(std::string("A\0", 2), std::string("\0", 1), "", "   ")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 std::string entries(int count) {
     std::string bytes = "hostpcid.inf\r\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/row_name.h"
 #include "support/temp_dir.h"
 
 namespace vdhost {
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(paths, add_backslash,
                                            BackslashCase{"dir_with_separator", "/data/", "/data/"},
                                            BackslashCase{"drive_root", "C:\\", "C:\\"},
                                            BackslashCase{"windows_dir", "C:\\DATA", "C:\\DATA/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::rowName);
 
 TEST(to_native_path, turns_backslashes_into_the_native_separator) {
     EXPECT_EQ(toNativePath("\\LOG"), "/LOG");
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"many_stars_no_match", "aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*c",
                                   false},
                       PatternCase{"utf8_bytes", "データ.LOD", "*.LOD", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 TEST(find_existing_name, finds_a_name_whatever_its_letter_case) {
     TempDir dir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/row_name.h"
+
 namespace vdhost {
 namespace {
 
@@ -38,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"exponent", "1e2", std::nullopt},
         NumberCase{"two_points", "1.2.3", std::nullopt}, NumberCase{"tab", "\t5", std::nullopt},
         NumberCase{"nul", std::string("5\0", 2), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::rowName);
 
 }  // namespace
 }  // namespace vdhost
