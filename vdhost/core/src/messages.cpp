@@ -45,6 +45,11 @@ void showAppError(Prompt& prompt, AppErrorNumber errNo, std::string_view text) {
 }
 
 ErrAnswer fileErrHandler(Prompt& prompt, int errorNumber, std::string_view text) {
+    const bool fatal = contains(fatalFileErrors, errorNumber);
+    if (!fatal && !contains(retryableFileErrors, errorNumber)) {
+        prompt.ask({std::string(appTitle), std::string(unknownFileErrorText), PromptButtons::ok});
+        return errFatal;
+    }
     // 59, 62 and 63 are fatal but have no text in the table: their box shows "ERROR!!!" and the
     // path.
     std::string_view tableText = hostText(fileErrorBase + errorNumber);
@@ -52,17 +57,13 @@ ErrAnswer fileErrHandler(Prompt& prompt, int errorNumber, std::string_view text)
         tableText = unknownFileErrorText;
     }
     const std::string message = composeMessage(tableText, text);
-    if (contains(fatalFileErrors, errorNumber)) {
+    if (fatal) {
         prompt.ask({std::string(appTitle), message, PromptButtons::ok});
         return errFatal;
     }
-    if (contains(retryableFileErrors, errorNumber)) {
-        const PromptAnswer answer =
-            prompt.ask({std::string(appTitle), message, PromptButtons::retryCancel});
-        return answer == PromptAnswer::retry ? errRetry : errGiveUp;
-    }
-    prompt.ask({std::string(appTitle), std::string(unknownFileErrorText), PromptButtons::ok});
-    return errFatal;
+    const PromptAnswer answer =
+        prompt.ask({std::string(appTitle), message, PromptButtons::retryCancel});
+    return answer == PromptAnswer::retry ? errRetry : errGiveUp;
 }
 
 }  // namespace vdhost

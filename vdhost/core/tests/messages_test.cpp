@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/scripted_prompt.h"
 
 namespace vdhost {
@@ -63,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileErrorCase{63, PromptAnswer::ok, PromptButtons::ok, "ERROR!!!\rC:\\DATA", errFatal},
         FileErrorCase{56, PromptAnswer::ok, PromptButtons::ok, "ERROR!!!", errFatal},
         FileErrorCase{51, PromptAnswer::ok, PromptButtons::ok, "ERROR!!!", errFatal},
-        FileErrorCase{-800, PromptAnswer::ok, PromptButtons::ok, "ERROR!!!", errFatal}),
+        FileErrorCase{-800, PromptAnswer::ok, PromptButtons::ok, "ERROR!!!", errFatal},
+        FileErrorCase{std::numeric_limits<int>::max(), PromptAnswer::ok, PromptButtons::ok,
+                      "ERROR!!!", errFatal}),
     [](const auto& info) {
         const int n = info.param.number;
         const char* answer = info.param.userAnswer == PromptAnswer::retry    ? "_retry"
