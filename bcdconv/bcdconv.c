@@ -7,8 +7,7 @@
  * NUL-free strings by callers that treat them as text. */
 enum { ZERO_MARKER = 0x3A };
 
-static unsigned char digit_value(unsigned char c)
-{
+static unsigned char digit_value(unsigned char c) {
     /* 'A'-'F' (and 'a'-'f') move down onto 0x3A-0x3F (0x5A-0x5F), whose low
      * nibbles are 10-15; nothing is validated. */
     if (c > '9') {
@@ -17,8 +16,7 @@ static unsigned char digit_value(unsigned char c)
     return (unsigned char)(c & 0x0F);
 }
 
-int32_t BCDCONV_CALL ascii_to_bcd(unsigned char* destination, const char* source, int32_t count)
-{
+int32_t BCDCONV_CALL ascii_to_bcd(unsigned char* destination, const char* source, int32_t count) {
     if (count < 0) {
         return 0;
     }
@@ -38,8 +36,7 @@ int32_t BCDCONV_CALL ascii_to_bcd(unsigned char* destination, const char* source
 }
 
 int32_t BCDCONV_CALL bcd_to_ascii(char* destination, const unsigned char* source, int32_t odd_flag,
-                                  int32_t count)
-{
+                                  int32_t count) {
     const int64_t signed_packed = odd_flag ? (int64_t)count - 1 : count;
     if (signed_packed < 0) {
         return 0;

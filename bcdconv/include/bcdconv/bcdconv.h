@@ -21,10 +21,14 @@
 
 #include <stdint.h>
 
+/* On Windows the calls are __stdcall, as 32-bit Declare-style callers expect,
+ * and the DLL exports them through bcdconv.def: plain names at ordinals 1 and
+ * 2. A dllexport here would add the decorated stdcall names (ascii_to_bcd@12)
+ * as extra exports, so the building side leaves the attribute off. */
 #if defined(_WIN32)
 #define BCDCONV_CALL __stdcall
 #if defined(BCDCONV_BUILDING)
-#define BCDCONV_API __declspec(dllexport)
+#define BCDCONV_API
 #else
 #define BCDCONV_API __declspec(dllimport)
 #endif

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sendrik::gateway {
+
+// The server behind TSend, with the two operations the sender uses. Texts
+// arrive as UTF-16, already converted from the system code page. Failures of
+// the call itself throw GatewayError with a readable text.
+class SmsBackend {
+  public:
+    virtual ~SmsBackend() = default;
+
+    // 1 connected; any other value not connected.
+    virtual std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) = 0;
+    // 0 sent; any other value is a refusal code.
+    virtual std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
+                                 const std::u16string& digits3) = 0;
+};
+
+// The platform's backend: the SMPP transmitter on POSIX, the SMS COM server on
+// Windows. Throws GatewayError when it cannot be created.
+std::unique_ptr<SmsBackend> createDefaultBackend();
+
+}  // namespace sendrik::gateway

@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "TempDir.h"
+#include "sendrik/SmsGateway.h"
+#include "sendrik/gateway/GatewaySettings.h"
+
+namespace {
+
+using namespace sendrik::gateway;
+using sendrik::GatewayError;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+class GatewaySettingsFile : public testing::Test {
+  protected:
+    void writeConfig(const std::string& content) {
+        std::ofstream(dir_.file("gw.conf")) << content;
+        variables_["SENDRIK_SMPP_CONFIG"] = dir_.file("gw.conf");
+    }
+
+    GatewaySettings load() {
+        return loadGatewaySettings([this](const char* name) -> std::optional<std::string> {
+            auto found = variables_.find(name);
+            if (found == variables_.end()) return std::nullopt;
+            return found->second;
+        });
+    }
+
+    std::string errorOf() {
+        try {
+            load();
+        } catch (const GatewayError& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    gateway_test::TempDir dir_;
+    std::map<std::string, std::string> variables_;
+};
+
+TEST_F(GatewaySettingsFile, reads_every_key_and_skips_comments) {
+    writeConfig(
+        "# account from the operator\n"
+        "system_id = sendrik\n"
+        "password=pw 123\n"
+        "\n"
+        "system_type = VMA\n"
+        "coding = ksc5601\n"
+        "connect_timeout_ms = 1500\n"
+        "response_timeout_ms = 2500\n");
+    GatewaySettings settings = load();
+    EXPECT_EQ(settings.systemId, "sendrik");
+    EXPECT_EQ(settings.password, "pw 123");
+    EXPECT_EQ(settings.systemType, "VMA");
+    EXPECT_EQ(settings.coding, TextCoding::Ksc5601);
+    EXPECT_EQ(settings.connectTimeout, std::chrono::milliseconds(1500));
+    EXPECT_EQ(settings.responseTimeout, std::chrono::milliseconds(2500));
+}
+
+TEST_F(GatewaySettingsFile, environment_overrides_the_file) {
+    writeConfig("system_id = fromfile\npassword = filepw\n");
+    variables_["SENDRIK_SMPP_PASSWORD"] = "envpw";
+    GatewaySettings settings = load();
+    EXPECT_EQ(settings.systemId, "fromfile");
+    EXPECT_EQ(settings.password, "envpw");
+}
+
+TEST_F(GatewaySettingsFile, defaults_without_file_or_variables) {
+    GatewaySettings settings = load();
+    EXPECT_EQ(settings.systemId, "");
+    EXPECT_EQ(settings.coding, TextCoding::Ucs2);
+    EXPECT_EQ(settings.responseTimeout, std::chrono::milliseconds(10000));
+}
+
+struct BadEntry {
+    const char* name;
+    std::string content;
+    std::string message;
+};
+
+class GatewaySettingsBadEntry : public GatewaySettingsFile,
+                                public testing::WithParamInterface<BadEntry> {};
+
+TEST_P(GatewaySettingsBadEntry, names_the_line_and_never_shows_the_password) {
+    writeConfig("password = Zq9secr\n" + GetParam().content);
+    EXPECT_THAT(errorOf(), AllOf(HasSubstr(GetParam().message), Not(HasSubstr("Zq9"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, GatewaySettingsBadEntry,
+    testing::Values(BadEntry{"password_too_long", "password = Zq9secret9\n",
+                             "line 2: password is longer than 8 characters"},
+                    BadEntry{"system_id_too_long", "system_id = abcdefghijklmnop\n",
+                             "line 2: system_id is longer than 15 characters"},
+                    BadEntry{"unknown_coding", "coding = utf8\n", "coding must be ucs2 or ksc5601"},
+                    BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
+                             "response_timeout_ms must be a number"},
+                    BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},
+                    BadEntry{"nul_in_system_type", std::string("system_type = a\0b\n", 18),
+                             "system_type contains a NUL character"},
+                    BadEntry{"unknown_key", "pasword = x\n", "unknown key \"pasword\""},
+                    BadEntry{"no_equals_sign", "Zq9secr\n", "line 2: expected key = value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GatewaySettingsFile, named_file_that_is_missing_is_an_error) {
+    variables_["SENDRIK_SMPP_CONFIG"] = dir_.file("absent.conf");
+    EXPECT_THAT(errorOf(), HasSubstr("cannot read the SMPP gateway settings"));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Our SMPP transmitter against an independent implementation: the npm smpp
+// package as the server, started by each test on a free loopback port.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "sendrik/gateway/SmppBackend.h"
+#include "sendrik/gateway/TSend.h"
+
+namespace {
+
+using gateway_test::ChildProcess;
+using sendrik::GatewayError;
+using sendrik::TSend;
+using sendrik::gateway::GatewaySettings;
+using sendrik::gateway::SmppBackend;
+using testing::HasSubstr;
+
+std::string submitted(const std::string& destination, int dataCoding, const std::string& text) {
+    return R"({"destination":")" + destination + R"(","source":"0212345678","dataCoding":)" +
+           std::to_string(dataCoding) + R"(,"text":")" + text + R"("})";
+}
+
+class NpmSmppServer : public testing::Test {
+  protected:
+    void start(const std::string& behaviour) {
+        ASSERT_TRUE(std::filesystem::exists(INTEROP_DIR "/node_modules/smpp"))
+            << "the npm peers are missing: run scripts/setup.sh";
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{NODE_EXECUTABLE, INTEROP_DIR "/smpp_server.js", behaviour});
+        port_ = server_->listeningPort();
+        send_ =
+            std::make_unique<TSend>([this] { return std::make_unique<SmppBackend>(settings_); });
+    }
+
+    std::int16_t sendTo(const std::string& destination, const std::string& message) {
+        return send_->SendSMS(destination, message, "0212345678");
+    }
+
+    GatewaySettings settings_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<TSend> send_;
+    int port_ = 0;
+};
+
+TEST_F(NpmSmppServer, binds_and_submits_accepted_and_refused_messages) {
+    settings_.systemId = "sendrik";
+    settings_.password = "pw123456";
+    start(R"({"systemId":"sendrik","password":"pw123456","refuse":{"01000000000":11}})");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    EXPECT_EQ(sendTo("01012345678", "Meeting at 10  "), 0);
+    EXPECT_EQ(sendTo("01000000000", "nobody"), 11);
+    EXPECT_EQ(server_->readLine(), submitted("01012345678", 0, "Meeting at 10"));
+    send_->Disconnect();
+    EXPECT_EQ(server_->readLine(), R"({"unbind":true})");
+}
+
+TEST_F(NpmSmppServer, wrong_credentials_are_not_connected) {
+    settings_.systemId = "sendrik";
+    settings_.password = "guess";
+    start(R"({"systemId":"sendrik","password":"pw123456"})");
+    EXPECT_EQ(send_->ConnectToServer("127.0.0.1", port_), 0);
+}
+
+TEST_F(NpmSmppServer, korean_message_arrives_intact_as_ucs2) {
+    start("{}");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    std::string message = "[센드릭] 주문하신 상품이 발송되었습니다.";
+    message.resize(80, ' ');
+    EXPECT_EQ(sendTo("01012345678", message), 0);
+    EXPECT_EQ(server_->readLine(),
+              submitted("01012345678", 8, "[센드릭] 주문하신 상품이 발송되었습니다."));
+}
+
+TEST_F(NpmSmppServer, text_longer_than_one_short_message_arrives_in_the_payload) {
+    start("{}");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    // 71 UCS-2 characters: 142 octets, two more than one short message holds.
+    std::string message = std::string(70, 'a') + "가";
+    EXPECT_EQ(sendTo("01012345678", message), 0);
+    EXPECT_EQ(server_->readLine(), submitted("01012345678", 8, message));
+}
+
+TEST_F(NpmSmppServer, server_dropping_the_connection_fails_the_send_with_a_clear_error) {
+    start(R"({"dropOnSubmit":2})");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    EXPECT_EQ(sendTo("01012345678", "first"), 0);
+    try {
+        sendTo("01012345678", "second");
+        FAIL() << "a dropped connection must raise an error";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("closed the connection"));
+    }
+    EXPECT_THROW(sendTo("01012345678", "third"), GatewayError);
+}
+
+TEST_F(NpmSmppServer, server_that_never_answers_times_out) {
+    settings_.responseTimeout = std::chrono::milliseconds(300);
+    start(R"({"silent":true})");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    try {
+        sendTo("01012345678", "anyone there?");
+        FAIL() << "a silent server must raise an error";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(),
+                    HasSubstr("no response from the SMS server to submit_sm within 300 ms"));
+    }
+}
+
+TEST_F(NpmSmppServer, server_that_never_answers_the_bind_is_not_connected) {
+    settings_.responseTimeout = std::chrono::milliseconds(300);
+    start(R"({"silentBind":true})");
+    EXPECT_EQ(send_->ConnectToServer("127.0.0.1", port_), 0);
+    EXPECT_THROW(sendTo("01012345678", "x"), GatewayError);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "sendrik/SmsGateway.h"
+#include "sendrik/gateway/SmppClient.h"
+
+namespace {
+
+using namespace sendrik::smpp;
+using sendrik::GatewayError;
+using sendrik::gateway::SmppClient;
+using sendrik::gateway::Transport;
+using testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+// What the SMSC side of the script does at each receive.
+struct Step {
+    enum Kind { Octets, Timeout, Close } kind = Octets;
+    Bytes octets;
+};
+
+Step arrives(const Pdu& pdu) {
+    return {Step::Octets, encodePdu(pdu)};
+}
+Step arrivesRaw(Bytes octets) {
+    return {Step::Octets, std::move(octets)};
+}
+const Step kTimeout{Step::Timeout, {}};
+const Step kClose{Step::Close, {}};
+
+// A transport fed from a script; everything the client sends is kept.
+class ScriptedTransport : public Transport {
+  public:
+    ScriptedTransport(std::deque<Step> script, Bytes& sent)
+        : script_(std::move(script)), sent_(sent) {}
+
+    void send(std::span<const std::uint8_t> octets) override {
+        sent_.insert(sent_.end(), octets.begin(), octets.end());
+    }
+
+    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline) override {
+        if (script_.empty() || script_.front().kind == Step::Timeout) return std::nullopt;
+        if (script_.front().kind == Step::Close) return 0;
+        Bytes& octets = script_.front().octets;
+        std::size_t count = std::min(into.size(), octets.size());
+        std::copy_n(octets.begin(), count, into.begin());
+        octets.erase(octets.begin(), octets.begin() + static_cast<std::ptrdiff_t>(count));
+        if (octets.empty()) script_.pop_front();
+        return count;
+    }
+
+  private:
+    std::deque<Step> script_;
+    Bytes& sent_;
+};
+
+class SmppClientScript : public testing::Test {
+  protected:
+    SmppClient client(std::deque<Step> script) {
+        return SmppClient(std::make_unique<ScriptedTransport>(std::move(script), sent_),
+                          std::chrono::milliseconds(50));
+    }
+
+    // The PDUs the client sent, in order.
+    std::vector<Pdu> sentPdus() const {
+        PduFramer framer;
+        framer.append(sent_);
+        std::vector<Pdu> pdus;
+        while (auto pdu = framer.next()) pdus.push_back(*pdu);
+        return pdus;
+    }
+
+    Bytes sent_;
+    SubmitSm submit_ = [] {
+        SubmitSm submit;
+        submit.destinationAddr = "01012345678";
+        submit.shortMessage = {'h', 'i'};
+        return submit;
+    }();
+};
+
+TEST_F(SmppClientScript, bind_sends_bind_transmitter_and_returns_the_status) {
+    auto session =
+        client({arrives({command::kBindTransmitterResp, status::kInvalidPassword, 1, {}})});
+    EXPECT_EQ(session.bindTransmitter({"id", "pw", "", 0x34, 0, 0, ""}), status::kInvalidPassword);
+    auto pdus = sentPdus();
+    ASSERT_EQ(pdus.size(), 1u);
+    EXPECT_EQ(pdus[0].commandId, command::kBindTransmitter);
+    EXPECT_EQ(decodeBindTransmitter(pdus[0].body).password, "pw");
+}
+
+TEST_F(SmppClientScript, answers_enquire_link_while_waiting_for_a_submit_response) {
+    auto session = client({arrives({command::kEnquireLink, 0, 99, {}}),
+                           arrives({command::kSubmitSmResp, 0, 1, encodeBody(SubmitSmResp{"7"})})});
+    EXPECT_EQ(session.submit(submit_), status::kOk);
+    auto pdus = sentPdus();
+    ASSERT_EQ(pdus.size(), 2u);
+    EXPECT_EQ(pdus[0].commandId, command::kSubmitSm);
+    EXPECT_EQ(pdus[1], (Pdu{command::kEnquireLinkResp, 0, 99, {}}));
+}
+
+TEST_F(SmppClientScript, nacks_a_request_a_transmitter_does_not_take_and_keeps_waiting) {
+    auto session = client({arrives({0x00000005 /* deliver_sm */, 0, 40, {}}),
+                           arrives({command::kSubmitSmResp, 0x45, 1, {}})});
+    EXPECT_EQ(session.submit(submit_), 0x45u);
+    EXPECT_EQ(sentPdus().back(), (Pdu{command::kGenericNack, status::kInvalidCommandId, 40, {}}));
+}
+
+TEST_F(SmppClientScript, generic_nack_to_our_request_is_its_status) {
+    auto session = client({arrives({command::kGenericNack, status::kInvalidCommandLength, 1, {}})});
+    EXPECT_EQ(session.submit(submit_), status::kInvalidCommandLength);
+}
+
+TEST_F(SmppClientScript, sequence_numbers_advance_per_request) {
+    auto session = client(
+        {arrives({command::kSubmitSmResp, 0, 1, {}}), arrives({command::kSubmitSmResp, 0, 2, {}})});
+    session.submit(submit_);
+    session.submit(submit_);
+    auto pdus = sentPdus();
+    EXPECT_EQ(pdus[0].sequenceNumber, 1u);
+    EXPECT_EQ(pdus[1].sequenceNumber, 2u);
+}
+
+TEST_F(SmppClientScript, unbind_from_the_server_is_acknowledged_and_fails_the_request) {
+    auto session = client({arrives({command::kUnbind, 0, 5, {}})});
+    try {
+        session.submit(submit_);
+        FAIL() << "expected an error";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("ended the session"));
+    }
+    EXPECT_EQ(sentPdus().back(), (Pdu{command::kUnbindResp, 0, 5, {}}));
+}
+
+TEST_F(SmppClientScript, unbind_waits_for_its_response_and_never_throws) {
+    client({arrives({command::kUnbindResp, 0, 1, {}})}).unbind();
+    client({kClose}).unbind();
+    EXPECT_EQ(sentPdus().size(), 2u);
+}
+
+struct Failure {
+    const char* name;
+    std::deque<Step> script;
+    const char* message;
+};
+
+class SmppClientFailure : public SmppClientScript, public testing::WithParamInterface<Failure> {};
+
+TEST_P(SmppClientFailure, raises_a_gateway_error_with_a_clear_text) {
+    auto session = client(GetParam().script);
+    try {
+        session.submit(submit_);
+        FAIL() << "expected an error";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(GetParam().message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SmppClientFailure,
+    testing::Values(
+        Failure{"silent_server",
+                {kTimeout},
+                "no response from the SMS server to submit_sm within 50 ms"},
+        Failure{"connection_closed", {kClose}, "the SMS server closed the connection"},
+        Failure{
+            "closed_mid_pdu", {arrivesRaw({0, 0, 0, 20, 0x80}), kClose}, "closed the connection"},
+        Failure{"huge_length", {arrivesRaw({0x7F, 0xFF, 0xFF, 0xFF})}, "protocol error"},
+        Failure{"length_below_header", {arrivesRaw({0, 0, 0, 8, 0, 0, 0, 0})}, "protocol error"},
+        Failure{"wrong_sequence",
+                {arrives({command::kSubmitSmResp, 0, 9, {}})},
+                "unexpected submit_sm_resp (sequence 9)"},
+        Failure{"wrong_response",
+                {arrives({command::kBindTransmitterResp, 0, 1, {}})},
+                "unexpected bind_transmitter_resp"},
+        Failure{"unterminated_message_id",
+                {arrives({command::kSubmitSmResp, 0, 1, {'4', '2'}})},
+                "protocol error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

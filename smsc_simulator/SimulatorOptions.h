@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace smsc {
+
+// The simulator's command line, checked.
+struct SimulatorOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: the system picks a free port, which is printed
+    std::string recordFile;
+    // Credentials a bind must present; no check when systemId is empty. The
+    // password comes from the environment, never from the command line,
+    // where any user could read it in the process list.
+    std::string systemId;
+    std::optional<std::string> password;
+    // Destinations whose submits are refused, with the command_status to send.
+    std::map<std::string, std::uint32_t> refusals;
+    bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kPasswordVariable = "SMSC_SIMULATOR_PASSWORD";
+
+// Throws UsageError with the reason for a bad argument.
+SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
+                              std::optional<std::string> passwordFromEnvironment);
+
+std::string usageText();
+
+}  // namespace smsc

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "MessageRecorder.h"
+#include "SimulatorOptions.h"
+#include "TempDir.h"
+
+namespace {
+
+using smsc::parseOptions;
+using smsc::UsageError;
+
+TEST(SimulatorOptions, reads_every_option) {
+    auto options =
+        parseOptions({"--port", "2775", "--host", "0.0.0.0", "--record", "out.tsv", "--system-id",
+                      "sendrik", "--refuse", "0101=0x45", "--refuse", "0102=11"},
+                     "pw");
+    EXPECT_EQ(options.port, 2775);
+    EXPECT_EQ(options.host, "0.0.0.0");
+    EXPECT_EQ(options.recordFile, "out.tsv");
+    EXPECT_EQ(options.systemId, "sendrik");
+    EXPECT_EQ(options.password, "pw");
+    EXPECT_EQ(options.refusals,
+              (std::map<std::string, std::uint32_t>{{"0101", 0x45}, {"0102", 11}}));
+}
+
+TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
+    auto options = parseOptions({}, std::nullopt);
+    EXPECT_EQ(options.port, 0);
+    EXPECT_EQ(options.host, "127.0.0.1");
+    EXPECT_FALSE(options.password);
+}
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class SimulatorOptionsBad : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(SimulatorOptionsBad, is_a_usage_error) {
+    EXPECT_THROW(parseOptions(GetParam().arguments, std::nullopt), UsageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SimulatorOptionsBad,
+    testing::Values(BadArguments{"unknown_option", {"--verbose", "1"}},
+                    BadArguments{"missing_value", {"--port"}},
+                    BadArguments{"port_not_a_number", {"--port", "http"}},
+                    BadArguments{"port_too_large", {"--port", "65536"}},
+                    BadArguments{"refusal_without_status", {"--refuse", "0101"}},
+                    BadArguments{"refusal_with_status_zero", {"--refuse", "0101=0"}},
+                    BadArguments{"refusal_without_destination", {"--refuse", "=5"}},
+                    BadArguments{"refusal_status_too_large", {"--refuse", "0101=0x100000000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageRecorder, writes_one_escaped_line_per_message) {
+    gateway_test::TempDir dir;
+    {
+        smsc::MessageRecorder recorder(dir.file("accepted.tsv"));
+        recorder.record({"0101", "02", 8, "두 줄\n\t탭 \\ 끝"});
+        recorder.record({"0102", "02", 0, "plain"});
+    }
+    EXPECT_EQ(gateway_test::readFile(dir.file("accepted.tsv")),
+              "0101\t02\t8\t두 줄\\n\\t탭 \\\\ 끝\n0102\t02\t0\tplain\n");
+}
+
+TEST(MessageRecorder, unopenable_file_is_an_error) {
+    EXPECT_THROW(smsc::MessageRecorder("/nonexistent-dir/accepted.tsv"), std::runtime_error);
+}
+
+}  // namespace

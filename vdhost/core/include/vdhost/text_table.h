@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdhost {
+
+// The numbered text table: the Japanese set at the base numbers (100-976) and the English set at
+// base + 1000. Every user text is fetched as base + LANG_OFFSET, so this build shows English.
+constexpr int LANG_OFFSET = 1000;
+
+// The item that closes a list of combo-box entries inside the table; it is not an entry itself.
+constexpr std::string_view listEnd = "end";
+
+// The text stored under number (UTF-8); the empty text for a number the table does not hold.
+std::string_view textByNumber(int number);
+
+// The text of base number base in the language of this build (base + LANG_OFFSET).
+std::string_view hostText(int base);
+
+// Reads listCount consecutive lists starting at base number firstBase: each list runs up to the
+// next "end" item, and the next list begins right after it. Reading stops before a list that
+// reaches a number the table does not hold, so a damaged table cannot make the reader run away.
+std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount);
+
+}  // namespace vdhost

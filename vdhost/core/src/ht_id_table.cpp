@@ -1,0 +1,108 @@
+#include "vdhost/ht_id_table.h"
+
+#include "vdhost/guarded_files.h"
+#include "vdhost/settings_state.h"
+#include "vdhost/text_rules.h"
+
+namespace vdhost {
+namespace {
+
+// The title line of the file that the host creates; on reading, the title line is skipped.
+constexpr std::string_view htIdFileTitle = "hostpcid.inf";
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+void HtIdFieldReader::skipLine() {
+    while (!atEnd() && !isLineEnd(bytes_[pos_])) {
+        ++pos_;
+    }
+    skipSeparator();
+}
+
+void HtIdFieldReader::skipSeparator() {
+    if (atEnd()) {
+        return;
+    }
+    const char c = bytes_[pos_++];
+    if (c == '\r' && !atEnd() && bytes_[pos_] == '\n') {
+        ++pos_;
+    }
+}
+
+std::string HtIdFieldReader::readField() {
+    while (!atEnd() && bytes_[pos_] == ' ') {
+        ++pos_;
+    }
+    std::string field;
+    if (!atEnd() && bytes_[pos_] == '"') {
+        const std::size_t close = bytes_.find('"', pos_ + 1);
+        const std::size_t stop = close == std::string_view::npos ? bytes_.size() : close;
+        field.assign(bytes_.substr(pos_ + 1, stop - pos_ - 1));
+        pos_ = close == std::string_view::npos ? bytes_.size() : close + 1;
+        while (!atEnd() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) {
+            ++pos_;
+        }
+    } else {
+        const std::size_t start = pos_;
+        while (!atEnd() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) {
+            ++pos_;
+        }
+        field.assign(trimBlanks(bytes_.substr(start, pos_ - start)));
+    }
+    skipSeparator();
+    return field;
+}
+
+std::int16_t parseHtIdTable(std::string_view bytes, HtIdTable& htIdTable) {
+    htIdTable = HtIdTable{};
+    HtIdFieldReader reader(bytes);
+    reader.skipLine();
+    for (std::size_t n = 0; n < htIdTableSize; ++n) {
+        HtIdEntry& entry = htIdTable[n];
+        entry.htId = reader.readField();
+        if (reader.atEnd() || entry.htId.empty()) {
+            return static_cast<std::int16_t>(n);
+        }
+        const auto counted = static_cast<std::int16_t>(n + 1);
+        entry.recvDir = reader.readField();
+        if (reader.atEnd()) {
+            return counted;
+        }
+        entry.transDir = reader.readField();
+        if (reader.atEnd()) {
+            return counted;
+        }
+        entry.fileKind = reader.readField();
+        if (reader.atEnd()) {
+            return counted;
+        }
+    }
+    return static_cast<std::int16_t>(htIdTableSize);
+}
+
+void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
+    const std::string& name = state.envSetting.htIdFile;
+    const std::optional<bool> exists = files.probeFile(name);
+    if (!exists) {
+        files.end();
+    }
+    if (!*exists) {
+        createHtIdFile(state, files);
+    }
+    const std::optional<std::string> bytes = files.readWholeFile(name);
+    if (!bytes) {
+        files.end();
+    }
+    state.htIdCount = parseHtIdTable(*bytes, state.htIdTable);
+}
+
+void createHtIdFile(const SettingsState& state, GuardedFiles& files) {
+    files.writeTextFile(state.envSetting.htIdFile,
+                        {std::string(htIdFileTitle), std::string(catchAllHtId) + ",,,"});
+}
+
+}  // namespace vdhost

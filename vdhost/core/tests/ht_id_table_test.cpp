@@ -1,0 +1,150 @@
+#include "vdhost/ht_id_table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/row_name.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_dir.h"
+#include "vdhost/env_setting.h"
+#include "vdhost/guarded_files.h"
+#include "vdhost/settings_state.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using testing::ProgramEnded;
+using testing::ScriptedPrompt;
+using testing::TempDir;
+
+const std::string neverRead(3, '\0');
+
+HtIdEntry entry(std::string id, std::string recv, std::string trans, std::string kind) {
+    HtIdEntry e{std::move(id), std::move(recv), std::move(trans), {}};
+    if (kind != neverRead) {
+        e.fileKind = kind;
+    }
+    return e;
+}
+
+struct TableCase {
+    const char* name;
+    std::string bytes;
+    std::vector<HtIdEntry> entries;  // the counted entries
+};
+
+class parse_ht_id_table : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(parse_ht_id_table, reads_the_counted_entries) {
+    HtIdTable table;
+    const std::int16_t count = parseHtIdTable(GetParam().bytes, table);
+    ASSERT_EQ(static_cast<std::size_t>(count), GetParam().entries.size());
+    EXPECT_THAT(std::vector<HtIdEntry>(table.begin(), table.begin() + count),
+                ElementsAreArray(GetParam().entries));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    files, parse_ht_id_table,
+    ::testing::Values(
+        TableCase{
+            "default_file", "hostpcid.inf\r\n&&&&&&,,,\r\n", {entry("&&&&&&", "", "", "   ")}},
+        TableCase{"title_only", "hostpcid.inf\r\n", {}}, TableCase{"empty_file", "", {}},
+        TableCase{"lone_id_last", "t\r\nA1,r,t,LOD\r\nB2\r\n", {entry("A1", "r", "t", "LOD")}},
+        TableCase{"id_and_dir_last",
+                  "t\r\nA1,r,t,LOD\r\nB2,rd\r\n",
+                  {entry("A1", "r", "t", "LOD"), entry("B2", "rd", "", neverRead)}},
+        TableCase{
+            "blank_line_ends_table", "t\r\nA,,,\r\n\r\nB,,,\r\n", {entry("A", "", "", "   ")}},
+        TableCase{"three_fields_shift_the_rest",
+                  "t\r\nA,r,t\r\nB,r2,t2,OTR\r\n",
+                  {entry("A", "r", "t", "B  "), entry("r2", "t2", "OTR", neverRead)}},
+        TableCase{"quoted_fields",
+                  "t\r\n\"A,1\",\" dir \",x\"y\",lod\r\n",
+                  {entry("A,1", " dir ", "x\"y\"", "lod")}},
+        TableCase{"text_after_closing_quote_dropped",
+                  "t\r\n\"A\"junk,r,t,ALL\r\n",
+                  {entry("A", "r", "t", "ALL")}},
+        TableCase{"quote_never_closes",
+                  "t\r\nA,\"never closed,,,\r\n",
+                  {entry("A", "never closed,,,\r\n", "", neverRead)}},
+        TableCase{"blanks_around_fields",
+                  "t\r\n  A1 , r d ,t,  LOD \r\n",
+                  {entry("A1", "r d", "t", "LOD")}},
+        TableCase{"kind_cut_to_three", "t\r\nA,,,lodx\r\n", {entry("A", "", "", "lod")}},
+        TableCase{"lf_line_ends",
+                  "t\nA,,,\nB,,,\n",
+                  {entry("A", "", "", "   "), entry("B", "", "", "   ")}},
+        TableCase{"cr_line_ends_and_no_last_line_end",
+                  "t\rA,,,\rB,,,",
+                  {entry("A", "", "", "   "), entry("B", "", "", neverRead)}},
+        TableCase{"nul_bytes",
+                  std::string("t\r\nA\0,\0,,\r\n", 12),
+                  {entry(std::string("A\0", 2), std::string("\0", 1), "", "   ")}}),
+    testing::rowName);
+
+std::string entries(int count) {
+    std::string bytes = "hostpcid.inf\r\n";
+    for (int i = 0; i < count; ++i) {
+        bytes += "ID" + std::to_string(i) + ",r,t,LOD\r\n";
+    }
+    return bytes;
+}
+
+TEST(parse_ht_id_table_size, stops_after_128_entries) {
+    HtIdTable table;
+    EXPECT_EQ(parseHtIdTable(entries(130), table), 128);
+    EXPECT_EQ(table[127].htId, "ID127");
+    EXPECT_EQ(parseHtIdTable(entries(10000), table), 128);
+}
+
+TEST(parse_ht_id_table_size, a_reload_forgets_the_previous_table) {
+    HtIdTable table;
+    parseHtIdTable(entries(3), table);
+    EXPECT_EQ(parseHtIdTable("t\r\nA,r\r\n", table), 1);
+    EXPECT_EQ(table[0], entry("A", "r", "", neverRead));
+    EXPECT_EQ(table[1], HtIdEntry{});
+}
+
+class load_ht_id_table : public ::testing::Test {
+  protected:
+    load_ht_id_table() : files(prompt, testing::throwingEndStep(), dir.path()) {
+        state.envSetting = defaultEnvSetting(dir.path().string());
+    }
+
+    TempDir dir;
+    ScriptedPrompt prompt;
+    GuardedFiles files;
+    SettingsState state;
+};
+
+TEST_F(load_ht_id_table, creates_a_missing_file_with_the_catch_all_entry) {
+    loadHtIdTable(state, files);
+    EXPECT_EQ(dir.read("HOSTPCID.INF"), "hostpcid.inf\r\n&&&&&&,,,\r\n");
+    ASSERT_EQ(state.htIdCount, 1);
+    EXPECT_EQ(state.htIdTable[0], entry("&&&&&&", "", "", "   "));
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+}
+
+TEST_F(load_ht_id_table, reads_a_file_whatever_the_letter_case_of_its_name) {
+    dir.write("hostpcid.inf", "title\r\nHT0001,in,out,LOD\r\n");
+    loadHtIdTable(state, files);
+    ASSERT_EQ(state.htIdCount, 1);
+    EXPECT_EQ(state.htIdTable[0], entry("HT0001", "in", "out", "LOD"));
+    EXPECT_FALSE(fs::exists(dir / "HOSTPCID.INF"));
+}
+
+// The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
+TEST_F(load_ht_id_table, a_file_that_cannot_be_created_ends_the_program) {
+    state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";
+    prompt.script({PromptAnswer::ok});
+    EXPECT_THROW(loadHtIdTable(state, files), ProgramEnded);
+    EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rnodir\\HOSTPCID.INF");
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,86 @@
+#include "vdhost/path_names.h"
+
+#include <gtest/gtest.h>
+
+#include "support/row_name.h"
+#include "support/temp_dir.h"
+
+namespace vdhost {
+namespace {
+
+using testing::TempDir;
+
+struct BackslashCase {
+    const char* name;
+    std::string path;
+    std::string expected;
+};
+
+class add_backslash : public ::testing::TestWithParam<BackslashCase> {};
+
+TEST_P(add_backslash, appends_one_separator) {
+    std::string path = GetParam().path;
+    addBackslash(path);
+    EXPECT_EQ(path, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, add_backslash,
+                         ::testing::Values(BackslashCase{"empty", "", "/"},
+                                           BackslashCase{"root", "/", "/"},
+                                           BackslashCase{"dir", "/data", "/data/"},
+                                           BackslashCase{"dir_with_separator", "/data/", "/data/"},
+                                           BackslashCase{"drive_root", "C:\\", "C:\\"},
+                                           BackslashCase{"windows_dir", "C:\\DATA", "C:\\DATA/"}),
+                         testing::rowName);
+
+TEST(to_native_path, turns_backslashes_into_the_native_separator) {
+    EXPECT_EQ(toNativePath("\\LOG"), "/LOG");
+    EXPECT_EQ(toNativePath("data\\in/x"), "data/in/x");
+}
+
+struct PatternCase {
+    const char* name;
+    std::string_view fileName;
+    std::string_view pattern;
+    bool matches;
+};
+
+class matches_pattern : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(matches_pattern, follows_the_windows_search) {
+    EXPECT_EQ(matchesPattern(GetParam().fileName, GetParam().pattern), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    names, matches_pattern,
+    ::testing::Values(PatternCase{"exact_other_case", "HOSTPC.INI", "hostpc.ini", true},
+                      PatternCase{"star_dot_star_with_dot", "a.lod", "*.*", true},
+                      PatternCase{"star_dot_star_without_dot", "README", "*.*", true},
+                      PatternCase{"extension_other_case", "prog.LOD", "*.lod", true},
+                      PatternCase{"other_extension", "prog.txt", "*.lod", false},
+                      PatternCase{"question_mark", "a.txt", "?.txt", true},
+                      PatternCase{"question_mark_too_short", "ab.txt", "?.txt", false},
+                      PatternCase{"longer_name", "hostpc.ini.bak", "hostpc.ini", false},
+                      PatternCase{"many_stars_no_match", "aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*c",
+                                  false},
+                      PatternCase{"utf8_bytes", "データ.LOD", "*.LOD", true}),
+    testing::rowName);
+
+TEST(find_existing_name, finds_a_name_whatever_its_letter_case) {
+    TempDir dir;
+    dir.write("HOSTPC.INI", "x");
+    EXPECT_EQ(findExistingName(dir / "hostpc.ini"), dir / "HOSTPC.INI");
+    EXPECT_EQ(findExistingName(dir / "HostPC.ini"), dir / "HOSTPC.INI");
+    EXPECT_EQ(findExistingName(dir / "other.ini"), dir / "other.ini");
+}
+
+TEST(find_existing_name, prefers_the_exact_name) {
+    TempDir dir;
+    dir.write("HOSTPC.INI", "x");
+    dir.write("hostpc.ini", "y");
+    EXPECT_EQ(findExistingName(dir / "hostpc.ini"), dir / "hostpc.ini");
+    EXPECT_EQ(findExistingName(dir / "Hostpc.Ini"), dir / "HOSTPC.INI");
+}
+
+}  // namespace
+}  // namespace vdhost
