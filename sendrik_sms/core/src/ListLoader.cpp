@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "RunLogs.h"
 #include "sendrik/FileNames.h"
 #include "sendrik/ListFileReader.h"
 #include "sendrik/ListLine.h"
@@ -18,24 +19,10 @@ std::string IndexErrorText(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
 
-class LoadLogs {
-  public:
-    explicit LoadLogs(const RunState& state) : state_(state) {}
-
-    void Failure(std::string_view text) const {
-        WriteLog(state_.LogType, state_.LogFolderPath, state_.ErrorLogName, text);
+void LogEntry(const RunLogs& logs, const TSMSCounter& entry) {
+    if (!logs.TotalOn()) {
+        return;
     }
-    void Total(std::string_view text) const {
-        if (state_.TotalLog) {
-            WriteLog(state_.LogType, state_.LogFolderPath, state_.TotalLogName, text);
-        }
-    }
-
-  private:
-    const RunState& state_;
-};
-
-void LogEntry(const LoadLogs& logs, const TSMSCounter& entry) {
     std::string line = entry.Field1;
     line.append(kFieldGap).append(entry.Digits2);
     line.append(kFieldGap).append(entry.Digits3);
@@ -43,13 +30,12 @@ void LogEntry(const LoadLogs& logs, const TSMSCounter& entry) {
     logs.Total(line);
 }
 
-// The table holds no more: said in the failure log whatever "Failure Log"
-// says, as a missing list is, because messages of the list are not sent.
-void LogCapacityReached(const LoadLogs& logs, std::int64_t lineNumber) {
+// The table holds no more: the rest of the list is not sent.
+void LogCapacityReached(const RunLogs& logs, std::int64_t lineNumber) {
     const std::string text = "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) +
                              "개를 넘습니다. " + std::to_string(lineNumber) +
                              "번째 줄부터는 읽지 않았습니다.";
-    logs.Failure(text);
+    logs.FailureAlways(text);
     logs.Total(text);
 }
 
@@ -97,10 +83,10 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
     display.SetTotalSendCaption(TotalSendCaption(0));
     display.SetTotalCaption("0");
 
-    const LoadLogs logs(state);
+    const RunLogs logs(state);
     if (!ListFileExists(state)) {
         const std::string text = state.ListFileName + "이 존재하지 않습니다.";
-        logs.Failure(text);
+        logs.FailureAlways(text);
         logs.Total(text);
         return;
     }

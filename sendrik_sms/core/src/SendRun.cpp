@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "RunLogs.h"
 #include "sendrik/CommandLine.h"
 #include "sendrik/FileNames.h"
 #include "sendrik/ListLoader.h"
-#include "sendrik/SendrikCommon.h"
 #include "sendrik/Settings.h"
 
 namespace sendrik {
@@ -14,29 +14,6 @@ namespace {
 
 constexpr std::string_view kDefaultPort = "2000";
 constexpr std::string_view kDefaultListName = "sms.txt";
-
-// The three logs of one run, each written only when its setting is on.
-class RunLogs {
-  public:
-    explicit RunLogs(const RunState& state) : state_(state) {}
-
-    void Success(std::string_view text) const {
-        Write(state_.SuccessLog, state_.SuccessLogName, text);
-    }
-    void Failure(std::string_view text) const {
-        Write(state_.FailureLog, state_.ErrorLogName, text);
-    }
-    void Total(std::string_view text) const { Write(state_.TotalLog, state_.TotalLogName, text); }
-
-  private:
-    void Write(bool enabled, const std::string& name, std::string_view text) const {
-        if (enabled) {
-            WriteLog(state_.LogType, state_.LogFolderPath, name, text);
-        }
-    }
-
-    const RunState& state_;
-};
 
 void SendEntry(RunState& state, const TSMSCounter& entry, std::int32_t handedOver,
                SmsGateway& gateway, ProgressDisplay& display) {
