@@ -13,8 +13,6 @@ packages=(
   clang libclang-rt-14-dev
   # Qt for the programs' windows, Korean fonts so Hangul renders offscreen too
   qt6-base-dev fonts-nanum
-  # SMPP PDU library for the SMS gateway
-  libsmpp34-dev
   # Windows builds of the shared library, and wine to run the x86-64 check
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
   # pseudo-terminal pairs for the serial demo
