@@ -7,8 +7,8 @@
 
 #include "support/row_name.h"
 #include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
+#include "test_support/TempDir.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_file.h"
@@ -17,10 +17,10 @@ namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
 using testing::ScriptedPrompt;
-using testing::TempDir;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 

@@ -7,19 +7,19 @@
 
 #include "support/row_name.h"
 #include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
+#include "test_support/TempDir.h"
 #include "vdhost/file_search.h"
 
 namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
 using testing::ScriptedPrompt;
-using testing::TempDir;
 
 class guarded_files : public ::testing::Test {
   protected:

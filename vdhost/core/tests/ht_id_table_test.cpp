@@ -7,7 +7,7 @@
 
 #include "support/row_name.h"
 #include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
+#include "test_support/TempDir.h"
 #include "vdhost/env_setting.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
@@ -16,11 +16,11 @@ namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
 using testing::ScriptedPrompt;
-using testing::TempDir;
 
 const std::string neverRead(3, '\0');
 
