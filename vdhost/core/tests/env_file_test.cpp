@@ -5,10 +5,9 @@
 
 #include <filesystem>
 
+#include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "support/scripted_prompt.h"
 #include "support/unix_socket_file.h"
-#include "test_support/TempDir.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_file.h"
@@ -17,18 +16,14 @@ namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempDir;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
-using testing::ScriptedPrompt;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 
-class env_file : public ::testing::Test {
+class env_file : public testing::HostFilesTest {
   protected:
-    env_file() : files(prompt, testing::throwingEndStep(), dir.path()) {
-        fs::create_directory(dir / "app");
-    }
+    env_file() { fs::create_directory(dir / "app"); }
 
     // A HOSTPC.INI whose directories all exist.
     std::string iniText(std::string_view line1, std::string_view fileKind = "ALL",
@@ -45,9 +40,6 @@ class env_file : public ::testing::Test {
         EXPECT_EQ(prompt.boxes[0].text, "Environment settingfile error\r");
     }
 
-    TempDir dir;
-    ScriptedPrompt prompt;
-    GuardedFiles files;
     SettingsState state;
 };
 

@@ -5,25 +5,22 @@
 
 #include <filesystem>
 
+#include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "support/scripted_prompt.h"
 #include "support/unix_socket_file.h"
-#include "test_support/TempDir.h"
 #include "vdhost/file_search.h"
 
 namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempDir;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
-using testing::ScriptedPrompt;
 
-class guarded_files : public ::testing::Test {
+class guarded_files : public testing::HostFilesTest {
   protected:
-    guarded_files() : files(prompt, testing::throwingEndStep(), dir.path()) {
+    guarded_files() {
         fs::create_directory(dir / "data");
         fs::create_directory(dir / "data" / "sub");
         dir.write("data/b.LOD", "b");
@@ -39,10 +36,6 @@ class guarded_files : public ::testing::Test {
         }
         return names;
     }
-
-    TempDir dir;
-    ScriptedPrompt prompt;
-    GuardedFiles files;
 };
 
 TEST_F(guarded_files, find_walks_plain_files_in_name_order) {
