@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "test_support/TempDir.h"
 
 extern char** environ;
 
@@ -22,26 +22,12 @@ struct ToolRun {
     std::string err;
 };
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class BcdconvTool : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bcdconv-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Standard output and error go to files, so neither can fill a pipe.
     ToolRun run(const std::vector<std::string>& arguments) const {
         ToolRun result = run_writing_to(arguments, dir_ / "out");
-        result.out = read_text(dir_ / "out");
+        result.out = dir_.read("out");
         return result;
     }
 
@@ -72,10 +58,10 @@ class BcdconvTool : public testing::Test {
         if (spawned == 0) {
             waitpid(pid, &status, 0);
         }
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", read_text(err_file)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", test_support::readFile(err_file)};
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir dir_;
 };
 
 struct ToolCase {

@@ -16,6 +16,7 @@
 #include "sendrik/ListLoader.h"
 #include "sendrik/SendRun.h"
 #include "sendrik/SendrikCommon.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -42,8 +43,6 @@ const std::vector<std::string> kMessages = {
 // The list and its log folder, made once per process in a folder of its own.
 struct ListFixture {
     ListFixture() {
-        std::string pattern = (fs::temp_directory_path() / "sendrik-bench-XXXXXX").string();
-        directory = ::mkdtemp(pattern.data());
         std::ofstream list(directory + "/sms.txt", std::ios::binary);
         for (int i = 0; i < sendrik::SmsTable::kCapacity; ++i) {
             list << (i % 2 ? "홍길동" : "Customer ") << i << ",010-" << 1000 + i % 9000 << '-'
@@ -55,9 +54,9 @@ struct ListFixture {
         state.FileAppend = false;
         sendrik::PrepareLogs(state);
     }
-    ~ListFixture() { fs::remove_all(directory); }
 
-    std::string directory;
+    test_support::TempDir folder;
+    std::string directory = folder.path().string();
     sendrik::RunState state;
 };
 

@@ -2,7 +2,7 @@
 
 #include "MessageRecorder.h"
 #include "SimulatorOptions.h"
-#include "TempDir.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -54,14 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {
-    gateway_test::TempDir dir;
+    test_support::TempDir dir;
     {
-        smsc::MessageRecorder recorder(dir.file("accepted.tsv"));
+        smsc::MessageRecorder recorder((dir / "accepted.tsv").string());
         recorder.record({"0101", "02", 8, "두 줄\n\t탭 \\ 끝"});
         recorder.record({"0102", "02", 0, "plain"});
     }
-    EXPECT_EQ(gateway_test::readFile(dir.file("accepted.tsv")),
-              "0101\t02\t8\t두 줄\\n\\t탭 \\\\ 끝\n0102\t02\t0\tplain\n");
+    EXPECT_EQ(dir.read("accepted.tsv"), "0101\t02\t8\t두 줄\\n\\t탭 \\\\ 끝\n0102\t02\t0\tplain\n");
 }
 
 TEST(MessageRecorder, unopenable_file_is_an_error) {

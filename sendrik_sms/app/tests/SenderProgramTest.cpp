@@ -5,15 +5,15 @@
 
 #include "Fakes.h"
 #include "SenderProgram.h"
-#include "TempDir.h"
+#include "test_support/TempDir.h"
 
 namespace sendrik {
 namespace {
 
+using test_support::TempDir;
 using testing_support::LastStateDisplay;
 using testing_support::RecordingBoxes;
 using testing_support::ScriptedGateway;
-using testing_support::TempDir;
 
 const std::string NotConnected = "SMS Server와 연결이 되지 않았습니다.";
 const std::string NoListFile = "전송할 파일이 존재하지 않습니다.";
@@ -34,7 +34,7 @@ class ProgramRun : public testing::Test {
     std::unique_ptr<SmsTable> table = std::make_unique<SmsTable>();
 
     TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
-        return TSenderProgram(state, *table, gateway, boxes, dir.Path().string(), arguments);
+        return TSenderProgram(state, *table, gateway, boxes, dir.path().string(), arguments);
     }
     void RunAllEvents(TSenderProgram& program) {
         program.FormCreate();
@@ -66,14 +66,14 @@ class StartUpMessages : public ProgramRun, public testing::WithParamInterface<St
 TEST_P(StartUpMessages, ShowTheBoxesAndSendOnlyWhenBothAreThere) {
     const StartUpCase& c = GetParam();
     gateway.ConnectAnswer = c.connected ? 1 : 0;
-    if (c.listPresent) dir.Write("sms.txt", ThreeLines);
+    if (c.listPresent) dir.write("sms.txt", ThreeLines);
     TSenderProgram program = Start();
     RunAllEvents(program);
     EXPECT_EQ(boxes.Informed, c.boxes);
     EXPECT_TRUE(boxes.Errors.empty());
     EXPECT_EQ(gateway.Sent.size(), c.connected && c.listPresent ? 3u : 0u);
     EXPECT_EQ(ExitCodeFor(program.Outcome()), c.exitCode);
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Sendrik.INI"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Sendrik.INI"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST_F(ProgramRun, ConnectionErrorIsShownAndSkipsTheStartUpMessages) {
 }
 
 TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
-    dir.Write("sms.txt", ThreeLines);
+    dir.write("sms.txt", ThreeLines);
     gateway.DropAtCall = 3;
     TSenderProgram program = Start();
     program.FormCreate();
@@ -117,16 +117,16 @@ TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
     EXPECT_EQ(gateway.Sent, (std::vector<std::string>{"01011112222", "01033334444"}));
     EXPECT_EQ(display.TotalSend, "전체 : 2");
     EXPECT_EQ(display.SuccSend, "성공 : 2");
-    const std::string success = dir.Read("LOG/sms.txt.SUCCESS.Log");
+    const std::string success = dir.read("LOG/sms.txt.SUCCESS.Log");
     EXPECT_EQ(CountLines(success), 2);
     EXPECT_EQ(success.find("이영희"), std::string::npos);
     // The third message went into the total log before its hand-over failed.
-    EXPECT_NE(dir.Read("LOG/sms.txt.TOTAL.Log").find("전송된 문자열 : 이영희"), std::string::npos);
+    EXPECT_NE(dir.read("LOG/sms.txt.TOTAL.Log").find("전송된 문자열 : 이영희"), std::string::npos);
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
 TEST_F(ProgramRun, RefusalsAreCountedForTheExitCode) {
-    dir.Write("sms.txt", ThreeLines);
+    dir.write("sms.txt", ThreeLines);
     gateway.RefusedNumber = "01033334444";
     TSenderProgram program = Start();
     RunAllEvents(program);
@@ -139,7 +139,7 @@ TEST_F(ProgramRun, RefusalsAreCountedForTheExitCode) {
 }
 
 TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
-    dir.Write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
+    dir.write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
     TSenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
@@ -151,13 +151,13 @@ TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
 }
 
 TEST_F(ProgramRun, UnwritableSettingsAreShownAtEveryWrite) {
-    dir.Write("sms.txt", ThreeLines);
-    std::filesystem::create_directory(dir.Path() / "Sendrik.INI");
+    dir.write("sms.txt", ThreeLines);
+    std::filesystem::create_directory(dir.path() / "Sendrik.INI");
     TSenderProgram program = Start();
     RunAllEvents(program);
     // Show, close and destroy each try to write and each report it.
     ASSERT_EQ(boxes.Errors.size(), 3u);
-    EXPECT_EQ(boxes.Errors[1], "Unable to write to " + (dir.Path() / "Sendrik.INI").string());
+    EXPECT_EQ(boxes.Errors[1], "Unable to write to " + (dir.path() / "Sendrik.INI").string());
     EXPECT_EQ(gateway.Sent.size(), 3u);
 }
 

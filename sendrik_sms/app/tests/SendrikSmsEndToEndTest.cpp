@@ -7,16 +7,16 @@
 #include <sstream>
 
 #include "Processes.h"
-#include "TempDir.h"
 #include "sendrik/ProfileFile.h"
+#include "test_support/TempDir.h"
 
 namespace sendrik {
 namespace {
 
+using test_support::TempDir;
 using testing_support::ProgramResult;
 using testing_support::RunSender;
 using testing_support::Simulator;
-using testing_support::TempDir;
 
 // ESME_RSUBMITFAIL, which the server gives for the refused number.
 constexpr int RefusalStatus = 69;
@@ -103,17 +103,17 @@ std::string Succeeded(const Entry& entry) {
 class SenderEndToEnd : public testing::Test {
   protected:
     TempDir dir;
-    std::filesystem::path record = dir.Path() / "accepted.txt";
+    std::filesystem::path record = dir.path() / "accepted.txt";
 
-    std::string Log(const std::string& name) { return dir.Read("LOG/" + name); }
+    std::string Log(const std::string& name) { return dir.read("LOG/" + name); }
 };
 
 TEST_F(SenderEndToEnd, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
     Simulator simulator(
         record, {QString::fromLatin1(RefusedNumber) + "=" + QString::number(RefusalStatus)});
-    dir.Write("sms.txt", SampleList);
+    dir.write("sms.txt", SampleList);
     const ProgramResult result =
-        RunSender(dir.Path(), {"127.0.0.1", QString::number(simulator.Port())});
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())});
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.err.find("SendrikSMS:"), std::string::npos) << result.err;
@@ -142,10 +142,10 @@ TEST_F(SenderEndToEnd, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
         text.erase(text.find_last_not_of(' ') + 1);
         recorded.push_back(e.digits2 + "\t" + e.digits3 + "\t8\t" + text);
     }
-    EXPECT_EQ(Lines(dir.Read("accepted.txt"), "\n"), recorded);
+    EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n"), recorded);
 
     // The command line's server is stored beside the defaults of the rest.
-    const ProfileFile settings(dir.Read("Sendrik.INI"));
+    const ProfileFile settings(dir.read("Sendrik.INI"));
     const std::vector<std::pair<const char*, const char*>> keys = {{"Sendrik Server", "IP Address"},
                                                                    {"Sendrik Server", "Port"},
                                                                    {"LOG", "Log Folder"},
@@ -163,11 +163,11 @@ TEST_F(SenderEndToEnd, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
 
 TEST_F(SenderEndToEnd, EveryEntryAcceptedEndsWithZero) {
     Simulator simulator(record);
-    dir.Write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n김철수,010-3333-4444,02,둘\n");
+    dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n김철수,010-3333-4444,02,둘\n");
     const ProgramResult result =
-        RunSender(dir.Path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"});
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(dir.Read("accepted.txt"), "\n").size(), 2u);
+    EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n").size(), 2u);
     EXPECT_EQ(LogLines(Log("list.txt.SUCCESS.Log")).size(), 2u);
 }
 
@@ -192,9 +192,9 @@ TEST_P(SenderStartUpFailure, TellsWhyAndSendsNothing) {
     std::optional<Simulator> simulator;
     if (c.serverRunning) simulator.emplace(record);
     const int port = c.serverRunning ? simulator->Port() : testing_support::UnusedPort();
-    if (c.listPresent) dir.Write("sms.txt", SampleList);
+    if (c.listPresent) dir.write("sms.txt", SampleList);
 
-    const ProgramResult result = RunSender(dir.Path(), {"127.0.0.1", QString::number(port)});
+    const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(port)});
 
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     std::size_t from = 0;
@@ -203,11 +203,11 @@ TEST_P(SenderStartUpFailure, TellsWhyAndSendsNothing) {
         EXPECT_NE(at, std::string::npos) << message << " in " << result.err;
         from = at == std::string::npos ? from : at;
     }
-    EXPECT_EQ(dir.Read("accepted.txt"), "");
-    EXPECT_EQ(dir.Read("LOG/sms.txt.SUCCESS.Log"), "");
-    EXPECT_NE(dir.Read("Sendrik.INI").find("Port=" + std::to_string(port)), std::string::npos);
+    EXPECT_EQ(dir.read("accepted.txt"), "");
+    EXPECT_EQ(dir.read("LOG/sms.txt.SUCCESS.Log"), "");
+    EXPECT_NE(dir.read("Sendrik.INI").find("Port=" + std::to_string(port)), std::string::npos);
     // Connected but without a list, the failure log says so even so.
-    const std::string failure = dir.Read("LOG/sms.txt.ERROR.Log");
+    const std::string failure = dir.read("LOG/sms.txt.ERROR.Log");
     if (c.serverRunning) {
         EXPECT_EQ(LogLines(failure),
                   std::vector<std::string>{Stamped("sms.txt이 존재하지 않습니다.")});
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Waits until the file holds at least this many lines.
 bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count) {
     for (int tries = 0; tries < 2000; ++tries) {
-        const std::string text = dir.Read(name);
+        const std::string text = dir.read(name);
         if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count)
             return true;
         QThread::msleep(5);
@@ -240,11 +240,11 @@ TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
     std::ostringstream list;
     for (int i = 0; i < EntryCount; ++i)
         list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
-    dir.Write("sms.txt", list.str());
+    dir.write("sms.txt", list.str());
     Simulator simulator(record);
 
     QProcess sender;
-    testing_support::StartSender(sender, dir.Path(),
+    testing_support::StartSender(sender, dir.path(),
                                  {"127.0.0.1", QString::number(simulator.Port())});
     ASSERT_TRUE(WaitForLines(dir, "accepted.txt", 50));
     simulator.Kill();
@@ -253,7 +253,7 @@ TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
     EXPECT_EQ(result.exitCode, 4) << result.err;
     EXPECT_NE(result.err.find("SendrikSMS: error: "), std::string::npos) << result.err;
 
-    const std::vector<std::string> accepted = Lines(dir.Read("accepted.txt"), "\n");
+    const std::vector<std::string> accepted = Lines(dir.read("accepted.txt"), "\n");
     const std::set<std::string> distinct(accepted.begin(), accepted.end());
     EXPECT_EQ(distinct.size(), accepted.size()) << "a message reached the server twice";
     ASSERT_LT(accepted.size(), static_cast<std::size_t>(EntryCount));
@@ -273,12 +273,12 @@ TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
 
 TEST_F(SenderEndToEnd, HelpAndVersionSendNothingAndWriteNoSettings) {
     for (const char* argument : {"--help", "--version"}) {
-        const ProgramResult result = RunSender(dir.Path(), {argument});
+        const ProgramResult result = RunSender(dir.path(), {argument});
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_NE(result.out.find("SendrikSMS"), std::string::npos) << argument;
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Sendrik.INI"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "LOG"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Sendrik.INI"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "LOG"));
 }
 
 }  // namespace

@@ -13,22 +13,21 @@
 namespace sendrik {
 namespace {
 
+using test_support::TempDir;
 using testing::LogTexts;
 using testing::RecordingDisplay;
-using testing::TempDirectory;
-using testing::WriteFile;
 
 class ListLoaderTest : public ::testing::Test {
   protected:
     ListLoaderTest() {
-        state.WorkingDirectory = dir.Path();
+        state.WorkingDirectory = dir.path();
         state.ListFileName = "sms.txt";
         state.SuccessCount = 9;
         SMSTable.EntryCount = 7;
         PrepareLogs(state);
     }
 
-    void WriteList(const std::string& bytes) { WriteFile(dir / "sms.txt", bytes); }
+    void WriteList(const std::string& bytes) { dir.write("sms.txt", bytes); }
     void Load() { LoadList(state, SMSTable, display); }
     const TSMSCounter& Entry(int i) const { return SMSTable.Entries[static_cast<std::size_t>(i)]; }
     std::vector<std::string> Log(const std::string& name) const {
@@ -42,7 +41,7 @@ class ListLoaderTest : public ::testing::Test {
         return messages;
     }
 
-    TempDirectory dir;
+    TempDir dir;
     RunState state;
     RecordingDisplay display;
 };
@@ -92,7 +91,7 @@ TEST_F(ListLoaderTest, ten_megabyte_line_gives_an_80_byte_message) {
 }
 
 TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
-    WriteFile(dir / "SMS.TXT", "a,1,2,m\n");
+    dir.write("SMS.TXT", "a,1,2,m\n");
     Load();
     EXPECT_EQ(SMSTable.EntryCount, 1);
 }

@@ -9,7 +9,7 @@
 namespace sendrik {
 namespace {
 
-using testing::TempDirectory;
+using test_support::TempDir;
 
 struct ReadCase {
     const char* name;
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(ProfileSave, writes_the_text_and_reads_it_back) {
-    TempDirectory dir;
+    TempDir dir;
     ProfileFile ini;
     ini.WriteInteger("LOG", "Log Type", -3);
     ini.WriteBool("LOG", "Total Log", false);
@@ -122,7 +122,7 @@ TEST(ProfileSave, writes_the_text_and_reads_it_back) {
 }
 
 TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
-    TempDirectory dir;
+    TempDir dir;
     const std::string path = dir / "no-such-folder/Sendrik.INI";
     try {
         ProfileFile().Save(path);
@@ -133,7 +133,7 @@ TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
 }
 
 TEST(ProfileLoad, missing_file_is_empty) {
-    TempDirectory dir;
+    TempDir dir;
     EXPECT_EQ(ProfileFile::Load(dir / "none.ini").Text(), "");
 }
 

@@ -14,18 +14,17 @@ namespace sendrik {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using testing::LogTexts;
 using testing::RecordingDisplay;
 using testing::ScriptedGateway;
 using testing::SentMessage;
-using testing::TempDirectory;
-using testing::WriteFile;
 using Texts = std::vector<std::string>;
 
 class SendRunTest : public ::testing::Test {
   protected:
     void Create(const std::vector<std::string>& arguments = {}) {
-        RunCreateStep(state, dir.Path(), arguments, gateway);
+        RunCreateStep(state, dir.path(), arguments, gateway);
     }
     void Show() { RunShowStep(state, SMSTable, display); }
     void Send() { SendAll(state, SMSTable, gateway, display); }
@@ -33,8 +32,8 @@ class SendRunTest : public ::testing::Test {
     // the gateway answering with the results in turn.
     void RunWhole(const std::string& ini, const std::string& list,
                   std::deque<std::int32_t> results = {}) {
-        WriteFile(dir / "Sendrik.INI", ini);
-        WriteFile(dir / "sms.txt", list);
+        dir.write("Sendrik.INI", ini);
+        dir.write("sms.txt", list);
         gateway.results = std::move(results);
         Create();
         Show();
@@ -43,7 +42,7 @@ class SendRunTest : public ::testing::Test {
     std::string LogPath(const std::string& name) const { return state.LogFolderPath + "/" + name; }
     Texts Log(const std::string& name) const { return LogTexts(LogPath(name)); }
 
-    TempDirectory dir;
+    TempDir dir;
     RunState state;
     ScriptedGateway gateway;
     RecordingDisplay display;
@@ -69,7 +68,7 @@ TEST_F(SendRunTest, create_step_applies_the_command_line_and_show_step_stores_it
 }
 
 TEST_F(SendRunTest, letters_in_port_connect_to_2000) {
-    WriteFile(dir / "Sendrik.INI", "[Sendrik Server]\nPort=abc\n");
+    dir.write("Sendrik.INI", "[Sendrik Server]\nPort=abc\n");
     Create();
     EXPECT_EQ(gateway.connectedPort, 2000);
     EXPECT_EQ(state.ServerPort, "abc");
@@ -95,27 +94,27 @@ TEST_F(SendRunTest, show_step_sets_log_folder_and_names) {
 TEST_F(SendRunTest, log_folder_without_backslash_is_a_sibling) {
     const std::string work = dir / "work";
     fs::create_directory(work);
-    WriteFile(work + "/Sendrik.INI", "[LOG]\nLog Folder=LOG\n");
+    dir.write("work/Sendrik.INI", "[LOG]\nLog Folder=LOG\n");
     RunCreateStep(state, work, {}, gateway);
     Show();
-    EXPECT_EQ(state.LogFolderPath, dir / "workLOG");
+    EXPECT_EQ(state.LogFolderPath, (dir / "workLOG").string());
     EXPECT_TRUE(fs::is_directory(dir / "workLOG"));
 }
 
 TEST_F(SendRunTest, log_folder_two_levels_deep_is_not_created_and_the_first_write_fails) {
-    WriteFile(dir / "Sendrik.INI", "[LOG]\nLog Folder=\\A\\B\n");
+    dir.write("Sendrik.INI", "[LOG]\nLog Folder=\\A\\B\n");
     Create();
     EXPECT_THROW(Show(), std::system_error);
     EXPECT_FALSE(fs::exists(dir / "A"));
 }
 
 TEST_F(SendRunTest, file_append_off_deletes_old_logs_before_loading) {
-    WriteFile(dir / "Sendrik.INI", "[LOG]\nFile Append=0\n");
+    dir.write("Sendrik.INI", "[LOG]\nFile Append=0\n");
     fs::create_directory(dir / "LOG");
     for (const char* name : {"sms.txt.ERROR.Log", "sms.txt.SUCCESS.Log", "sms.txt.TOTAL.Log"}) {
-        WriteFile(dir / "LOG/" + name, "old\r\n");
+        dir.write(std::string("LOG/") + name, "old\r\n");
     }
-    WriteFile(dir / "sms.txt", "a,1,2,m\n");
+    dir.write("sms.txt", "a,1,2,m\n");
     Create();
     Show();
     EXPECT_FALSE(fs::exists(LogPath(state.ErrorLogName)));
@@ -125,14 +124,14 @@ TEST_F(SendRunTest, file_append_off_deletes_old_logs_before_loading) {
 
 TEST_F(SendRunTest, file_append_on_keeps_old_logs) {
     fs::create_directory(dir / "LOG");
-    WriteFile(dir / "LOG/sms.txt.TOTAL.Log", "20090314-15:09:26.535 ===> old\r\n");
+    dir.write("LOG/sms.txt.TOTAL.Log", "20090314-15:09:26.535 ===> old\r\n");
     Create();
     Show();
     EXPECT_EQ(Log(state.TotalLogName).front(), "old");
 }
 
 TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
-    WriteFile(dir / "sms.txt", "a,1,2,m\n");
+    dir.write("sms.txt", "a,1,2,m\n");
     gateway.connectResult = 0;
     Create();
     SMSTable.EntryCount = 0;
@@ -146,7 +145,7 @@ TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
 }
 
 TEST_F(SendRunTest, failed_load_leaves_the_bars_at_100_and_writes_no_settings) {
-    WriteFile(dir / "sms.txt", "a,1,2,m\n\n");
+    dir.write("sms.txt", "a,1,2,m\n\n");
     Create();
     EXPECT_THROW(Show(), ListIndexError);
     EXPECT_EQ(display.progressMaximum, 100);
@@ -154,7 +153,7 @@ TEST_F(SendRunTest, failed_load_leaves_the_bars_at_100_and_writes_no_settings) {
 }
 
 TEST_F(SendRunTest, every_entry_is_handed_over_once_in_order) {
-    WriteFile(dir / "sms.txt", "kim,010-1,02,hello\nlee,011,03,bye\n");
+    dir.write("sms.txt", "kim,010-1,02,hello\nlee,011,03,bye\n");
     Create();
     Show();
     EXPECT_EQ(display.progressMaximum, 2);
@@ -215,7 +214,7 @@ TEST_F(SendRunTest, log_type_7_leaves_every_written_log_empty) {
 }
 
 TEST_F(SendRunTest, gateway_error_stops_the_run_at_that_entry) {
-    WriteFile(dir / "sms.txt", "a,1,2,m\nb,3,4,m\nc,5,6,m\n");
+    dir.write("sms.txt", "a,1,2,m\nb,3,4,m\nc,5,6,m\n");
     gateway.results = {0, ScriptedGateway::kFail};
     Create();
     Show();
@@ -232,7 +231,7 @@ TEST_F(SendRunTest, a_second_run_sends_nothing_again) {
 
 TEST_F(SendRunTest, list_with_directory_part_fails_at_the_first_log_write) {
     fs::create_directory(dir / "lists");
-    WriteFile(dir / "lists/a.txt", "a,1,2,m\n");
+    dir.write("lists/a.txt", "a,1,2,m\n");
     Create({"h", "1", "lists/a.txt"});
     EXPECT_THROW(Show(), std::system_error);
 }

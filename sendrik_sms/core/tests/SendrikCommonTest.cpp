@@ -10,9 +10,8 @@
 namespace sendrik {
 namespace {
 
+using test_support::TempDir;
 using testing::LogTexts;
-using testing::ReadFile;
-using testing::TempDirectory;
 
 const LogStamp kStamp{2009, 3, 14, 5, 9, 6, 35};
 
@@ -38,28 +37,28 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(WriteLog, type1_creates_no_file) {
-    TempDirectory dir;
-    WriteLog(1, dir.Path(), "a.Log", "text");
+    TempDir dir;
+    WriteLog(1, dir.path().string(), "a.Log", "text");
     EXPECT_FALSE(std::filesystem::exists(dir / "a.Log"));
 }
 
 TEST(WriteLog, unknown_type_creates_the_file_empty_and_keeps_old_lines) {
-    TempDirectory dir;
-    WriteLog(7, dir.Path(), "new.Log", "text");
+    TempDir dir;
+    WriteLog(7, dir.path().string(), "new.Log", "text");
     EXPECT_TRUE(std::filesystem::exists(dir / "new.Log"));
-    EXPECT_EQ(ReadFile(dir / "new.Log"), "");
+    EXPECT_EQ(dir.read("new.Log"), "");
 
-    testing::WriteFile(dir / "old.Log", "kept\r\n");
-    WriteLog(7, dir.Path(), "old.Log", "text");
-    EXPECT_EQ(ReadFile(dir / "old.Log"), "kept\r\n");
+    dir.write("old.Log", "kept\r\n");
+    WriteLog(7, dir.path().string(), "old.Log", "text");
+    EXPECT_EQ(dir.read("old.Log"), "kept\r\n");
 }
 
 TEST(WriteLog, type2_repeats_the_date_line_per_call) {
-    TempDirectory dir;
+    TempDir dir;
     for (int i = 0; i < 3; ++i) {
-        WriteLog(2, dir.Path(), "d.Log", "ignored");
+        WriteLog(2, dir.path().string(), "d.Log", "ignored");
     }
-    const std::string log = ReadFile(dir / "d.Log");
+    const std::string log = dir.read("d.Log");
     ASSERT_EQ(log.size(), 36u);
     EXPECT_TRUE(testing::MatchesDigitPattern(log.substr(0, 12), "9999:99:99\r\n"));
     EXPECT_EQ(log.substr(12, 12), log.substr(0, 12));
@@ -67,17 +66,17 @@ TEST(WriteLog, type2_repeats_the_date_line_per_call) {
 }
 
 TEST(WriteLog, type3_writes_the_time_with_milliseconds_only) {
-    TempDirectory dir;
-    WriteLog(3, dir.Path(), "t.Log", "ignored");
-    const std::string log = ReadFile(dir / "t.Log");
+    TempDir dir;
+    WriteLog(3, dir.path().string(), "t.Log", "ignored");
+    const std::string log = dir.read("t.Log");
     EXPECT_TRUE(testing::MatchesDigitPattern(log, "99:99:99.999\r\n"));
     EXPECT_LE(log.substr(0, 2), "23");
 }
 
 TEST(WriteLog, type4_appends_stamped_lines_in_order) {
-    TempDirectory dir;
-    WriteLog(4, dir.Path(), "x.Log", "첫째 줄");
-    WriteLog(4, dir.Path(), "x.Log", "second");
+    TempDir dir;
+    WriteLog(4, dir.path().string(), "x.Log", "첫째 줄");
+    WriteLog(4, dir.path().string(), "x.Log", "second");
     EXPECT_EQ(LogTexts(dir / "x.Log"), (std::vector<std::string>{"첫째 줄", "second"}));
 }
 
@@ -93,7 +92,7 @@ TEST(WriteLog, stamp_is_the_local_clock) {
 }
 
 TEST(WriteLog, failing_open_raises_the_platform_text_with_the_path) {
-    TempDirectory dir;
+    TempDir dir;
     const std::string folder = dir / "missing";
     try {
         WriteLog(4, folder, "x.Log", "text");

@@ -9,28 +9,28 @@
 namespace sendrik {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDirectory;
-using testing::WriteFile;
+using test_support::readFile;
+using test_support::TempDir;
+using test_support::writeFile;
 
 class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest() {
-        state.IniFileName = BuildIniFileName(dir.Path());
+        state.IniFileName = BuildIniFileName(dir.path());
         state.ServerPort = "2000";
     }
 
-    TempDirectory dir;
+    TempDir dir;
     RunState state;
 };
 
 TEST_F(SettingsTest, ini_file_name_is_in_the_working_directory) {
-    EXPECT_EQ(state.IniFileName, dir / "Sendrik.INI");
+    EXPECT_EQ(state.IniFileName, (dir / "Sendrik.INI").string());
 }
 
 TEST_F(SettingsTest, ini_file_name_finds_a_file_in_other_letter_case) {
-    WriteFile(dir / "sendrik.ini", "");
-    EXPECT_EQ(BuildIniFileName(dir.Path()), dir / "sendrik.ini");
+    dir.write("sendrik.ini", "");
+    EXPECT_EQ(BuildIniFileName(dir.path()), (dir / "sendrik.ini").string());
 }
 
 TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) {
@@ -42,7 +42,7 @@ TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) 
     EXPECT_EQ(state.LogType, 4);
 
     WriteSettings(state);
-    EXPECT_EQ(ReadFile(state.IniFileName),
+    EXPECT_EQ(readFile(state.IniFileName),
               "[Sendrik Server]\nIP Address=localhost\nPort=2000\n\n[LOG]\nLog Folder=\\LOG\n"
               "File Append=1\nSuccess Log=1\nFailure Log=1\nTotal Log=1\nLog Type=4\n");
 }
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, port_default_is_the_value_held_before_reading) {
 }
 
 TEST_F(SettingsTest, windows_file_reads_the_same) {
-    WriteFile(state.IniFileName,
+    writeFile(state.IniFileName,
               "[SENDRIK SERVER]\r\nip address=10.1.2.3\r\nPORT=3000\r\n\r\n[log]\r\n"
               "log folder=D:\\SMSLOG\r\nfile append=0\r\nsuccess log=0\r\nfailure log=1\r\n"
               "total log=0\r\nlog type=2\r\n");
@@ -70,7 +70,7 @@ TEST_F(SettingsTest, windows_file_reads_the_same) {
 }
 
 TEST_F(SettingsTest, letters_in_port_are_written_back_unchanged) {
-    WriteFile(state.IniFileName, "[Sendrik Server]\nPort=abc\n");
+    writeFile(state.IniFileName, "[Sendrik Server]\nPort=abc\n");
     ReadSettings(state);
     EXPECT_EQ(state.ServerPort, "abc");
     WriteSettings(state);
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, letters_in_port_are_written_back_unchanged) {
 }
 
 TEST_F(SettingsTest, hexadecimal_log_type_is_written_back_in_decimal) {
-    WriteFile(state.IniFileName, "[LOG]\nLog Type=0x3\nFile Append=x\n");
+    writeFile(state.IniFileName, "[LOG]\nLog Type=0x3\nFile Append=x\n");
     ReadSettings(state);
     EXPECT_EQ(state.LogType, 3);
     EXPECT_TRUE(state.FileAppend);
@@ -89,12 +89,12 @@ TEST_F(SettingsTest, hexadecimal_log_type_is_written_back_in_decimal) {
 }
 
 TEST_F(SettingsTest, other_sections_and_keys_survive_a_write) {
-    WriteFile(state.IniFileName,
+    writeFile(state.IniFileName,
               "[Gateway]\r\nSystem ID=abc\r\n[LOG]\r\nExtra=5\r\nLog Type=3\r\n");
     ReadSettings(state);
     state.ServerIP = "10.0.0.9";
     WriteSettings(state);
-    EXPECT_EQ(ReadFile(state.IniFileName),
+    EXPECT_EQ(readFile(state.IniFileName),
               "[Gateway]\r\nSystem ID=abc\r\n[LOG]\r\nExtra=5\r\nLog Type=3\r\n"
               "Log Folder=\\LOG\r\nFile Append=1\r\nSuccess Log=1\r\nFailure Log=1\r\n"
               "Total Log=1\r\n\r\n[Sendrik Server]\r\nIP Address=10.0.0.9\r\nPort=2000\r\n");

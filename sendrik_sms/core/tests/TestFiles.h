@@ -2,47 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "test_support/TempDir.h"
+
 namespace sendrik::testing {
-
-// A directory of its own for each test, removed afterwards.
-class TempDirectory {
-  public:
-    TempDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sendrik-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 // Whether the text has the shape of the pattern, where "9" stands for any
 // digit and every other character for itself.
@@ -64,7 +30,7 @@ inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern)
 inline std::vector<std::string> LogTexts(const std::string& path) {
     constexpr std::string_view kStamp = "99999999-99:99:99.999 ===> ";
     std::vector<std::string> texts;
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = test_support::readFile(path);
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const auto end = rest.find("\r\n");

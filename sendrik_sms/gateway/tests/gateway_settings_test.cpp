@@ -1,12 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 
-#include "TempDir.h"
 #include "sendrik/SmsGateway.h"
 #include "sendrik/gateway/GatewaySettings.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ using testing::Not;
 class GatewaySettingsFile : public testing::Test {
   protected:
     void writeConfig(const std::string& content) {
-        std::ofstream(dir_.file("gw.conf")) << content;
-        variables_["SENDRIK_SMPP_CONFIG"] = dir_.file("gw.conf");
+        dir_.write("gw.conf", content);
+        variables_["SENDRIK_SMPP_CONFIG"] = (dir_ / "gw.conf").string();
     }
 
     GatewaySettings load() {
@@ -40,7 +39,7 @@ class GatewaySettingsFile : public testing::Test {
         return "no error";
     }
 
-    gateway_test::TempDir dir_;
+    test_support::TempDir dir_;
     std::map<std::string, std::string> variables_;
 };
 
@@ -109,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GatewaySettingsFile, named_file_that_is_missing_is_an_error) {
-    variables_["SENDRIK_SMPP_CONFIG"] = dir_.file("absent.conf");
+    variables_["SENDRIK_SMPP_CONFIG"] = (dir_ / "absent.conf").string();
     EXPECT_THAT(errorOf(), HasSubstr("cannot read the SMPP gateway settings"));
 }
 

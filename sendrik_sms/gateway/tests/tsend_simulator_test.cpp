@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
-#include "TempDir.h"
 #include "sendrik/gateway/SmppBackend.h"
 #include "sendrik/gateway/TSend.h"
+#include "test_support/TempDir.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class TSendWithSimulator : public testing::Test {
   protected:
     TSendWithSimulator()
         : simulator_(
-              {SMSC_SIMULATOR_PATH, "--port", "0", "--record", dir_.file("accepted.tsv"),
+              {SMSC_SIMULATOR_PATH, "--port", "0", "--record", (dir_ / "accepted.tsv").string(),
                "--system-id", "sendrik", "--refuse", std::string(kRefusedDestination) + "=0x45"},
               {{"SMSC_SIMULATOR_PASSWORD", "s3cret"}}),
           port_(simulator_.listeningPort()) {
@@ -39,9 +39,9 @@ class TSendWithSimulator : public testing::Test {
         return TSend([this] { return std::make_unique<SmppBackend>(settings_); });
     }
 
-    std::string recorded() const { return gateway_test::readFile(dir_.file("accepted.tsv")); }
+    std::string recorded() const { return dir_.read("accepted.tsv"); }
 
-    gateway_test::TempDir dir_;
+    test_support::TempDir dir_;
     ChildProcess simulator_;
     int port_;
     GatewaySettings settings_;

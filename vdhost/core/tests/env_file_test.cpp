@@ -5,9 +5,8 @@
 
 #include <filesystem>
 
+#include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
@@ -19,16 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
-using testing::ScriptedPrompt;
-using testing::TempDir;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 
-class env_file : public ::testing::Test {
+class env_file : public testing::HostFilesTest {
   protected:
-    env_file() : files(prompt, testing::throwingEndStep(), dir.path()) {
-        fs::create_directory(dir / "app");
-    }
+    env_file() { fs::create_directory(dir / "app"); }
 
     // A HOSTPC.INI whose directories all exist.
     std::string iniText(std::string_view line1, std::string_view fileKind = "ALL",
@@ -45,9 +40,6 @@ class env_file : public ::testing::Test {
         EXPECT_EQ(prompt.boxes[0].text, "Environment settingfile error\r");
     }
 
-    TempDir dir;
-    ScriptedPrompt prompt;
-    GuardedFiles files;
     SettingsState state;
 };
 

@@ -5,9 +5,8 @@
 
 #include <filesystem>
 
+#include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
 #include "support/unix_socket_file.h"
 #include "vdhost/file_search.h"
 
@@ -18,12 +17,10 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
-using testing::ScriptedPrompt;
-using testing::TempDir;
 
-class guarded_files : public ::testing::Test {
+class guarded_files : public testing::HostFilesTest {
   protected:
-    guarded_files() : files(prompt, testing::throwingEndStep(), dir.path()) {
+    guarded_files() {
         fs::create_directory(dir / "data");
         fs::create_directory(dir / "data" / "sub");
         dir.write("data/b.LOD", "b");
@@ -39,10 +36,6 @@ class guarded_files : public ::testing::Test {
         }
         return names;
     }
-
-    TempDir dir;
-    ScriptedPrompt prompt;
-    GuardedFiles files;
 };
 
 TEST_F(guarded_files, find_walks_plain_files_in_name_order) {

@@ -5,9 +5,8 @@
 
 #include <filesystem>
 
+#include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "support/scripted_prompt.h"
-#include "support/temp_dir.h"
 #include "vdhost/env_setting.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
@@ -19,8 +18,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
-using testing::ScriptedPrompt;
-using testing::TempDir;
 
 const std::string neverRead(3, '\0');
 
@@ -110,15 +107,10 @@ TEST(parse_ht_id_table_size, a_reload_forgets_the_previous_table) {
     EXPECT_EQ(table[1], HtIdEntry{});
 }
 
-class load_ht_id_table : public ::testing::Test {
+class load_ht_id_table : public testing::HostFilesTest {
   protected:
-    load_ht_id_table() : files(prompt, testing::throwingEndStep(), dir.path()) {
-        state.envSetting = defaultEnvSetting(dir.path().string());
-    }
+    load_ht_id_table() { state.envSetting = defaultEnvSetting(dir.path().string()); }
 
-    TempDir dir;
-    ScriptedPrompt prompt;
-    GuardedFiles files;
     SettingsState state;
 };
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/row_name.h"
-#include "support/temp_dir.h"
+#include "test_support/TempDir.h"
 
 namespace vdhost {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 struct BackslashCase {
     const char* name;
