@@ -25,9 +25,13 @@ std::string submitted(const std::string& destination, int dataCoding, const std:
 
 class NpmSmppServer : public testing::Test {
   protected:
-    void start(const std::string& behaviour) {
+    // Failing here skips the test body, which would otherwise run without a server.
+    void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(INTEROP_DIR "/node_modules/smpp"))
             << "the npm peers are missing: run scripts/setup.sh";
+    }
+
+    void start(const std::string& behaviour) {
         server_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{NODE_EXECUTABLE, INTEROP_DIR "/smpp_server.js", behaviour});
         port_ = server_->listeningPort();
