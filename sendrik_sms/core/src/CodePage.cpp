@@ -33,21 +33,27 @@ bool CountsAsUtf8(const char* codeset) {
 
 }  // namespace
 
-CodePage SystemCodePage() {
 #ifdef _WIN32
+CodePage SystemCodePage() {
     return GetACP() == CP_UTF8 ? CodePage::Utf8 : CodePage::SingleByte;
+}
 #else
+std::string SystemCharacterSet() {
     locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (environment == static_cast<locale_t>(0)) {
         // An environment naming a locale that is not installed leaves the
         // program in the C locale.
-        return CodePage::Utf8;
+        return "UTF-8";
     }
-    const bool utf8 = CountsAsUtf8(nl_langinfo_l(CODESET, environment));
+    std::string codeset = nl_langinfo_l(CODESET, environment);
     freelocale(environment);
-    return utf8 ? CodePage::Utf8 : CodePage::SingleByte;
-#endif
+    return CountsAsUtf8(codeset.c_str()) ? "UTF-8" : codeset;
 }
+
+CodePage SystemCodePage() {
+    return SystemCharacterSet() == "UTF-8" ? CodePage::Utf8 : CodePage::SingleByte;
+}
+#endif
 
 // The second byte ranges exclude overlong forms, surrogates and code points
 // past U+10FFFF.

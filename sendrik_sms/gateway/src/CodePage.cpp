@@ -11,9 +11,9 @@
 #include <windows.h>
 #else
 #include <iconv.h>
-#include <langinfo.h>
 #endif
 
+#include "sendrik/CodePage.h"
 #include "sendrik/SmsGateway.h"
 
 namespace sendrik::gateway {
@@ -177,10 +177,9 @@ std::optional<std::string> convertCharsetExactly(std::string_view text, const ch
 }
 
 std::u16string systemToUtf16(std::string_view text) {
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
-    if (utf8) return utf8ToUtf16(text);
-    return utf8ToUtf16(convertCharset(text, codeset, "UTF-8"));
+    const std::string codeset = SystemCharacterSet();
+    if (codeset == "UTF-8") return utf8ToUtf16(text);
+    return utf8ToUtf16(convertCharset(text, codeset.c_str(), "UTF-8"));
 }
 
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace sendrik {
@@ -16,6 +17,12 @@ enum class CodePage {
 // The code page of the environment's locale (LC_ALL, LC_CTYPE, LANG), read
 // without changing the process's own locale.
 CodePage SystemCodePage();
+
+#ifndef _WIN32
+// The name of that character set as iconv knows it; "UTF-8" wherever
+// SystemCodePage() answers Utf8.
+std::string SystemCharacterSet();
+#endif
 
 // Length of the well-formed UTF-8 sequence that begins at text[pos], or 1
 // when none does: a stray continuation byte, an overlong or truncated
