@@ -1,5 +1,5 @@
 // smsc_simulator: a small SMPP 3.4 SMSC for demos and tests. See
-// docs/smsc-simulator.md.
+// docs/smsc_simulator.md.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "MessageRecorder.h"
-#include "SimulatorOptions.h"
-#include "SmscServer.h"
+#include "message_recorder.h"
+#include "simulator_options.h"
+#include "smsc_server.h"
 
 namespace {
 

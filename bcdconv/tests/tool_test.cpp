@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support/TempDir.h"
+#include "test_support/temp_dir.h"
 
 extern char** environ;
 

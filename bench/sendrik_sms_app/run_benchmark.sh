@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 entries=${2:-500001}
 sender="$build/sendrik_sms/app/SendrikSMS"
-source "$root/scripts/lib/smsc-simulator.sh"
+source "$root/scripts/lib/smsc_simulator.sh"
 cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
 
 work=$(mktemp -d)

@@ -1,6 +1,6 @@
 // SendrikSMS: sends every message of a list file through the SMS server in
 // one unattended run, showing its progress in a small window.
-#include "SendrikApplication.h"
+#include "sendrik_application.h"
 
 int main(int argc, char** argv) {
     return sendrik::RunSendrikSms(argc, argv);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MessageRecorder.h"
-#include "SimulatorOptions.h"
-#include "test_support/TempDir.h"
+#include "message_recorder.h"
+#include "simulator_options.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "SmscSession.h"
-#include "sendrik/gateway/PduFramer.h"
+#include "smsc_session.h"
+#include "sendrik/gateway/pdu_framer.h"
 
 namespace {
 

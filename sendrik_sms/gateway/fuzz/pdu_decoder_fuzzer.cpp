@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sendrik/gateway/MessageCoding.h"
-#include "sendrik/gateway/PduFramer.h"
+#include "sendrik/gateway/message_coding.h"
+#include "sendrik/gateway/pdu_framer.h"
 
 using namespace sendrik::smpp;
 

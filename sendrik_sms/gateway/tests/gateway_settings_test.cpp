@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "sendrik/SmsGateway.h"
-#include "sendrik/gateway/GatewaySettings.h"
-#include "test_support/TempDir.h"
+#include "sendrik/sms_gateway.h"
+#include "sendrik/gateway/gateway_settings.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

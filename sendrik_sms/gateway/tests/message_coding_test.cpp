@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sendrik/gateway/CodePage.h"
-#include "sendrik/gateway/MessageCoding.h"
+#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/message_coding.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "ChildProcess.h"
-#include "sendrik/gateway/SmppBackend.h"
-#include "sendrik/gateway/TSend.h"
+#include "child_process.h"
+#include "sendrik/gateway/smpp_backend.h"
+#include "sendrik/gateway/tsend.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <deque>
 
-#include "sendrik/SmsGateway.h"
-#include "sendrik/gateway/SmppClient.h"
+#include "sendrik/sms_gateway.h"
+#include "sendrik/gateway/smpp_client.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "sendrik/gateway/PduFramer.h"
-#include "sendrik/gateway/SmppPdu.h"
+#include "sendrik/gateway/pdu_framer.h"
+#include "sendrik/gateway/smpp_pdu.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // TSend over the SMPP backend against our own SMSC simulator, end to end.
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "sendrik/gateway/SmppBackend.h"
-#include "sendrik/gateway/TSend.h"
-#include "test_support/TempDir.h"
+#include "child_process.h"
+#include "sendrik/gateway/smpp_backend.h"
+#include "sendrik/gateway/tsend.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sendrik/gateway/TSend.h"
+#include "sendrik/gateway/tsend.h"
 
 #include <gtest/gtest.h>
 

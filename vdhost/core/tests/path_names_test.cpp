@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/row_name.h"
-#include "test_support/TempDir.h"
+#include "test_support/temp_dir.h"
 
 namespace vdhost {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_prompt.h"
-#include "test_support/TempDir.h"
+#include "test_support/temp_dir.h"
 #include "vdhost/guarded_files.h"
 
 namespace vdhost::testing {

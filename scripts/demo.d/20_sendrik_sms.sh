@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SendrikSMS: a list of Korean messages sent through our SMSC simulator in one
+# unattended run (without a display the window is drawn off screen).
+set -euo pipefail
+root=$1
+build=$2
+source "$root/scripts/lib/smsc_simulator.sh"
+
+work=$(mktemp -d)
+trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
+
+echo "== SendrikSMS: sending a sample list through the SMSC simulator"
+cp "$root/sendrik_sms/app/demo/sms.txt" "$work/sms.txt"
+# The simulator refuses one number, so the run shows a failure log too.
+start_smsc_simulator "$build" "$work" --record "$work/accepted.txt" --refuse 01099990000=69
+echo "SMSC simulator listening on 127.0.0.1:$smsc_port"
+
+echo "-- the list (sms.txt)"
+cat "$work/sms.txt"
+
+echo "-- SendrikSMS 127.0.0.1 $smsc_port"
+status=0
+(cd "$work" && "$build/sendrik_sms/app/SendrikSMS" 127.0.0.1 "$smsc_port") || status=$?
+echo "exit code $status (1: the server refused some messages)"
+
+echo "-- what the SMSC simulator accepted (destination, source, data coding, text)"
+cat "$work/accepted.txt"
+
+echo "-- log summary (LOG/)"
+for log in SUCCESS ERROR TOTAL; do
+  printf '%-8s %3d lines\n' "$log" "$(wc -l <"$work/LOG/sms.txt.$log.Log")"
+done
+echo "-- failure log"
+cat "$work/LOG/sms.txt.ERROR.Log"
+echo "-- Sendrik.INI written by the run"
+cat "$work/Sendrik.INI"

@@ -1,0 +1,212 @@
+#include "main_form.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "form_events.h"
+#include "main_form_layout.h"
+#include "system_text.h"
+
+namespace sendrik {
+
+namespace {
+
+// Counters are redrawn at most this often: a person sees them move, and a
+// run of half a million messages does not spend its time painting.
+constexpr qint64 RepaintIntervalMs = 40;
+
+QFont PixelFont(const QStringList& families, int pixels, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& rect, const QFont& font) {
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(name);
+    label->setGeometry(rect);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLabel* MakeHeading(QWidget* parent, const QString& name, const QString& text, const QRect& rect) {
+    QLabel* label = MakeLabel(parent, name, rect,
+                              PixelFont(layout::HeadingFamilies, layout::HeadingPixels, true));
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, layout::SkyBlue);
+    palette.setColor(QPalette::WindowText, layout::Navy);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QProgressBar* MakeBar(QWidget* parent, const QString& name, const QRect& rect) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setGeometry(rect);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(IFormEvents& events)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      events_(events) {
+    setObjectName(QStringLiteral("MainForm"));
+    BuildControls();
+    CentreOnScreen();
+    events_.FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    events_.FormDestroy();
+}
+
+void TMainForm::BuildControls() {
+    setWindowTitle(layout::FormCaption);
+    setFixedSize(layout::FormWidth, layout::FormHeight);
+    setFont(PixelFont(layout::DefaultFamilies, layout::DefaultPixels, false));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(rect());
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QPalette palette = Panel1->palette();
+    palette.setColor(QPalette::Window, layout::PanelColour);
+    Panel1->setPalette(palette);
+    Panel1->setAutoFillBackground(true);
+    Panel1->installEventFilter(this);
+
+    const QFont counterFont = PixelFont(layout::CounterFamilies, layout::CounterPixels, false);
+    Label2 = MakeHeading(Panel1, QStringLiteral("Label2"), QStringLiteral("진행개수"),
+                         layout::Label2Rect);
+    Label5 =
+        MakeHeading(Panel1, QStringLiteral("Label5"), QStringLiteral("총개수"), layout::Label5Rect);
+    lblTotalSend =
+        MakeLabel(Panel1, QStringLiteral("lblTotalSend"), layout::TotalSendRect, counterFont);
+    lblSuccSend =
+        MakeLabel(Panel1, QStringLiteral("lblSuccSend"), layout::SuccSendRect, counterFont);
+    lblTotal = MakeLabel(Panel1, QStringLiteral("lblTotal"), layout::TotalRect, counterFont);
+    pbTotal = MakeBar(Panel1, QStringLiteral("pbTotal"), layout::TotalBarRect);
+    pbSuccess = MakeBar(Panel1, QStringLiteral("pbSuccess"), layout::SuccessBarRect);
+
+    sinceRepaint_.start();
+}
+
+void TMainForm::CentreOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+// Laying out a text costs more than handing over a message, so a caption is
+// only kept here and goes into its label when the next frame is drawn.
+void TMainForm::SetCaption(QLabel* label, std::string_view caption) {
+    pendingCaptions_[label] = caption;
+    RepaintWhenDue();
+}
+
+void TMainForm::ApplyPendingCaptions() {
+    for (const auto& [label, caption] : pendingCaptions_) {
+        label->setText(FromSystemCodePage(caption));
+        // The counters size themselves to their text, keeping their place.
+        label->resize(label->sizeHint().width(), label->height());
+    }
+    pendingCaptions_.clear();
+}
+
+void TMainForm::SetTotalCaption(std::string_view caption) {
+    SetCaption(lblTotal, caption);
+}
+
+void TMainForm::SetTotalSendCaption(std::string_view caption) {
+    SetCaption(lblTotalSend, caption);
+}
+
+void TMainForm::SetSuccSendCaption(std::string_view caption) {
+    SetCaption(lblSuccSend, caption);
+}
+
+void TMainForm::SetProgressMaximum(std::int32_t maximum) {
+    pbTotal->setMaximum(maximum);
+    pbSuccess->setMaximum(maximum);
+    RepaintWhenDue();
+}
+
+void TMainForm::SetTotalPosition(std::int32_t position) {
+    pbTotal->setValue(position);
+    RepaintWhenDue();
+}
+
+void TMainForm::SetSuccessPosition(std::int32_t position) {
+    pbSuccess->setValue(position);
+    RepaintWhenDue();
+}
+
+void TMainForm::RepaintWhenDue() {
+    repaintPending_ = true;
+    if (sinceRepaint_.elapsed() >= RepaintIntervalMs) Flush();
+}
+
+void TMainForm::Flush() {
+    ApplyPendingCaptions();
+    if (!repaintPending_ || !isVisible()) return;
+    // repaint() draws at once and dispatches no queued events, so no click or
+    // key reaches the window while the run is under way.
+    Panel1->repaint();
+    repaintPending_ = false;
+    sinceRepaint_.restart();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) events_.FormShow(*this);
+}
+
+void TMainForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    StartRunOnFirstPaint();
+}
+
+// The panel covers the whole client area, so Qt may paint only the panel and
+// never the form beneath it: either paint counts as the window's first.
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel1 && event->type() == QEvent::Paint) StartRunOnFirstPaint();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The run starts from the first paint but outside the paint handler, so that
+// the window can repaint its counters while it runs. Later paints only draw:
+// a second run would hand every message to the server again.
+void TMainForm::StartRunOnFirstPaint() {
+    if (runStarted_) return;
+    runStarted_ = true;
+    QMetaObject::invokeMethod(this, &TMainForm::RunAndClose, Qt::QueuedConnection);
+}
+
+// The window closes after the run even when an error stopped it: nobody may be
+// there to close it, and the exit code tells a scheduler what happened.
+void TMainForm::RunAndClose() {
+    events_.FormPaint(*this);
+    Flush();
+    emit RunFinished();
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    events_.FormClose();
+    event->accept();
+}
+
+}  // namespace sendrik

@@ -1,0 +1,33 @@
+#include "program_info.h"
+
+#include "exit_code.h"
+
+namespace sendrik {
+
+std::optional<std::string> InfoRequested(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) return std::nullopt;
+    if (arguments[0] == "--help") return UsageText();
+    if (arguments[0] == "--version") return VersionText();
+    return std::nullopt;
+}
+
+std::string VersionText() {
+    return "SendrikSMS " SENDRIK_VERSION "\n";
+}
+
+std::string UsageText() {
+    return "Usage: SendrikSMS [SERVER PORT [LISTFILE]]\n"
+           "       SendrikSMS --help | --version\n"
+           "\n"
+           "Sends every message of the list file (default sms.txt in the current folder)\n"
+           "through the SMS server, shows the progress in a small window, writes the\n"
+           "success, failure and total logs and ends. SERVER and PORT override\n"
+           "\"IP Address\" and \"Port\" of Sendrik.INI and are stored there; LISTFILE is\n"
+           "used only when exactly three arguments are given. Without a display the\n"
+           "window is drawn off screen and messages go to standard error.\n"
+           "\n"
+           "Exit codes:\n" +
+           ExitCodeTable();
+}
+
+}  // namespace sendrik

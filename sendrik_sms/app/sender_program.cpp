@@ -1,0 +1,77 @@
+#include "sender_program.h"
+
+#include <exception>
+#include <utility>
+
+#include "sendrik/list_loader.h"
+#include "sendrik/send_run.h"
+#include "sendrik/settings.h"
+
+namespace sendrik {
+
+namespace {
+
+const std::string NotConnectedText = "SMS Server와 연결이 되지 않았습니다.";
+const std::string NoListFileText = "전송할 파일이 존재하지 않습니다.";
+
+}  // namespace
+
+TSenderProgram::TSenderProgram(RunState& state, SmsTable& table, SmsGateway& gateway,
+                               IMessageBoxes& boxes, std::string workingDirectory,
+                               std::vector<std::string> arguments)
+    : state_(state),
+      table_(table),
+      gateway_(gateway),
+      boxes_(boxes),
+      workingDirectory_(std::move(workingDirectory)),
+      arguments_(std::move(arguments)) {}
+
+template <typename Step>
+void TSenderProgram::Guarded(Step step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        outcome_.ErrorShown = true;
+        boxes_.ShowError(error.what());
+    }
+}
+
+// The two checks are independent: both messages can appear. Once the first
+// has asked for the end, the second box closes itself at once.
+void TSenderProgram::FormCreate() {
+    Guarded([this] {
+        RunCreateStep(state_, workingDirectory_, arguments_, gateway_);
+        if (state_.ConnectResult != 1) {
+            outcome_.NotConnected = true;
+            boxes_.Inform(NotConnectedText, endRequested_);
+            endRequested_ = true;
+        }
+        if (!ListFileExists(state_)) {
+            outcome_.ListFileMissing = true;
+            boxes_.Inform(NoListFileText, endRequested_);
+            endRequested_ = true;
+        }
+    });
+}
+
+void TSenderProgram::FormShow(ProgressDisplay& display) {
+    Guarded([&] { RunShowStep(state_, table_, display); });
+}
+
+void TSenderProgram::FormPaint(ProgressDisplay& display) {
+    if (state_.ConnectResult != 1 || endRequested_) return;
+    Guarded([&] {
+        SendAll(state_, table_, gateway_, display);
+        outcome_.RefusedCount = table_.EntryCount - state_.SuccessCount;
+    });
+}
+
+void TSenderProgram::FormClose() {
+    Guarded([this] { WriteSettings(state_); });
+}
+
+void TSenderProgram::FormDestroy() {
+    Guarded([this] { WriteSettings(state_); });
+}
+
+}  // namespace sendrik

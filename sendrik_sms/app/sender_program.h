@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exit_code.h"
+#include "form_events.h"
+#include "message_boxes.h"
+#include "sendrik/run_state.h"
+#include "sendrik/sms_gateway.h"
+#include "sendrik/sms_table.h"
+
+namespace sendrik {
+
+// What each event of the status window does in one start of SendrikSMS.
+// An error is shown in the standard error box and ends only the handler in
+// which it arose; the next event runs as usual.
+class TSenderProgram : public IFormEvents {
+  public:
+    TSenderProgram(RunState& state, SmsTable& table, SmsGateway& gateway, IMessageBoxes& boxes,
+                   std::string workingDirectory, std::vector<std::string> arguments);
+
+    // Settings, command line and connection; then the two start-up messages.
+    void FormCreate() override;
+    // Logs prepared, list loaded when connected, settings written.
+    void FormShow(ProgressDisplay& display) override;
+    // The send run, when connected and no end was asked for.
+    void FormPaint(ProgressDisplay& display) override;
+    void FormClose() override;
+    void FormDestroy() override;
+
+    const TRunOutcome& Outcome() const { return outcome_; }
+
+  private:
+    template <typename Step>
+    void Guarded(Step step);
+
+    RunState& state_;
+    SmsTable& table_;
+    SmsGateway& gateway_;
+    IMessageBoxes& boxes_;
+    std::string workingDirectory_;
+    std::vector<std::string> arguments_;
+    bool endRequested_ = false;
+    TRunOutcome outcome_;
+};
+
+}  // namespace sendrik

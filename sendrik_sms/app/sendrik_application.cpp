@@ -1,0 +1,66 @@
+#include "sendrik_application.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "exit_code.h"
+#include "headless.h"
+#include "main_form.h"
+#include "program_info.h"
+#include "qt_message_boxes.h"
+#include "sender_program.h"
+#include "stderr_message_boxes.h"
+#include "sendrik/command_line.h"
+#include "sendrik/gateway/tsend.h"
+
+namespace sendrik {
+
+namespace {
+
+std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
+    if (IsHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
+    return std::make_unique<QtMessageBoxes>();
+}
+
+}  // namespace
+
+int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& prepareWindow) {
+    const std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
+    if (const auto info = InfoRequested(arguments)) {
+        std::cout << *info;
+        return 0;
+    }
+
+    UseOffscreenWithoutDisplay();
+    // Qt sees only the program's name: every argument belongs to the sender,
+    // and none may be taken as a Qt option such as -platform.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
+    QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
+    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
+
+    // Every file name without a path is taken from here.
+    std::error_code folderError;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(folderError);
+    if (folderError) {
+        boxes->ShowError("Cannot read the current folder: " + folderError.message());
+        return static_cast<int>(ExitCode::StoppedByError);
+    }
+
+    // The gateway outlives the window and releases its session at exit.
+    TSend SMSGate;
+    RunState state;
+    TSenderProgram program(state, SMSTable, SMSGate, *boxes, workingDirectory.string(), arguments);
+    {
+        TMainForm MainForm(program);
+        if (prepareWindow) prepareWindow(MainForm);
+        MainForm.show();
+        QApplication::exec();
+    }
+    return static_cast<int>(ExitCodeFor(program.Outcome()));
+}
+
+}  // namespace sendrik

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "exit_code.h"
+#include "program_info.h"
+
+namespace sendrik {
+namespace {
+
+struct OutcomeCase {
+    const char* name;
+    TRunOutcome outcome;
+    ExitCode expected;
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const OutcomeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ExitCodeFromOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(ExitCodeFromOutcome, PicksTheCodeThatTellsTheMostImportantThing) {
+    EXPECT_EQ(ExitCodeFor(GetParam().outcome), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ExitCodeFromOutcome,
+    testing::Values(
+        OutcomeCase{"NothingWrong", {}, ExitCode::AllAccepted},
+        OutcomeCase{"OneRefused", {false, false, false, 1}, ExitCode::SomeRefused},
+        OutcomeCase{"NotConnected", {true, false, false, 0}, ExitCode::NotConnected},
+        OutcomeCase{"NotConnectedAndNoList", {true, true, false, 0}, ExitCode::NotConnected},
+        OutcomeCase{"NoList", {false, true, false, 0}, ExitCode::ListFileMissing},
+        OutcomeCase{"ErrorAfterRefusals", {false, false, true, 3}, ExitCode::StoppedByError},
+        OutcomeCase{"NoListAndError", {false, true, true, 0}, ExitCode::ListFileMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
+    EXPECT_EQ(InfoRequested({"--help"}), UsageText());
+    EXPECT_EQ(InfoRequested({"--version"}), VersionText());
+    EXPECT_FALSE(InfoRequested({}));
+    EXPECT_FALSE(InfoRequested({"localhost"}));
+    EXPECT_FALSE(InfoRequested({"--help", "2775"}));
+    EXPECT_FALSE(InfoRequested({"--HELP"}));
+}
+
+TEST(ProgramInfo, UsageListsEveryExitCode) {
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 "}) {
+        EXPECT_NE(UsageText().find(code), std::string::npos) << code;
+    }
+}
+
+}  // namespace
+}  // namespace sendrik

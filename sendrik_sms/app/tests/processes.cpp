@@ -1,0 +1,81 @@
+#include "processes.h"
+
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <stdexcept>
+
+namespace sendrik::testing_support {
+
+namespace {
+
+constexpr int StartTimeoutMs = 10000;
+// Long enough for the largest list the tests send on a busy machine.
+constexpr int RunTimeoutMs = 120000;
+
+}  // namespace
+
+Simulator::Simulator(const std::filesystem::path& recordFile, const QStringList& refusals) {
+    QStringList arguments{"--port", "0", "--record", QString::fromStdString(recordFile.string())};
+    for (const QString& rule : refusals) arguments << "--refuse" << rule;
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(SMSC_SIMULATOR_PROGRAM), arguments);
+    // The first line on standard output is "listening on port N".
+    const QString prefix = QStringLiteral("listening on port ");
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(StartTimeoutMs))
+            throw std::runtime_error("the SMSC simulator did not start");
+    }
+    const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+    if (!line.startsWith(prefix)) throw std::runtime_error("unexpected simulator output");
+    port_ = line.mid(prefix.size()).toInt();
+}
+
+Simulator::~Simulator() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(StartTimeoutMs)) Kill();
+}
+
+void Simulator::Kill() {
+    process_.kill();
+    process_.waitForFinished(StartTimeoutMs);
+}
+
+int UnusedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+void StartSender(QProcess& process, const std::filesystem::path& folder,
+                 const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Whatever display the test machine has, the program must run without one.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(folder.string()));
+    process.start(QStringLiteral(SENDRIK_SMS_PROGRAM), arguments);
+}
+
+ProgramResult WaitForSender(QProcess& process) {
+    if (!process.waitForFinished(RunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        throw std::runtime_error("SendrikSMS did not end");
+    }
+    ProgramResult result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments) {
+    QProcess process;
+    StartSender(process, folder, arguments);
+    return WaitForSender(process);
+}
+
+}  // namespace sendrik::testing_support

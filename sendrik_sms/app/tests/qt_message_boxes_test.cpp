@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "qt_message_boxes.h"
+
+namespace sendrik {
+namespace {
+
+// Closes a box that is still open after the grace time, so that a fault
+// fails the test instead of hanging it; reports whether it had to.
+class BoxWatchdog {
+  public:
+    BoxWatchdog() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seenText = box->text();
+                hadToClose = true;
+                box->reject();
+            }
+        });
+        timer_.start(1000);
+    }
+    bool hadToClose = false;
+    QString seenText;
+
+  private:
+    QTimer timer_;
+};
+
+TEST(QtMessageBoxes, BoxShownAfterAnEndRequestClosesByItself) {
+    QtMessageBoxes boxes;
+    BoxWatchdog watchdog;
+    boxes.Inform("전송할 파일이 존재하지 않습니다.", true);
+    EXPECT_FALSE(watchdog.hadToClose);
+}
+
+TEST(QtMessageBoxes, BoxWithoutAnEndRequestWaitsForTheUser) {
+    QtMessageBoxes boxes;
+    BoxWatchdog watchdog;
+    boxes.Inform("SMS Server와 연결이 되지 않았습니다.", false);
+    EXPECT_TRUE(watchdog.hadToClose);
+    EXPECT_EQ(watchdog.seenText, QStringLiteral("SMS Server와 연결이 되지 않았습니다."));
+}
+
+}  // namespace
+}  // namespace sendrik

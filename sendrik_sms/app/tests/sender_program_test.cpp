@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "fakes.h"
+#include "sender_program.h"
+#include "test_support/temp_dir.h"
+
+namespace sendrik {
+namespace {
+
+using test_support::TempDir;
+using testing_support::LastStateDisplay;
+using testing_support::RecordingBoxes;
+using testing_support::ScriptedGateway;
+
+const std::string NotConnected = "SMS Server와 연결이 되지 않았습니다.";
+const std::string NoListFile = "전송할 파일이 존재하지 않습니다.";
+const std::string ThreeLines =
+    "홍길동,010-1111-2222,02-123-4567,첫째\n"
+    "김철수,010-3333-4444,02-123-4567,둘째\n"
+    "이영희,010-5555-6666,02-123-4567,셋째\n";
+
+// One start of the program in its own folder, driven event by event the way
+// the window drives it.
+class ProgramRun : public testing::Test {
+  protected:
+    TempDir dir;
+    ScriptedGateway gateway;
+    RecordingBoxes boxes;
+    LastStateDisplay display;
+    RunState state;
+    std::unique_ptr<SmsTable> table = std::make_unique<SmsTable>();
+
+    TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
+        return TSenderProgram(state, *table, gateway, boxes, dir.path().string(), arguments);
+    }
+    void RunAllEvents(TSenderProgram& program) {
+        program.FormCreate();
+        program.FormShow(display);
+        program.FormPaint(display);
+        program.FormClose();
+        program.FormDestroy();
+    }
+    int CountLines(const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+};
+
+struct StartUpCase {
+    const char* name;
+    bool connected;
+    bool listPresent;
+    std::vector<std::pair<std::string, bool>> boxes;
+    ExitCode exitCode;
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const StartUpCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUpMessages, ShowTheBoxesAndSendOnlyWhenBothAreThere) {
+    const StartUpCase& c = GetParam();
+    gateway.ConnectAnswer = c.connected ? 1 : 0;
+    if (c.listPresent) dir.write("sms.txt", ThreeLines);
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    EXPECT_EQ(boxes.Informed, c.boxes);
+    EXPECT_TRUE(boxes.Errors.empty());
+    EXPECT_EQ(gateway.Sent.size(), c.connected && c.listPresent ? 3u : 0u);
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), c.exitCode);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Sendrik.INI"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartUpMessages,
+    testing::Values(
+        StartUpCase{"ServerAndList", true, true, {}, ExitCode::AllAccepted},
+        StartUpCase{"NoServer", false, true, {{NotConnected, false}}, ExitCode::NotConnected},
+        StartUpCase{"NoListFile", true, false, {{NoListFile, false}}, ExitCode::ListFileMissing},
+        // The second box closes itself: the first already asked for the end.
+        StartUpCase{"NoServerNoListFile",
+                    false,
+                    false,
+                    {{NotConnected, false}, {NoListFile, true}},
+                    ExitCode::NotConnected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramRun, ConnectionErrorIsShownAndSkipsTheStartUpMessages) {
+    gateway.ConnectFails = true;
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    ASSERT_EQ(boxes.Errors.size(), 1u);
+    EXPECT_EQ(boxes.Errors[0], "connection refused by 127.0.0.1:1");
+    EXPECT_TRUE(boxes.Informed.empty());
+    EXPECT_EQ(state.ConnectResult, 0);
+    EXPECT_TRUE(gateway.Sent.empty());
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
+}
+
+TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
+    dir.write("sms.txt", ThreeLines);
+    gateway.DropAtCall = 3;
+    TSenderProgram program = Start();
+    program.FormCreate();
+    program.FormShow(display);
+    program.FormPaint(display);
+    // A later paint must not start the run again.
+    program.FormPaint(display);
+    program.FormClose();
+    ASSERT_EQ(boxes.Errors.size(), 1u);
+    EXPECT_EQ(boxes.Errors[0], "connection to the SMS server lost");
+    EXPECT_EQ(gateway.Sent, (std::vector<std::string>{"01011112222", "01033334444"}));
+    EXPECT_EQ(display.TotalSend, "전체 : 2");
+    EXPECT_EQ(display.SuccSend, "성공 : 2");
+    const std::string success = dir.read("LOG/sms.txt.SUCCESS.Log");
+    EXPECT_EQ(CountLines(success), 2);
+    EXPECT_EQ(success.find("이영희"), std::string::npos);
+    // The third message went into the total log before its hand-over failed.
+    EXPECT_NE(dir.read("LOG/sms.txt.TOTAL.Log").find("전송된 문자열 : 이영희"), std::string::npos);
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
+}
+
+TEST_F(ProgramRun, RefusalsAreCountedForTheExitCode) {
+    dir.write("sms.txt", ThreeLines);
+    gateway.RefusedNumber = "01033334444";
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    EXPECT_TRUE(boxes.Errors.empty());
+    EXPECT_EQ(program.Outcome().RefusedCount, 1);
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::SomeRefused);
+    EXPECT_EQ(display.SuccSend, "성공 : 2");
+    EXPECT_EQ(display.SuccessPosition, 2);
+    EXPECT_EQ(display.TotalPosition, 3);
+}
+
+TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
+    dir.write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    ASSERT_EQ(boxes.Errors.size(), 1u);
+    EXPECT_EQ(boxes.Errors[0], "List index out of bounds (1)");
+    EXPECT_EQ(gateway.Sent, std::vector<std::string>{"01011112222"});
+    // The show step ended before the bar maxima.
+    EXPECT_EQ(display.Maximum, 100);
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
+}
+
+TEST_F(ProgramRun, UnwritableSettingsAreShownAtEveryWrite) {
+    dir.write("sms.txt", ThreeLines);
+    std::filesystem::create_directory(dir.path() / "Sendrik.INI");
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    // Show, close and destroy each try to write and each report it.
+    ASSERT_EQ(boxes.Errors.size(), 3u);
+    EXPECT_EQ(boxes.Errors[1], "Unable to write to " + (dir.path() / "Sendrik.INI").string());
+    EXPECT_EQ(gateway.Sent.size(), 3u);
+}
+
+}  // namespace
+}  // namespace sendrik

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sendrik/code_page.h"
+
+namespace sendrik {
+
+// The program-wide state of one SendrikSMS run, from start-up to exit.
+struct RunState {
+    // Directory the program was started in; relative file names (the list
+    // file, the log folder) are taken from here. Never changed by the run.
+    std::string WorkingDirectory;
+    CodePage TextCodePage = CodePage::Utf8;
+
+    // Full path of "Sendrik.INI" in the working directory.
+    std::string IniFileName;
+    std::string ServerIP;
+    // Kept as text; converted to a number only for the connection.
+    std::string ServerPort;
+    std::string ListFileName;
+
+    // Section "LOG" of the settings file.
+    std::string LogFolder = "\\LOG";  // a "\" stands for the native separator
+    bool FileAppend = true;
+    bool SuccessLog = true;
+    bool FailureLog = true;
+    bool TotalLog = true;
+    std::int32_t LogType = 4;
+
+    // Result of ConnectToServer; 1 means connected.
+    std::int32_t ConnectResult = 0;
+
+    // Set by the show step: the working directory followed directly by the
+    // "Log Folder" setting, and the three log names inside it.
+    std::string LogFolderPath;
+    std::string ErrorLogName;
+    std::string SuccessLogName;
+    std::string TotalLogName;
+
+    // Messages the server accepted in this run.
+    std::int32_t SuccessCount = 0;
+    // A send run happens at most once per program: a second one would hand
+    // the entries already sent to the server again.
+    bool SendRunStarted = false;
+};
+
+}  // namespace sendrik

@@ -1,0 +1,90 @@
+#include "sendrik/code_page.h"
+
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#endif
+
+namespace sendrik {
+namespace {
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+    return byte >= low && byte <= high;
+}
+
+bool IsContinuation(unsigned char byte) {
+    return InRange(byte, 0x80, 0xBF);
+}
+
+#ifndef _WIN32
+bool CountsAsUtf8(const char* codeset) {
+    // The C/POSIX locale reports ASCII under one of its names.
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0 ||
+           strcmp(codeset, "ANSI_X3.4-1968") == 0 || strcmp(codeset, "ASCII") == 0 ||
+           strcmp(codeset, "US-ASCII") == 0;
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+CodePage SystemCodePage() {
+    return GetACP() == CP_UTF8 ? CodePage::Utf8 : CodePage::SingleByte;
+}
+#else
+std::string SystemCharacterSet() {
+    locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (environment == static_cast<locale_t>(0)) {
+        // An environment naming a locale that is not installed leaves the
+        // program in the C locale.
+        return "UTF-8";
+    }
+    std::string codeset = nl_langinfo_l(CODESET, environment);
+    freelocale(environment);
+    return CountsAsUtf8(codeset.c_str()) ? "UTF-8" : codeset;
+}
+
+CodePage SystemCodePage() {
+    return SystemCharacterSet() == "UTF-8" ? CodePage::Utf8 : CodePage::SingleByte;
+}
+#endif
+
+// The second byte ranges exclude overlong forms, surrogates and code points
+// past U+10FFFF.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 1;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (InRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    } else if (InRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        secondLow = lead == 0xF0 ? 0x90 : 0x80;
+        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 1 || text.size() - pos < length) {
+        return 1;
+    }
+    if (!InRange(static_cast<unsigned char>(text[pos + 1]), secondLow, secondHigh)) {
+        return 1;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+}  // namespace sendrik

@@ -1,0 +1,96 @@
+#include "sendrik/list_line.h"
+
+#include <algorithm>
+
+namespace sendrik {
+namespace {
+
+bool SkippedBeforeField(char c) {
+    return c == '=' || c == '\r' || c == '\n';
+}
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+// End of the field that begins at pos: the next "," outside a quoted stretch,
+// or the end of the line.
+std::size_t FieldEnd(std::string_view line, std::size_t pos, CodePage codePage) {
+    char quote = '\0';
+    while (pos < line.size()) {
+        const char c = line[pos];
+        if (quote == '\0' && (c == ',' || c == '\r' || c == '\n')) {
+            break;
+        }
+        if (quote == '\0' && IsQuote(c)) {
+            quote = c;
+        } else if (c == quote) {
+            quote = '\0';
+        }
+        pos += CharacterLength(codePage, line, pos);
+    }
+    return pos;
+}
+
+}  // namespace
+
+std::size_t ListFields::TotalLength() const {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        length += field[i].size();
+    }
+    return length;
+}
+
+ListFields SplitListLine(std::string_view line, CodePage codePage) {
+    ListFields fields;
+    std::size_t pos = 0;
+    while (pos < line.size() && fields.count < ListFields::kUsed) {
+        while (pos < line.size() && SkippedBeforeField(line[pos])) {
+            ++pos;
+        }
+        const std::size_t end = FieldEnd(line, pos, codePage);
+        if (end > pos) {
+            fields.field[fields.count++] = line.substr(pos, end - pos);
+        }
+        pos = end + 1;  // the separator
+    }
+    return fields;
+}
+
+MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage) {
+    // Position L + 4 counted from 1 is index L + 3 of the line padded with
+    // 80 spaces; the piece is shorter where the padded line ends sooner.
+    const std::size_t start = fieldsLength + 3;
+    const std::size_t padded = line.size() + kMessageWidth;
+    if (start >= padded) {
+        return {};
+    }
+    const std::size_t width = std::min(kMessageWidth, padded - start);
+    std::size_t end = start;
+    while (end < line.size()) {
+        const std::size_t next = end + CharacterLength(codePage, line, end);
+        if (next > start + width) {
+            break;
+        }
+        end = next;
+    }
+    std::array<char, kMessageWidth> bytes;
+    const std::size_t taken = end > start ? end - start : 0;
+    std::copy_n(line.data() + std::min(start, line.size()), taken, bytes.begin());
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(taken),
+              bytes.begin() + static_cast<std::ptrdiff_t>(width), ' ');
+    return MessageText(std::string_view(bytes.data(), width));
+}
+
+std::string_view TrimControls(std::string_view text) {
+    auto isControlOrBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && isControlOrBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isControlOrBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace sendrik

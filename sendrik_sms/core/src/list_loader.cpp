@@ -1,0 +1,114 @@
+#include "sendrik/list_loader.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "run_logs.h"
+#include "sendrik/file_names.h"
+#include "sendrik/list_file_reader.h"
+#include "sendrik/list_line.h"
+#include "sendrik/sendrik_common.h"
+
+namespace sendrik {
+namespace {
+
+constexpr std::string_view kDefaultListName = "sms.txt";
+constexpr std::string_view kFieldGap = "      ";
+
+std::string IndexErrorText(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+void LogEntry(const RunLogs& logs, const TSMSCounter& entry) {
+    if (!logs.TotalOn()) {
+        return;
+    }
+    std::string line = entry.Field1;
+    line.append(kFieldGap).append(entry.Digits2);
+    line.append(kFieldGap).append(entry.Digits3);
+    line.append(kFieldGap).append(entry.Message.View());
+    logs.Total(line);
+}
+
+// The table holds no more: the rest of the list is not sent.
+void LogCapacityReached(const RunLogs& logs, std::int64_t lineNumber) {
+    const std::string text = "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) +
+                             "개를 넘습니다. " + std::to_string(lineNumber) +
+                             "번째 줄부터는 읽지 않았습니다.";
+    logs.FailureAlways(text);
+    logs.Total(text);
+}
+
+// A usable line: one whose second field is not blank.
+bool IsUsable(const ListFields& fields) {
+    if (fields.count < 2) {
+        throw ListIndexError(1);
+    }
+    return !TrimControls(fields.field[1]).empty();
+}
+
+void FillEntry(std::string_view line, const ListFields& fields, CodePage codePage,
+               TSMSCounter& entry) {
+    if (fields.count < 3) {
+        throw ListIndexError(2);
+    }
+    entry.Field1.assign(fields.field[0]);
+    entry.Digits2 = OnlyDigits(fields.field[1]);
+    entry.Digits3 = OnlyDigits(fields.field[2]);
+    entry.Message = CutMessage(line, fields.TotalLength(), codePage);
+}
+
+}  // namespace
+
+ListIndexError::ListIndexError(int index)
+    : std::out_of_range(IndexErrorText(index)), index_(index) {}
+
+std::string ListFilePath(const RunState& state) {
+    const std::string name = state.ListFileName == kDefaultListName
+                                 ? NameIgnoringCase(state.WorkingDirectory, state.ListFileName)
+                                 : state.ListFileName;
+    return (std::filesystem::path(state.WorkingDirectory) / name).string();
+}
+
+bool ListFileExists(const RunState& state) {
+    std::error_code error;
+    const auto status = std::filesystem::status(ListFilePath(state), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
+    table.EntryCount = 0;
+    state.SuccessCount = 0;
+    display.SetSuccSendCaption(SuccSendCaption(0));
+    display.SetTotalSendCaption(TotalSendCaption(0));
+    display.SetTotalCaption("0");
+
+    const RunLogs logs(state);
+    if (!ListFileExists(state)) {
+        const std::string text = state.ListFileName + "이 존재하지 않습니다.";
+        logs.FailureAlways(text);
+        logs.Total(text);
+        return;
+    }
+
+    ListFileReader reader(ListFilePath(state));
+    std::string_view line;
+    for (std::int64_t lineNumber = 1; reader.NextLine(line); ++lineNumber) {
+        const ListFields fields = SplitListLine(line, state.TextCodePage);
+        if (!IsUsable(fields)) {
+            continue;
+        }
+        if (table.EntryCount == SmsTable::kCapacity) {
+            LogCapacityReached(logs, lineNumber);
+            break;
+        }
+        TSMSCounter& entry = table.Entries[static_cast<std::size_t>(table.EntryCount)];
+        FillEntry(line, fields, state.TextCodePage, entry);
+        LogEntry(logs, entry);
+        ++table.EntryCount;
+        display.SetTotalCaption(std::to_string(table.EntryCount));
+    }
+    logs.Total("전체 파일 개수 : " + std::to_string(table.EntryCount));
+}
+
+}  // namespace sendrik

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "sendrik/progress_display.h"
+#include "sendrik/sms_gateway.h"
+
+namespace sendrik::testing {
+
+// Keeps what the window would show last, and how often the bars moved.
+class RecordingDisplay : public ProgressDisplay {
+  public:
+    void SetTotalCaption(std::string_view caption) override { lblTotal = caption; }
+    void SetTotalSendCaption(std::string_view caption) override { lblTotalSend = caption; }
+    void SetSuccSendCaption(std::string_view caption) override { lblSuccSend = caption; }
+    void SetProgressMaximum(std::int32_t maximum) override { progressMaximum = maximum; }
+    void SetTotalPosition(std::int32_t position) override { totalPositions.push_back(position); }
+    void SetSuccessPosition(std::int32_t position) override {
+        successPositions.push_back(position);
+    }
+
+    std::string lblTotal = "lblTotal";
+    std::string lblTotalSend = "lblTotalSend";
+    std::string lblSuccSend = "lblSuccSend";
+    std::int32_t progressMaximum = 100;
+    std::vector<std::int32_t> totalPositions;
+    std::vector<std::int32_t> successPositions;
+};
+
+struct SentMessage {
+    std::string digits2;
+    std::string message;
+    std::string digits3;
+    bool operator==(const SentMessage&) const = default;
+};
+
+// Answers each SendSMS with the next scripted result (0 once the script is
+// used up) and records what it was handed. A result of kFail throws.
+class ScriptedGateway : public SmsGateway {
+  public:
+    static constexpr std::int32_t kFail = 100000;
+
+    std::int32_t ConnectToServer(const std::string& address, std::int32_t port) override {
+        connectedAddress = address;
+        connectedPort = port;
+        return connectResult;
+    }
+
+    std::int16_t SendSMS(const std::string& digits2, const std::string& message,
+                         const std::string& digits3) override {
+        sent.push_back({digits2, message, digits3});
+        const std::int32_t result = results.empty() ? 0 : results.front();
+        if (!results.empty()) {
+            results.pop_front();
+        }
+        if (result == kFail) {
+            throw GatewayError("connection lost");
+        }
+        return static_cast<std::int16_t>(result);
+    }
+
+    std::int32_t connectResult = 1;
+    std::string connectedAddress;
+    std::int32_t connectedPort = 0;
+    std::deque<std::int32_t> results;
+    std::vector<SentMessage> sent;
+};
+
+}  // namespace sendrik::testing

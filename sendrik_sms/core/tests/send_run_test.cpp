@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "case_names.h"
+#include "doubles.h"
+#include "test_files.h"
+#include "sendrik/list_loader.h"
+#include "sendrik/profile_file.h"
+#include "sendrik/send_run.h"
+
+namespace sendrik {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+using testing::LogTexts;
+using testing::RecordingDisplay;
+using testing::ScriptedGateway;
+using testing::SentMessage;
+using Texts = std::vector<std::string>;
+
+class SendRunTest : public ::testing::Test {
+  protected:
+    void Create(const std::vector<std::string>& arguments = {}) {
+        RunCreateStep(state, dir.path(), arguments, gateway);
+    }
+    void Show() { RunShowStep(state, SMSTable, display); }
+    void Send() { SendAll(state, SMSTable, gateway, display); }
+    // Start-up, show step and send run over this settings file and list,
+    // the gateway answering with the results in turn.
+    void RunWhole(const std::string& ini, const std::string& list,
+                  std::deque<std::int32_t> results = {}) {
+        dir.write("Sendrik.INI", ini);
+        dir.write("sms.txt", list);
+        gateway.results = std::move(results);
+        Create();
+        Show();
+        Send();
+    }
+    std::string LogPath(const std::string& name) const { return state.LogFolderPath + "/" + name; }
+    Texts Log(const std::string& name) const { return LogTexts(LogPath(name)); }
+
+    TempDir dir;
+    RunState state;
+    ScriptedGateway gateway;
+    RecordingDisplay display;
+};
+
+TEST_F(SendRunTest, create_step_with_no_settings_connects_to_the_defaults) {
+    Create();
+    EXPECT_EQ(gateway.connectedAddress, "localhost");
+    EXPECT_EQ(gateway.connectedPort, 2000);
+    EXPECT_EQ(state.ListFileName, "sms.txt");
+    EXPECT_EQ(state.ConnectResult, 1);
+    EXPECT_EQ(state.IniFileName, dir / "Sendrik.INI");
+}
+
+TEST_F(SendRunTest, create_step_applies_the_command_line_and_show_step_stores_it) {
+    Create({"10.0.0.5", "3000"});
+    EXPECT_EQ(gateway.connectedAddress, "10.0.0.5");
+    EXPECT_EQ(gateway.connectedPort, 3000);
+    Show();
+    const ProfileFile ini = ProfileFile::Load(state.IniFileName);
+    EXPECT_EQ(ini.ReadString("Sendrik Server", "IP Address", ""), "10.0.0.5");
+    EXPECT_EQ(ini.ReadString("Sendrik Server", "Port", ""), "3000");
+}
+
+TEST_F(SendRunTest, letters_in_port_connect_to_2000) {
+    dir.write("Sendrik.INI", "[Sendrik Server]\nPort=abc\n");
+    Create();
+    EXPECT_EQ(gateway.connectedPort, 2000);
+    EXPECT_EQ(state.ServerPort, "abc");
+}
+
+TEST_F(SendRunTest, refused_connection_is_kept_for_the_window) {
+    gateway.connectResult = 0;
+    Create();
+    EXPECT_EQ(state.ConnectResult, 0);
+    EXPECT_FALSE(ListFileExists(state));
+}
+
+TEST_F(SendRunTest, show_step_sets_log_folder_and_names) {
+    Create();
+    Show();
+    EXPECT_EQ(state.LogFolderPath, dir / "LOG");
+    EXPECT_TRUE(fs::is_directory(state.LogFolderPath));
+    EXPECT_EQ(state.ErrorLogName, "sms.txt.ERROR.Log");
+    EXPECT_EQ(state.SuccessLogName, "sms.txt.SUCCESS.Log");
+    EXPECT_EQ(state.TotalLogName, "sms.txt.TOTAL.Log");
+}
+
+TEST_F(SendRunTest, log_folder_without_backslash_is_a_sibling) {
+    const std::string work = dir / "work";
+    fs::create_directory(work);
+    dir.write("work/Sendrik.INI", "[LOG]\nLog Folder=LOG\n");
+    RunCreateStep(state, work, {}, gateway);
+    Show();
+    EXPECT_EQ(state.LogFolderPath, (dir / "workLOG").string());
+    EXPECT_TRUE(fs::is_directory(dir / "workLOG"));
+}
+
+TEST_F(SendRunTest, log_folder_two_levels_deep_is_not_created_and_the_first_write_fails) {
+    dir.write("Sendrik.INI", "[LOG]\nLog Folder=\\A\\B\n");
+    Create();
+    EXPECT_THROW(Show(), std::system_error);
+    EXPECT_FALSE(fs::exists(dir / "A"));
+}
+
+TEST_F(SendRunTest, file_append_off_deletes_old_logs_before_loading) {
+    dir.write("Sendrik.INI", "[LOG]\nFile Append=0\n");
+    fs::create_directory(dir / "LOG");
+    for (const char* name : {"sms.txt.ERROR.Log", "sms.txt.SUCCESS.Log", "sms.txt.TOTAL.Log"}) {
+        dir.write(std::string("LOG/") + name, "old\r\n");
+    }
+    dir.write("sms.txt", "a,1,2,m\n");
+    Create();
+    Show();
+    EXPECT_FALSE(fs::exists(LogPath(state.ErrorLogName)));
+    EXPECT_FALSE(fs::exists(LogPath(state.SuccessLogName)));
+    EXPECT_EQ(Log(state.TotalLogName).front().substr(0, 1), "a");
+}
+
+TEST_F(SendRunTest, file_append_on_keeps_old_logs) {
+    fs::create_directory(dir / "LOG");
+    dir.write("LOG/sms.txt.TOTAL.Log", "20090314-15:09:26.535 ===> old\r\n");
+    Create();
+    Show();
+    EXPECT_EQ(Log(state.TotalLogName).front(), "old");
+}
+
+TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
+    dir.write("sms.txt", "a,1,2,m\n");
+    gateway.connectResult = 0;
+    Create();
+    SMSTable.EntryCount = 0;
+    Show();
+    Send();
+    EXPECT_TRUE(gateway.sent.empty());
+    EXPECT_EQ(display.lblTotal, "lblTotal");
+    EXPECT_EQ(display.lblTotalSend, "lblTotalSend");
+    EXPECT_EQ(display.progressMaximum, 100);
+    EXPECT_TRUE(fs::exists(state.IniFileName));
+}
+
+TEST_F(SendRunTest, failed_load_leaves_the_bars_at_100_and_writes_no_settings) {
+    dir.write("sms.txt", "a,1,2,m\n\n");
+    Create();
+    EXPECT_THROW(Show(), ListIndexError);
+    EXPECT_EQ(display.progressMaximum, 100);
+    EXPECT_FALSE(fs::exists(state.IniFileName));
+}
+
+TEST_F(SendRunTest, every_entry_is_handed_over_once_in_order) {
+    dir.write("sms.txt", "kim,010-1,02,hello\nlee,011,03,bye\n");
+    Create();
+    Show();
+    EXPECT_EQ(display.progressMaximum, 2);
+    Send();
+    ASSERT_EQ(gateway.sent.size(), 2u);
+    EXPECT_EQ(gateway.sent[0], (SentMessage{"0101", "hello" + std::string(75, ' '), "02"}));
+    EXPECT_EQ(gateway.sent[1].digits2, "011");
+    EXPECT_EQ(display.lblTotalSend, "전체 : 2");
+    EXPECT_EQ(display.lblSuccSend, "성공 : 2");
+    EXPECT_EQ(display.totalPositions, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(display.successPositions, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(state.SuccessCount, 2);
+}
+
+TEST_F(SendRunTest, outcomes_go_to_their_logs) {
+    RunWhole("", "kim,010,02,hello\nlee,011,03,bye\n", {0, -3});
+    const std::string kim = "kim 010  02  hello" + std::string(75, ' ');
+    const std::string lee = "lee 011  03  bye" + std::string(77, ' ');
+    EXPECT_EQ(Log(state.SuccessLogName), (Texts{"(전송 성공)  " + kim}));
+    EXPECT_EQ(Log(state.ErrorLogName), (Texts{"(전송 실패 : -3 ) " + lee}));
+    const Texts total = Log(state.TotalLogName);
+    ASSERT_EQ(total.size(), 7u);
+    EXPECT_EQ(Texts(total.begin() + 3, total.end()),
+              (Texts{"전송된 문자열 : " + kim, "(전송 성공)  " + kim, "전송된 문자열 : " + lee,
+                     "(전송 실패 : -3 ) " + lee}));
+    EXPECT_EQ(display.lblTotalSend, "전체 : 2");
+    EXPECT_EQ(display.lblSuccSend, "성공 : 1");
+    EXPECT_EQ(display.successPositions, (std::vector<std::int32_t>{1, 1}));
+}
+
+struct QuietCase {
+    const char* name;
+    std::string ini;
+};
+
+class QuietLogTest : public SendRunTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietLogTest, run_leaves_the_log_folder_empty) {
+    RunWhole(GetParam().ini, "kim,010,02,hello\nlee,011,03,bye\n", {0, 5});
+    EXPECT_EQ(gateway.sent.size(), 2u);
+    EXPECT_TRUE(fs::is_empty(state.LogFolderPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, QuietLogTest,
+    ::testing::Values(QuietCase{"all_logs_off",
+                                "[LOG]\nSuccess Log=0\nFailure Log=0\nTotal Log=0\n"},
+                      QuietCase{"log_type_1", "[LOG]\nLog Type=1\n"}),
+    CaseName());
+
+TEST_F(SendRunTest, log_type_7_leaves_every_written_log_empty) {
+    RunWhole("[LOG]\nLog Type=7\n", "kim,010,02,hello\nlee,011,03,bye\n", {0, 1});
+    for (const std::string* name :
+         {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
+        EXPECT_TRUE(fs::exists(LogPath(*name)));
+        EXPECT_EQ(fs::file_size(LogPath(*name)), 0u);
+    }
+}
+
+TEST_F(SendRunTest, gateway_error_stops_the_run_at_that_entry) {
+    dir.write("sms.txt", "a,1,2,m\nb,3,4,m\nc,5,6,m\n");
+    gateway.results = {0, ScriptedGateway::kFail};
+    Create();
+    Show();
+    EXPECT_THROW(Send(), GatewayError);
+    EXPECT_EQ(gateway.sent.size(), 2u);
+    EXPECT_EQ(display.lblTotalSend, "전체 : 1");
+}
+
+TEST_F(SendRunTest, a_second_run_sends_nothing_again) {
+    RunWhole("", "a,1,2,m\n");
+    Send();
+    EXPECT_EQ(gateway.sent.size(), 1u);
+}
+
+TEST_F(SendRunTest, list_with_directory_part_fails_at_the_first_log_write) {
+    fs::create_directory(dir / "lists");
+    dir.write("lists/a.txt", "a,1,2,m\n");
+    Create({"h", "1", "lists/a.txt"});
+    EXPECT_THROW(Show(), std::system_error);
+}
+
+TEST(SentText, joins_fields_with_one_and_two_spaces) {
+    TSMSCounter entry{"kim", "010", "02", MessageText("hi")};
+    EXPECT_EQ(SentText(entry), "kim 010  02  hi");
+}
+
+}  // namespace
+}  // namespace sendrik

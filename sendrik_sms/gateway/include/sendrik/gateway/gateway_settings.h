@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "sendrik/gateway/message_coding.h"
+
+namespace sendrik::gateway {
+
+// The SMPP gateway's own settings, apart from Sendrik.INI: the account the
+// SMSC gave us and how texts are coded. The password is a secret: no error
+// text, log line or display ever carries it.
+struct GatewaySettings {
+    std::string systemId;
+    std::string password;
+    std::string systemType;
+    TextCoding coding = TextCoding::Ucs2;
+    std::chrono::milliseconds connectTimeout{5000};
+    // How long one request waits for its response before the session is
+    // given up as broken.
+    std::chrono::milliseconds responseTimeout{10000};
+};
+
+// Looks up one environment variable; tests pass their own.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+std::optional<std::string> processEnvironment(const char* name);
+
+// Reads the settings file, then lets environment variables override each key.
+// The file is SENDRIK_SMPP_CONFIG when set (it must then exist), else
+// "smpp-gateway.conf" in the current directory when present. Lines are
+// "key = value"; blank lines and lines starting with '#' are skipped.
+// Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
+// connect_timeout_ms, response_timeout_ms; the variables are the keys in
+// upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on).
+// Throws GatewayError naming the file, line and key of a bad entry.
+GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment = processEnvironment);
+
+}  // namespace sendrik::gateway

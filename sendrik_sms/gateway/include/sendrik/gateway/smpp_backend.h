@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "sendrik/gateway/gateway_settings.h"
+#include "sendrik/gateway/smpp_client.h"
+#include "sendrik/gateway/sms_backend.h"
+
+namespace sendrik::gateway {
+
+// The SMS server as an SMPP 3.4 transmitter session with an SMSC.
+//
+// ConnectToServer connects (within connect_timeout_ms) and binds with the
+// account of the settings: 1 when bound; 0 when the address cannot be reached,
+// the port is outside 1..65535 or the SMSC refuses or does not answer the
+// bind. Connecting again ends the previous session first.
+//
+// SendSMS submits one message, destination digits2, source digits3; trailing
+// spaces of the fixed-width message are fill and are not sent. Its result is
+// the submit_sm_resp command_status: 0 sent, 1..32767 as the SMSC said it,
+// -1 for a status beyond the 16-bit range. It refuses locally, without a
+// submit, what the SMSC would refuse with the same SMPP code: a destination
+// over 20 octets (11), a source over 20 octets (10), a message over
+// 65535 octets (1). A lost connection, a response timeout or a protocol
+// error throws GatewayError and ends the session, and so does SendSMS
+// without a session.
+class SmppBackend : public SmsBackend {
+  public:
+    explicit SmppBackend(GatewaySettings settings);
+    ~SmppBackend() override;
+
+    std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) override;
+    std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
+                         const std::u16string& digits3) override;
+
+  private:
+    smpp::SubmitSm buildSubmit(const std::u16string& digits2, const std::u16string& message,
+                               const std::u16string& digits3) const;
+    void endSession();
+
+    GatewaySettings settings_;
+    std::unique_ptr<SmppClient> session_;
+};
+
+}  // namespace sendrik::gateway

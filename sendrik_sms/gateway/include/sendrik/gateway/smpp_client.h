@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "sendrik/gateway/pdu_framer.h"
+#include "sendrik/gateway/smpp_pdu.h"
+#include "sendrik/gateway/transport.h"
+
+namespace sendrik::gateway {
+
+// One SMPP 3.4 transmitter session, strictly one request at a time. While a
+// request waits for its response the client answers the SMSC's enquire_link,
+// acknowledges its unbind (and then fails the request), and answers any other
+// request with generic_nack. A response that belongs to no request, a lost
+// connection, malformed input and a response timeout throw GatewayError; the
+// session is unusable after that.
+class SmppClient {
+  public:
+    SmppClient(std::unique_ptr<Transport> transport, std::chrono::milliseconds responseTimeout);
+
+    // The command_status of bind_transmitter_resp (0 bound).
+    std::uint32_t bindTransmitter(const smpp::BindTransmitter& bind);
+    // The command_status of submit_sm_resp, or of a generic_nack the SMSC
+    // sent instead (0 accepted).
+    std::uint32_t submit(const smpp::SubmitSm& submit);
+    // Sends unbind and waits for unbind_resp. Never throws: the session ends
+    // either way.
+    void unbind() noexcept;
+
+  private:
+    smpp::Pdu request(std::uint32_t commandId, std::vector<std::uint8_t> body);
+    smpp::Pdu receivePdu(Transport::Deadline deadline, std::uint32_t awaited);
+    void answerRequest(const smpp::Pdu& pdu);
+    void sendPdu(const smpp::Pdu& pdu);
+
+    std::unique_ptr<Transport> transport_;
+    std::chrono::milliseconds responseTimeout_;
+    smpp::PduFramer framer_;
+    std::uint32_t lastSequence_ = 0;
+    std::array<std::uint8_t, 4096> readBuffer_{};
+};
+
+}  // namespace sendrik::gateway

@@ -1,0 +1,127 @@
+#include "sendrik/gateway/gateway_settings.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+
+#include "sendrik/sms_gateway.h"
+#include "sendrik/gateway/smpp_pdu.h"
+
+namespace sendrik::gateway {
+namespace {
+
+constexpr const char* kDefaultFile = "smpp-gateway.conf";
+constexpr const char* kFileVariable = "SENDRIK_SMPP_CONFIG";
+constexpr std::array kKeys = {"system_id", "password",           "system_type",
+                              "coding",    "connect_timeout_ms", "response_timeout_ms"};
+
+std::string trim(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string variableFor(const std::string& key) {
+    std::string name = "SENDRIK_SMPP_";
+    for (char c : key)
+        name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return name;
+}
+
+void requireLength(const std::string& value, std::size_t maxWithNul, const std::string& where,
+                   const char* key) {
+    if (value.find('\0') != std::string::npos) {
+        throw GatewayError(where + ": " + key + " contains a NUL character");
+    }
+    if (value.size() + 1 > maxWithNul) {
+        throw GatewayError(where + ": " + key + " is longer than " +
+                           std::to_string(maxWithNul - 1) + " characters");
+    }
+}
+
+std::chrono::milliseconds parseTimeout(const std::string& value, const std::string& where,
+                                       const char* key) {
+    long long ms = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+    if (ec != std::errc() || end != value.data() + value.size() || ms <= 0 || ms > 3600000) {
+        throw GatewayError(where + ": " + key +
+                           " must be a number of milliseconds from 1 to 3600000");
+    }
+    return std::chrono::milliseconds(ms);
+}
+
+// Applies one key; `where` names the file and line or the variable, never the value
+// (which may be the password).
+void apply(GatewaySettings& settings, const std::string& key, const std::string& value,
+           const std::string& where) {
+    if (key == "system_id") {
+        requireLength(value, smpp::kSystemIdMax, where, "system_id");
+        settings.systemId = value;
+    } else if (key == "password") {
+        requireLength(value, smpp::kPasswordMax, where, "password");
+        settings.password = value;
+    } else if (key == "system_type") {
+        requireLength(value, smpp::kSystemTypeMax, where, "system_type");
+        settings.systemType = value;
+    } else if (key == "coding") {
+        if (value == "ucs2") {
+            settings.coding = TextCoding::Ucs2;
+        } else if (value == "ksc5601") {
+            settings.coding = TextCoding::Ksc5601;
+        } else {
+            throw GatewayError(where + ": coding must be ucs2 or ksc5601");
+        }
+    } else if (key == "connect_timeout_ms") {
+        settings.connectTimeout = parseTimeout(value, where, "connect_timeout_ms");
+    } else if (key == "response_timeout_ms") {
+        settings.responseTimeout = parseTimeout(value, where, "response_timeout_ms");
+    } else {
+        throw GatewayError(where + ": unknown key \"" + key + "\"");
+    }
+}
+
+void readFile(GatewaySettings& settings, const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw GatewayError("cannot read the SMPP gateway settings " + file.string());
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string where = file.string() + " line " + std::to_string(number);
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            throw GatewayError(where + ": expected key = value");
+        }
+        apply(settings, trim(line.substr(0, equals)), trim(line.substr(equals + 1)), where);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> processEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment) {
+    GatewaySettings settings;
+    if (auto named = environment(kFileVariable)) {
+        readFile(settings, *named);
+    } else if (std::filesystem::exists(kDefaultFile)) {
+        readFile(settings, kDefaultFile);
+    }
+    for (const char* key : kKeys) {
+        std::string variable = variableFor(key);
+        if (auto value = environment(variable.c_str())) {
+            apply(settings, key, *value, variable);
+        }
+    }
+    return settings;
+}
+
+}  // namespace sendrik::gateway

@@ -1,0 +1,79 @@
+#include "sendrik/gateway/message_coding.h"
+
+#include <algorithm>
+
+#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/smpp_pdu.h"
+
+namespace sendrik::gateway {
+namespace {
+
+constexpr std::size_t kDefaultAlphabetCapacity = 160;
+constexpr std::size_t kOctetCapacity = 140;
+
+bool isAscii(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+std::vector<std::uint8_t> toOctets(std::string_view bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> toUcs2(std::u16string_view text) {
+    std::vector<std::uint8_t> octets;
+    octets.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        octets.push_back(static_cast<std::uint8_t>(unit >> 8));
+        octets.push_back(static_cast<std::uint8_t>(unit));
+    }
+    return octets;
+}
+
+std::u16string fromUcs2(std::span<const std::uint8_t> octets) {
+    std::u16string text;
+    text.reserve(octets.size() / 2);
+    for (std::size_t i = 0; i + 1 < octets.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(octets[i] << 8 | octets[i + 1]));
+    }
+    return text;
+}
+
+std::string fromLatin1(std::span<const std::uint8_t> octets) {
+    std::u16string text(octets.begin(), octets.end());
+    return utf16ToUtf8(text);
+}
+
+}  // namespace
+
+EncodedText encodeMessage(std::u16string_view text, TextCoding nonAscii) {
+    if (isAscii(text)) {
+        return {smpp::data_coding::kDefaultAlphabet, {text.begin(), text.end()}};
+    }
+    if (nonAscii == TextCoding::Ksc5601) {
+        auto korean = convertCharsetExactly(utf16ToUtf8(text), "UTF-8", "CP949");
+        if (korean) {
+            return {smpp::data_coding::kKsc5601, toOctets(*korean)};
+        }
+    }
+    return {smpp::data_coding::kUcs2, toUcs2(text)};
+}
+
+std::size_t shortMessageCapacity(std::uint8_t dataCoding) {
+    return dataCoding == smpp::data_coding::kDefaultAlphabet ? kDefaultAlphabetCapacity
+                                                             : kOctetCapacity;
+}
+
+std::string decodeMessage(std::uint8_t dataCoding, std::span<const std::uint8_t> octets) {
+    switch (dataCoding) {
+        case smpp::data_coding::kUcs2:
+            return utf16ToUtf8(fromUcs2(octets));
+        case smpp::data_coding::kKsc5601: {
+            std::string_view bytes(reinterpret_cast<const char*>(octets.data()), octets.size());
+            return convertCharset(bytes, "CP949", "UTF-8");
+        }
+        default:
+            return fromLatin1(octets);
+    }
+}
+
+}  // namespace sendrik::gateway

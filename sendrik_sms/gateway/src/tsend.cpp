@@ -1,0 +1,45 @@
+#include "sendrik/gateway/tsend.h"
+
+#include "sendrik/gateway/code_page.h"
+
+namespace sendrik {
+
+namespace {
+// The component's own assertion, with the unit and line it has always named.
+constexpr const char* kNotConnected =
+    "DefaultInterface is NULL. Component is not connected to Server. You must call 'Connect' or "
+    "'ConnectTo' before this operation (SMSGATELib_TLB, line 262)";
+}  // namespace
+
+TSend::TSend(BackendFactory factory) : factory_(std::move(factory)) {}
+
+TSend::~TSend() {
+    Disconnect();
+}
+
+std::int32_t TSend::ConnectToServer(const std::string& address, std::int32_t port) {
+    return DefaultInterface().ConnectToServer(gateway::systemToUtf16(address), port);
+}
+
+std::int16_t TSend::SendSMS(const std::string& digits2, const std::string& message,
+                            const std::string& digits3) {
+    return DefaultInterface().SendSMS(gateway::systemToUtf16(digits2),
+                                      gateway::systemToUtf16(message),
+                                      gateway::systemToUtf16(digits3));
+}
+
+void TSend::Connect() {
+    if (!backend_) backend_ = factory_();
+}
+
+void TSend::Disconnect() {
+    backend_.reset();
+}
+
+gateway::SmsBackend& TSend::DefaultInterface() {
+    Connect();
+    if (!backend_) throw GatewayError(kNotConnected);
+    return *backend_;
+}
+
+}  // namespace sendrik

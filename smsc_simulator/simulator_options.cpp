@@ -1,0 +1,84 @@
+#include "simulator_options.h"
+
+#include <charconv>
+
+namespace smsc {
+namespace {
+
+// Accepts decimal or 0x-prefixed hexadecimal, as SMPP status tables list both.
+std::optional<std::uint64_t> parseNumber(const std::string& text) {
+    int base = 10;
+    std::string_view digits = text;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void addRefusal(SimulatorOptions& options, const std::string& rule) {
+    auto equals = rule.find('=');
+    auto status = equals == std::string::npos ? std::nullopt : parseNumber(rule.substr(equals + 1));
+    if (equals == 0 || !status || *status == 0 || *status > 0xFFFFFFFF) {
+        throw UsageError("--refuse needs DESTINATION=STATUS with a non-zero status, got \"" + rule +
+                         "\"");
+    }
+    options.refusals[rule.substr(0, equals)] = static_cast<std::uint32_t>(*status);
+}
+
+}  // namespace
+
+SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
+                              std::optional<std::string> passwordFromEnvironment) {
+    SimulatorOptions options;
+    options.password = std::move(passwordFromEnvironment);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 == arguments.size()) {
+            throw UsageError("unknown option or missing value: " + option);
+        }
+        const std::string& value = arguments[++i];
+        if (option == "--port") {
+            auto port = parseNumber(value);
+            if (!port || *port > 65535) throw UsageError("--port needs 0..65535, got " + value);
+            options.port = static_cast<int>(*port);
+        } else if (option == "--host") {
+            options.host = value;
+        } else if (option == "--record") {
+            options.recordFile = value;
+        } else if (option == "--system-id") {
+            options.systemId = value;
+        } else if (option == "--refuse") {
+            addRefusal(options, value);
+        } else {
+            throw UsageError("unknown option: " + option);
+        }
+    }
+    return options;
+}
+
+std::string usageText() {
+    return "usage: smsc_simulator [--port N] [--host ADDRESS] [--record FILE]\n"
+           "                      [--system-id ID] [--refuse DESTINATION=STATUS]...\n"
+           "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
+           "                  standard output is \"listening on port N\".\n"
+           "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
+           "  --record FILE   append every accepted message to FILE, one line each:\n"
+           "                  destination, source, data_coding, text, separated by tabs\n"
+           "  --system-id ID  binds must use this system_id, and the password in\n"
+           "                  SMSC_SIMULATOR_PASSWORD when that variable is set\n"
+           "  --refuse D=S    answer submits to destination D with command_status S\n"
+           "                  (decimal or 0x hex); may be given many times\n"
+           "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
+}
+
+}  // namespace smsc

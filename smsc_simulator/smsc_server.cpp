@@ -1,0 +1,169 @@
+#include "smsc_server.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+namespace smsc {
+namespace {
+
+// A peer that sends requests but never reads its answers is cut off once this
+// much is waiting for it, so it cannot make the simulator buffer without end.
+constexpr std::size_t kMaxOutbox = 1 << 20;
+
+std::runtime_error systemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int listenOn(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); rc != 0) {
+        throw std::runtime_error("cannot resolve " + host + ": " + gai_strerror(rc));
+    }
+    std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, freeaddrinfo);
+    int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                    found->ai_protocol);
+    if (fd < 0) throw systemError("cannot create a socket");
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, 64) != 0) {
+        auto error = systemError("cannot listen on " + host + " port " + std::to_string(port));
+        close(fd);
+        throw error;
+    }
+    return fd;
+}
+
+int boundPort(int fd) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    }
+    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+}  // namespace
+
+struct SmscServer::Connection {
+    Connection(int socket, const SimulatorOptions& options, const SmscSession::Accepted& accepted)
+        : fd(socket), session(options, accepted) {}
+    ~Connection() { close(fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int fd;
+    SmscSession session;
+    std::vector<std::uint8_t> outbox;
+};
+
+SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
+    : options_(options), accepted_(std::move(accepted)) {
+    listener_ = listenOn(options.host, options.port);
+    port_ = boundPort(listener_);
+}
+
+SmscServer::~SmscServer() {
+    connections_.clear();
+    close(listener_);
+}
+
+void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    std::vector<pollfd> waiting;
+    while (stop == 0) {
+        waiting.assign(1, {listener_, POLLIN, 0});
+        for (const Connection& connection : connections_) {
+            short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
+            waiting.push_back({connection.fd, events, 0});
+        }
+        if (!waitForActivity(waiting, waitMask)) continue;
+        auto ready = waiting.begin() + 1;
+        for (auto it = connections_.begin(); ready != waiting.end(); ++ready) {
+            bool keep = true;
+            if (ready->revents & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(*it);
+            if (keep && (ready->revents & POLLOUT)) keep = flush(*it);
+            bool done = it->session.finished() && it->outbox.empty();
+            it = keep && !done ? std::next(it) : connections_.erase(it);
+        }
+        if (waiting.front().revents & POLLIN) acceptConnections();
+    }
+}
+
+bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask) {
+    static const timespec kNoWait{0, 0};
+    auto spinUntil = std::chrono::steady_clock::now() + spin_.next();
+    for (;;) {
+        bool spinning = std::chrono::steady_clock::now() < spinUntil;
+        int ready = ppoll(waiting.data(), waiting.size(), spinning ? &kNoWait : nullptr, &waitMask);
+        if (ready > 0) {
+            spin_.record(spinning);
+            return true;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) return false;
+            throw systemError("poll failed");
+        }
+    }
+}
+
+void SmscServer::acceptConnections() {
+    for (;;) {
+        int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;  // EAGAIN: none left; other errors: the peer gave up already
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        connections_.emplace_back(fd, options_, accepted_);
+    }
+}
+
+bool SmscServer::readFrom(Connection& connection) {
+    static std::array<std::uint8_t, 65536> buffer;
+    ssize_t got = recv(connection.fd, buffer.data(), buffer.size(), 0);
+    if (got < 0) return errno == EAGAIN || errno == EINTR;
+    if (got == 0) return false;
+    try {
+        auto reply =
+            connection.session.receive(std::span(buffer).first(static_cast<std::size_t>(got)));
+        connection.outbox.insert(connection.outbox.end(), reply.begin(), reply.end());
+    } catch (const sendrik::smpp::PduError& error) {
+        std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
+        return false;
+    }
+    if (connection.outbox.size() > kMaxOutbox) return false;
+    return flush(connection);
+}
+
+bool SmscServer::flush(Connection& connection) {
+    std::size_t sent = 0;
+    while (sent < connection.outbox.size()) {
+        ssize_t n = send(connection.fd, connection.outbox.data() + sent,
+                         connection.outbox.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) break;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    connection.outbox.erase(connection.outbox.begin(),
+                            connection.outbox.begin() + static_cast<std::ptrdiff_t>(sent));
+    return true;
+}
+
+}  // namespace smsc

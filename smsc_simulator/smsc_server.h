@@ -1,0 +1,52 @@
+#pragma once
+
+#include <poll.h>
+
+#include <csignal>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "simulator_options.h"
+#include "smsc_session.h"
+#include "sendrik/gateway/spin_budget.h"
+
+namespace smsc {
+
+// The simulator's TCP side: one listening socket and any number of SMPP
+// connections, served by one poll loop with non-blocking sockets.
+class SmscServer {
+  public:
+    // Listens at once; throws std::runtime_error when it cannot.
+    SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted);
+    ~SmscServer();
+    SmscServer(const SmscServer&) = delete;
+    SmscServer& operator=(const SmscServer&) = delete;
+
+    int port() const { return port_; }
+
+    // Serves until stop becomes non-zero. The caller blocks the stopping
+    // signals; the loop waits with waitMask so they arrive only while it sleeps.
+    void run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+
+  private:
+    struct Connection;
+
+    // Waits for an event on any socket, looking awake for a short while
+    // first (see SpinBudget). False when a signal interrupted the wait.
+    bool waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask);
+    void acceptConnections();
+    // False when the connection is to be closed.
+    bool readFrom(Connection& connection);
+    bool flush(Connection& connection);
+
+    const SimulatorOptions& options_;
+    SmscSession::Accepted accepted_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::list<Connection> connections_;
+    sendrik::gateway::SpinBudget spin_;
+};
+
+}  // namespace smsc
