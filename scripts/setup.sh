@@ -19,6 +19,8 @@ packages=(
   socat
   # wall time and peak memory of the end-to-end benchmarks
   time
+  # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
+  ccache
 )
 # Node.js runs the npm interop peers; images that ship their own Node.js bring npm with it.
 command -v node >/dev/null || packages+=(nodejs)

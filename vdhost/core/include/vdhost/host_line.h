@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vdhost {
+
+// The line parameters as the host builds them for hst_open.
+struct LineParam {
+    std::int32_t comSpeed = 0;
+    std::int32_t dataLength = 0;  // 0: 8 data bits, 1: 7
+    std::int32_t parity = 0;
+    std::int32_t stopBit = 0;
+    std::int32_t linePrmA = 0;
+    std::int32_t linePrmB = 0;
+    std::int32_t linePrmC = 0;
+    std::int32_t reserved1 = 0;
+    std::int32_t reserved2 = 0;
+
+    friend bool operator==(const LineParam&, const LineParam&) = default;
+};
+
+// The host's own form of a connection record; the binding converts it to and from the library's
+// 28-byte record at each call. A default-constructed record is the empty record.
+struct ConnInfo {
+    std::string htId;       // up to 6 characters
+    std::string extraText;  // up to 2 characters
+    std::int32_t extraValue = 0;
+    std::int32_t fileCount = 0;
+    std::int32_t totalBytes = 0;
+    std::int32_t jobKind = 0;   // 0 the HT sends, 1 the host sends, 255 end of the run
+    std::int32_t sendKind = 0;  // 15: application install
+
+    friend bool operator==(const ConnInfo&, const ConnInfo&) = default;
+};
+
+// Results of the line library the host relies on.
+constexpr std::int16_t hstStopped = -11;
+constexpr std::int16_t hstLastRecord = -3;
+constexpr std::int32_t jobKindHtSends = 0;
+constexpr std::int32_t jobKindHostSends = 1;
+constexpr std::int32_t jobKindEnd = 255;
+constexpr std::int32_t sendKindApInstall = 15;
+constexpr std::int32_t progressMessage = 1050;
+
+// The line library's routines as the host calls them. The production form binds the shared
+// library by name; tests script a double. Every routine answers the library's 16-bit result.
+class HostLine {
+  public:
+    virtual ~HostLine() = default;
+
+    virtual std::int16_t hst_open(std::int16_t port, const LineParam& param) = 0;
+    virtual std::int16_t hst_idtblclr() = 0;
+    virtual std::int16_t hst_idtbladd(const std::string& htId) = 0;
+    virtual std::int16_t hst_polling(std::int32_t& value, std::int16_t boxCount) = 0;
+    virtual std::int16_t hst_getcinffirst(ConnInfo& info) = 0;
+    virtual std::int16_t hst_getcinfnext(ConnInfo& info) = 0;
+    virtual std::int16_t hst_filerecv(const std::string& directory, ConnInfo& info) = 0;
+    virtual std::int16_t hst_filesend(const std::string& pattern, ConnInfo& info) = 0;
+    virtual std::int16_t hst_geterrinf() = 0;
+    // The name of the file being moved, as hst_getcomfname writes it.
+    virtual std::string hst_getcomfname() = 0;
+    virtual std::int16_t hst_stopreq() = 0;
+    virtual std::int16_t hst_disconnect(std::int16_t mode, const ConnInfo& info) = 0;
+    virtual std::int16_t hst_close() = 0;
+};
+
+}  // namespace vdhost
