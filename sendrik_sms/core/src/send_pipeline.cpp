@@ -20,6 +20,7 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
     results_.assign(pending_.size(), kNoAnswer);
     finishedBefore_ = finishedBefore;
     window_ = static_cast<std::size_t>(std::max(1, gateway_.Window()));
+    if (finishedBefore_ > 0) ShowFinishedBefore();
     try {
         while (nextToLog_ < pending_.size()) {
             HandOverBatch();
@@ -32,6 +33,14 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
         throw;
     }
     journal_.Flush();
+}
+
+// A resumed run shows from the start where the interrupted one stood.
+void SendPipeline::ShowFinishedBefore() {
+    display_.SetTotalPosition(finishedBefore_);
+    display_.SetTotalSendCaption(TotalSendCaption(finishedBefore_));
+    display_.SetSuccSendCaption(SuccSendCaption(state_.SuccessCount));
+    display_.SetSuccessPosition(state_.SuccessCount);
 }
 
 const TSMSCounter& SendPipeline::EntryAt(std::size_t position) const {

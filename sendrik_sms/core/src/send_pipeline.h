@@ -34,6 +34,7 @@ class SendPipeline {
   private:
     static constexpr std::int32_t kNoAnswer = -1 - 0x8000;
 
+    void ShowFinishedBefore();
     void HandOverBatch();
     void TakeAnswer();
     void LogReadyInOrder();
