@@ -11,9 +11,9 @@
 #include "program_info.h"
 #include "qt_message_boxes.h"
 #include "sender_program.h"
-#include "stderr_message_boxes.h"
 #include "sendrik/command_line.h"
 #include "sendrik/gateway/tsend.h"
+#include "stderr_message_boxes.h"
 
 namespace sendrik {
 
