@@ -13,7 +13,7 @@ bool ThrottleBackoff::throttled(Clock::time_point now, Clock::time_point sentAt)
     pauseStart_ = now;
     pausedUntil_ = now + pause_;
     const double acceptedRate = static_cast<double>(acceptedLastSecond_.size());
-    steppedPace_ = std::max(1.0, kStepDown * acceptedRate);
+    steppedPace_ = std::max(kSlowestPace, kStepDown * acceptedRate);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "scripted_transport.h"
 #include "sendrik/gateway/rate_limiter.h"
@@ -46,11 +47,54 @@ std::vector<std::uint32_t> submitsSent(const Bytes& sent) {
     return sequences;
 }
 
+// An SMSC that answers each submit_sm when it arrives, with the next status
+// of its list, and otherwise sleeps until the deadline as a quiet link does.
+class AnsweringTransport : public sendrik::gateway::Transport {
+  public:
+    AnsweringTransport(std::deque<std::uint32_t> statuses, Bytes& sent)
+        : statuses_(std::move(statuses)), sent_(sent) {}
+
+    void send(std::span<const std::uint8_t> octets) override {
+        sent_.insert(sent_.end(), octets.begin(), octets.end());
+        framer_.append(octets);
+        while (auto pdu = framer_.next()) {
+            if (statuses_.empty()) continue;
+            const Bytes reply = encodePdu({command::kSubmitSmResp, statuses_.front(),
+                                           pdu->sequenceNumber, encodeBody(SubmitSmResp{"id"})});
+            statuses_.pop_front();
+            waiting_.insert(waiting_.end(), reply.begin(), reply.end());
+        }
+    }
+
+    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
+        if (waiting_.empty()) {
+            std::this_thread::sleep_until(deadline);
+            return std::nullopt;
+        }
+        const std::size_t count = std::min(into.size(), waiting_.size());
+        std::copy_n(waiting_.begin(), count, into.begin());
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+        return count;
+    }
+
+  private:
+    std::deque<std::uint32_t> statuses_;
+    Bytes& sent_;
+    PduFramer framer_;
+    Bytes waiting_;
+};
+
 class SubmitWindowScript : public testing::Test {
   protected:
     SubmitWindow& start(std::deque<Step> script, WindowLimits limits) {
-        client_ = std::make_unique<SmppClient>(
-            std::make_unique<ScriptedTransport>(std::move(script), sent), 1000ms);
+        return start(std::make_unique<ScriptedTransport>(std::move(script), sent), limits);
+    }
+    SubmitWindow& answering(std::deque<std::uint32_t> statuses, WindowLimits limits) {
+        return start(std::make_unique<AnsweringTransport>(std::move(statuses), sent), limits);
+    }
+    SubmitWindow& start(std::unique_ptr<sendrik::gateway::Transport> transport,
+                        WindowLimits limits) {
+        client_ = std::make_unique<SmppClient>(std::move(transport), 1000ms);
         window_ = std::make_unique<SubmitWindow>(*client_, limits);
         return *window_;
     }
@@ -86,19 +130,22 @@ TEST_F(SubmitWindowScript, no_more_than_the_window_is_outstanding) {
 
 struct ThrottleCase {
     std::string name;
-    std::uint32_t status;
     int retries;
-    std::deque<Step> script;
+    std::deque<std::uint32_t> statuses;
     std::int16_t result;
     std::size_t submits;
 };
+
+void PrintTo(const ThrottleCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ThrottledSubmits : public SubmitWindowScript,
                          public testing::WithParamInterface<ThrottleCase> {};
 
 TEST_P(ThrottledSubmits, are_submitted_again_until_the_retries_are_used_up) {
     const ThrottleCase& c = GetParam();
-    SubmitWindow& window = start(c.script, {1, 0, c.retries});
+    SubmitWindow& window = answering(c.statuses, {1, 0, c.retries});
     window.submit(7, message("0101"));
     const auto got = window.next();
     EXPECT_EQ(got.Ticket, 7u);
@@ -109,11 +156,10 @@ TEST_P(ThrottledSubmits, are_submitted_again_until_the_retries_are_used_up) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThrottledSubmits,
-    testing::Values(
-        ThrottleCase{"throttled_then_accepted", 0x58, 5, {answer(1, 0x58), answer(2, 0)}, 0, 2},
-        ThrottleCase{"queue_full_then_accepted", 0x14, 5, {answer(1, 0x14), answer(2, 0)}, 0, 2},
-        ThrottleCase{"retries_used_up", 0x58, 1, {answer(1, 0x58), answer(2, 0x58)}, 88, 2},
-        ThrottleCase{"no_retries", 0x58, 0, {answer(1, 0x58)}, 88, 1}),
+    testing::Values(ThrottleCase{"throttled_then_accepted", 5, {0x58, 0}, 0, 2},
+                    ThrottleCase{"queue_full_twice_then_accepted", 5, {0x14, 0x14, 0}, 0, 3},
+                    ThrottleCase{"retries_used_up", 1, {0x58, 0x58}, 88, 2},
+                    ThrottleCase{"no_retries", 0, {0x58}, 88, 1}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SubmitWindowScript, answer_to_no_outstanding_submit_is_an_error) {
@@ -147,8 +193,13 @@ TEST(ThrottleBackoffTest, pause_doubles_until_an_accept_and_late_answers_join_th
     backoff.accepted(t + 200ms);
     EXPECT_TRUE(backoff.throttled(t + 300ms, t + 250ms));
     EXPECT_EQ(backoff.pausedUntil(), t + 350ms) << "an accept resets the pause";
-    EXPECT_NEAR(backoff.pace(t + 350ms + 10s), backoff.pace(t + 350ms) * 1.6289, 0.01)
-        << "5 % a second";
+    EXPECT_NEAR(backoff.pace(t + 350ms), 80.8, 1e-9) << "the 100 and the one accepted since";
+
+    ThrottleBackoff atStart;
+    atStart.throttled(t, t);
+    EXPECT_DOUBLE_EQ(atStart.pace(t), ThrottleBackoff::kSlowestPace) << "nothing accepted yet";
+    EXPECT_NEAR(backoff.pace(t + 350ms + 10s), backoff.pace(t + 350ms) * 2.5937, 0.01)
+        << "10 % a second";
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ namespace sendrik::gateway {
 // message: the whole session pauses, first for kFirstPause, twice as long
 // at each further throttling without an accepted submit between (up to
 // kLongestPause). The pace then drops to kStepDown of what the SMSC accepted
-// in the last second, and recovers by kRecovery per second free of
-// throttling until it no longer limits anything. Throttle answers to submits
+// in the last second (at least kSlowestPace, for a throttle that comes
+// before anything was accepted), and recovers by kRecovery per second free
+// of throttling until it no longer limits anything. Throttle answers to submits
 // that left before the current pause began belong to that pause.
 class ThrottleBackoff {
   public:
@@ -19,7 +20,8 @@ class ThrottleBackoff {
     static constexpr std::chrono::milliseconds kFirstPause{50};
     static constexpr std::chrono::milliseconds kLongestPause{3200};
     static constexpr double kStepDown = 0.8;
-    static constexpr double kRecovery = 1.05;
+    static constexpr double kSlowestPace = 10;
+    static constexpr double kRecovery = 1.1;
     // A pace above this limits nothing any more.
     static constexpr double kUnlimited = 1e6;
 
