@@ -1,10 +1,14 @@
 #include "sendrik/run_journal.h"
 
-#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -23,6 +27,15 @@ std::string Header(std::uint64_t digest, std::int32_t entryCount) {
 
 std::runtime_error JournalError(const std::string& what, const std::string& path) {
     return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+// Asks the system to put the file's data on the disk itself.
+void SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+    _commit(_fileno(file));
+#else
+    fdatasync(fileno(file));
+#endif
 }
 
 // "H index" or "A index result"; false for anything else (a torn line).
@@ -84,9 +97,8 @@ JournalContents RunJournal::Read(const std::string& path, std::uint64_t digest,
 RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entryCount,
                        bool continueExisting)
     : path_(std::move(path)), lastSync_(std::chrono::steady_clock::now()) {
-    const int mode = continueExisting ? O_APPEND : O_TRUNC;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0644);
-    if (fd_ < 0) throw JournalError("cannot open the journal", path_);
+    file_ = std::fopen(path_.c_str(), continueExisting ? "ab" : "wb");
+    if (file_ == nullptr) throw JournalError("cannot open the journal", path_);
     if (!continueExisting) {
         pending_ = Header(digest, entryCount);
         Flush();
@@ -94,7 +106,7 @@ RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entr
 }
 
 RunJournal::~RunJournal() {
-    if (fd_ >= 0) ::close(fd_);
+    if (file_ != nullptr) std::fclose(file_);
 }
 
 void RunJournal::HandedOver(std::int32_t index) {
@@ -112,28 +124,24 @@ void RunJournal::Flush() {
     pending_.clear();
     const auto now = std::chrono::steady_clock::now();
     if (now - lastSync_ >= kSyncInterval) {
-        ::fdatasync(fd_);
+        SyncToDisk(file_);
         lastSync_ = now;
     }
 }
 
 void RunJournal::Finish() {
-    ::close(fd_);
-    fd_ = -1;
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    std::fclose(file_);
+    file_ = nullptr;
+    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
         throw JournalError("cannot remove the finished journal", path_);
     }
 }
 
+// fflush hands the records to the system, which keeps them when the process
+// is killed.
 void RunJournal::WriteAll(const std::string& text) {
-    std::string_view left = text;
-    while (!left.empty()) {
-        const ssize_t written = ::write(fd_, left.data(), left.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw JournalError("cannot write the journal", path_);
-        }
-        left.remove_prefix(static_cast<std::size_t>(written));
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+        throw JournalError("cannot write the journal", path_);
     }
 }
 

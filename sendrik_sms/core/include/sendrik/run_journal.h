@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ class RunJournal {
     void WriteAll(const std::string& text);
 
     std::string path_;
-    int fd_ = -1;
+    std::FILE* file_ = nullptr;
     std::string pending_;
     std::chrono::steady_clock::time_point lastSync_;
 };
