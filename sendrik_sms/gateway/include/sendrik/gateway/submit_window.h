@@ -34,7 +34,6 @@ class SubmitWindow {
 
     SubmitWindow(SmppClient& client, WindowLimits limits);
 
-    int window() const { return limits_.window; }
     // Queues a message; it leaves during next().
     void submit(std::uint64_t ticket, const smpp::SubmitSm& submit);
     // A message answered without leaving (refused locally).
