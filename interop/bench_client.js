@@ -1,14 +1,15 @@
-// The npm smpp package as a client, for the gateway benchmark: binds as a
-// transmitter and submits one message at a time, each after the previous
-// response, exactly as the sender does.
-// Usage: node bench_client.js PORT COUNT MESSAGE
-// Prints the seconds the COUNT timed submits took, after 1000 untimed ones
-// that let the JIT settle.
+// The npm smpp package as a client, for the gateway benchmarks: binds as a
+// transmitter and keeps WINDOW submits outstanding (default 1: each after the
+// previous response, exactly as the sender with window 1 does).
+// Usage: node bench_client.js PORT COUNT MESSAGE [WINDOW [WARMUP]]
+// Prints the seconds the COUNT timed submits took, after WARMUP (default
+// 1000) untimed ones that let the JIT settle.
 'use strict';
 const smpp = require('smpp');
 
 const [port, count, message] = [Number(process.argv[2]), Number(process.argv[3]), process.argv[4]];
-const warmup = 1000;
+const window = Number(process.argv[5] || 1);
+const warmup = Number(process.argv[6] || 1000);
 
 function fail(what) {
     process.stderr.write(`bench_client: ${what}\n`);
@@ -21,9 +22,11 @@ const session = smpp.connect({ host: '127.0.0.1', port }, () => {
     session.bind_transmitter({ system_id: 'bench', password: '' }, (bound) => {
         if (bound.command_status !== 0) fail(`bind refused with ${bound.command_status}`);
         let done = 0;
+        let sent = 0;
         let start = 0n;
         const submitNext = () => {
-            if (done === warmup) start = process.hrtime.bigint();
+            if (sent >= warmup + count) return;
+            sent += 1;
             session.submit_sm({
                 source_addr: '0212345678',
                 destination_addr: '01012345678',
@@ -31,6 +34,7 @@ const session = smpp.connect({ host: '127.0.0.1', port }, () => {
             }, (resp) => {
                 if (resp.command_status !== 0) fail(`submit refused with ${resp.command_status}`);
                 done += 1;
+                if (done === warmup) start = process.hrtime.bigint();
                 if (done < warmup + count) {
                     submitNext();
                     return;
@@ -40,7 +44,8 @@ const session = smpp.connect({ host: '127.0.0.1', port }, () => {
                 session.unbind(() => session.close());
             });
         };
-        submitNext();
+        if (warmup === 0) start = process.hrtime.bigint();
+        for (let i = 0; i < window; i += 1) submitNext();
     });
 });
 session.on('error', (error) => fail(error.message));

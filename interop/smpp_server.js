@@ -5,6 +5,8 @@
 //   dropOnSubmit: n  closes the connection without answering the n-th submit_sm
 //   silent:       true  never answers submit_sm
 //   silentBind:   true  never answers bind_transmitter
+//   delay:        { destination: ms } answers those submits only after ms,
+//                 so later submits are answered first
 // Prints "listening on port N", then one JSON line per submit_sm received:
 // destination, source, dataCoding and text as the package decodes it (from
 // short_message or message_payload), and {"unbind":true} for an unbind.
@@ -41,10 +43,16 @@ const server = smpp.createServer((session) => {
         }
         const refusal = (behaviour.refuse || {})[pdu.destination_addr];
         if (refusal === undefined) report(pdu);
-        session.send(pdu.response({
+        const response = pdu.response({
             command_status: refusal === undefined ? smpp.ESME_ROK : refusal,
             message_id: String(submits),
-        }));
+        });
+        const delay = (behaviour.delay || {})[pdu.destination_addr];
+        if (delay === undefined) {
+            session.send(response);
+        } else {
+            setTimeout(() => session.send(response), delay);
+        }
     });
     session.on('enquire_link', (pdu) => session.send(pdu.response()));
     session.on('unbind', (pdu) => {

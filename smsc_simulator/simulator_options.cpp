@@ -57,6 +57,18 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.recordFile = value;
         } else if (option == "--system-id") {
             options.systemId = value;
+        } else if (option == "--latency-ms") {
+            auto latency = parseNumber(value);
+            if (!latency || *latency > 60000) {
+                throw UsageError("--latency-ms needs 0..60000, got " + value);
+            }
+            options.latencyMs = static_cast<int>(*latency);
+        } else if (option == "--throttle") {
+            auto rate = parseNumber(value);
+            if (!rate || *rate == 0 || *rate > 1000000) {
+                throw UsageError("--throttle needs 1..1000000 submits per second, got " + value);
+            }
+            options.throttleRate = static_cast<int>(*rate);
         } else if (option == "--refuse") {
             addRefusal(options, value);
         } else {
@@ -69,6 +81,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
 std::string usageText() {
     return "usage: smsc_simulator [--port N] [--host ADDRESS] [--record FILE]\n"
            "                      [--system-id ID] [--refuse DESTINATION=STATUS]...\n"
+           "                      [--latency-ms N] [--throttle RATE]\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
@@ -78,6 +91,10 @@ std::string usageText() {
            "                  SMSC_SIMULATOR_PASSWORD when that variable is set\n"
            "  --refuse D=S    answer submits to destination D with command_status S\n"
            "                  (decimal or 0x hex); may be given many times\n"
+           "  --latency-ms N  send every answer N ms after its request arrived, without\n"
+           "                  holding up other answers (default 0)\n"
+           "  --throttle RATE accept at most RATE submits in any second; answer the\n"
+           "                  others with 0x58 (throttled) and do not record them\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }
 

@@ -21,6 +21,12 @@ struct SimulatorOptions {
     std::optional<std::string> password;
     // Destinations whose submits are refused, with the command_status to send.
     std::map<std::string, std::uint32_t> refusals;
+    // Every answer leaves this long after its request arrived; other
+    // connections and later requests are not held up meanwhile.
+    int latencyMs = 0;
+    // Submits accepted per second (over the last second) before the rest are
+    // answered "throttled" (0x58); 0 no limit.
+    int throttleRate = 0;
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -72,6 +73,10 @@ struct SmscServer::Connection {
     int fd;
     SmscSession session;
     std::vector<std::uint8_t> outbox;
+    // Answers held back by the latency, in arrival order (every one waits
+    // equally long), with the moment each is due.
+    std::deque<std::pair<Clock::time_point, std::vector<std::uint8_t>>> delayed;
+    std::size_t delayedOctets = 0;
 };
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
@@ -88,34 +93,63 @@ SmscServer::~SmscServer() {
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
     std::vector<pollfd> waiting;
     while (stop == 0) {
+        const std::optional<Clock::time_point> nextDue = releaseDueAnswers();
         waiting.assign(1, {listener_, POLLIN, 0});
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
             waiting.push_back({connection.fd, events, 0});
         }
-        if (!waitForActivity(waiting, waitMask)) continue;
+        if (!waitForActivity(waiting, waitMask, nextDue)) continue;
         auto ready = waiting.begin() + 1;
         for (auto it = connections_.begin(); ready != waiting.end(); ++ready) {
             bool keep = true;
             if (ready->revents & (POLLIN | POLLHUP | POLLERR)) keep = readFrom(*it);
             if (keep && (ready->revents & POLLOUT)) keep = flush(*it);
-            bool done = it->session.finished() && it->outbox.empty();
+            bool done = it->session.finished() && it->outbox.empty() && it->delayed.empty();
             it = keep && !done ? std::next(it) : connections_.erase(it);
         }
         if (waiting.front().revents & POLLIN) acceptConnections();
     }
 }
 
-bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask) {
+std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
+    std::optional<Clock::time_point> nextDue;
+    const Clock::time_point now = Clock::now();
+    for (Connection& connection : connections_) {
+        while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
+            auto& answer = connection.delayed.front().second;
+            connection.outbox.insert(connection.outbox.end(), answer.begin(), answer.end());
+            connection.delayedOctets -= answer.size();
+            connection.delayed.pop_front();
+        }
+        if (!connection.delayed.empty() &&
+            (!nextDue || connection.delayed.front().first < *nextDue)) {
+            nextDue = connection.delayed.front().first;
+        }
+    }
+    return nextDue;
+}
+
+bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask,
+                                 std::optional<Clock::time_point> until) {
     static const timespec kNoWait{0, 0};
-    auto spinUntil = std::chrono::steady_clock::now() + spin_.next();
+    auto spinUntil = Clock::now() + spin_.next();
     for (;;) {
-        bool spinning = std::chrono::steady_clock::now() < spinUntil;
-        int ready = ppoll(waiting.data(), waiting.size(), spinning ? &kNoWait : nullptr, &waitMask);
+        const Clock::time_point now = Clock::now();
+        bool spinning = now < spinUntil;
+        timespec timeout = kNoWait;
+        if (until && !spinning && *until > now) {
+            const auto left = std::chrono::ceil<std::chrono::microseconds>(*until - now);
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1000000);
+            timeout.tv_nsec = static_cast<long>(left.count() % 1000000 * 1000);
+        }
+        const bool bounded = spinning || until.has_value();
+        int ready = ppoll(waiting.data(), waiting.size(), bounded ? &timeout : nullptr, &waitMask);
         if (ready > 0) {
             spin_.record(spinning);
             return true;
         }
+        if (ready == 0 && !spinning) return true;  // an answer is due
         if (ready < 0) {
             if (errno == EINTR) return false;
             throw systemError("poll failed");
@@ -141,12 +175,18 @@ bool SmscServer::readFrom(Connection& connection) {
     try {
         auto reply =
             connection.session.receive(std::span(buffer).first(static_cast<std::size_t>(got)));
-        connection.outbox.insert(connection.outbox.end(), reply.begin(), reply.end());
+        if (options_.latencyMs > 0 && !reply.empty()) {
+            connection.delayedOctets += reply.size();
+            connection.delayed.emplace_back(
+                Clock::now() + std::chrono::milliseconds(options_.latencyMs), std::move(reply));
+        } else {
+            connection.outbox.insert(connection.outbox.end(), reply.begin(), reply.end());
+        }
     } catch (const sendrik::smpp::PduError& error) {
         std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
         return false;
     }
-    if (connection.outbox.size() > kMaxOutbox) return false;
+    if (connection.outbox.size() + connection.delayedOctets > kMaxOutbox) return false;
     return flush(connection);
 }
 

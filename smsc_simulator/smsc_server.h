@@ -2,15 +2,17 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "sendrik/gateway/spin_budget.h"
 #include "simulator_options.h"
 #include "smsc_session.h"
-#include "sendrik/gateway/spin_budget.h"
 
 namespace smsc {
 
@@ -33,9 +35,16 @@ class SmscServer {
   private:
     struct Connection;
 
-    // Waits for an event on any socket, looking awake for a short while
-    // first (see SpinBudget). False when a signal interrupted the wait.
-    bool waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask);
+    using Clock = std::chrono::steady_clock;
+
+    // Waits for an event on any socket, or until `until` when given, looking
+    // awake for a short while first (see SpinBudget). False when a signal
+    // interrupted the wait.
+    bool waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask,
+                         std::optional<Clock::time_point> until);
+    // Moves the delayed answers that are due into their outboxes; returns
+    // when the next one is due.
+    std::optional<Clock::time_point> releaseDueAnswers();
     void acceptConnections();
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);

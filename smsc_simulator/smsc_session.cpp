@@ -83,14 +83,26 @@ Pdu SmscSession::answerSubmit(const Pdu& request) {
         refusal != options_.refusals.end()) {
         return responseTo(request, refusal->second);
     }
+    if (overRate()) return responseTo(request, status::kThrottled);
     try {
         accepted_({submit.destinationAddr, submit.sourceAddr, submit.dataCoding,
                    sendrik::gateway::decodeMessage(submit.dataCoding, submit.messageOctets())});
     } catch (const std::runtime_error&) {
         return responseTo(request, status::kSystemError);  // not recorded, so not accepted
     }
+    if (options_.throttleRate > 0) acceptedLastSecond_.push_back(std::chrono::steady_clock::now());
     SubmitSmResp resp{std::to_string(nextMessageId_++)};
     return responseTo(request, status::kOk, encodeBody(resp));
+}
+
+bool SmscSession::overRate() {
+    if (options_.throttleRate == 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    while (!acceptedLastSecond_.empty() &&
+           now - acceptedLastSecond_.front() >= std::chrono::seconds(1)) {
+        acceptedLastSecond_.pop_front();
+    }
+    return acceptedLastSecond_.size() >= static_cast<std::size_t>(options_.throttleRate);
 }
 
 }  // namespace smsc

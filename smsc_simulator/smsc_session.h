@@ -1,13 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "simulator_options.h"
 #include "sendrik/gateway/pdu_framer.h"
+#include "simulator_options.h"
 
 namespace smsc {
 
@@ -21,8 +23,8 @@ struct AcceptedMessage {
 // The SMSC's side of one connection, without the socket: octets in, octets
 // out. It binds transmitters (checking the credentials when configured),
 // answers submit_sm with status 0 and a message id or with the configured
-// refusal (or with a system error when the accepted callback throws
-// std::runtime_error), answers enquire_link and unbind, and nacks anything else.
+// refusal, with "throttled" above the throttle rate (or with a system error when the accepted
+// callback throws std::runtime_error), answers enquire_link and unbind, and nacks anything else.
 class SmscSession {
   public:
     using Accepted = std::function<void(const AcceptedMessage&)>;
@@ -40,6 +42,8 @@ class SmscSession {
     sendrik::smpp::Pdu answerBind(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerSubmit(const sendrik::smpp::Pdu& request);
     std::uint32_t checkCredentials(const sendrik::smpp::BindTransmitter& bind) const;
+    // True when one more accepted submit would pass the throttle rate.
+    bool overRate();
 
     const SimulatorOptions& options_;
     Accepted accepted_;
@@ -47,6 +51,7 @@ class SmscSession {
     bool bound_ = false;
     bool finished_ = false;
     std::uint64_t nextMessageId_ = 1;
+    std::deque<std::chrono::steady_clock::time_point> acceptedLastSecond_;
 };
 
 }  // namespace smsc

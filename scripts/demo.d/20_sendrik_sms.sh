@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SendrikSMS: a list of Korean messages sent through our SMSC simulator in one
-# unattended run (without a display the window is drawn off screen).
+# unattended run (without a display the window is drawn off screen); then a
+# larger list sent with a window of submits to an SMSC that answers late.
 set -euo pipefail
 root=$1
 build=$2
@@ -34,3 +35,19 @@ echo "-- failure log"
 cat "$work/LOG/sms.txt.ERROR.Log"
 echo "-- Sendrik.INI written by the run"
 cat "$work/Sendrik.INI"
+
+stop_smsc_simulator
+echo
+echo "== SendrikSMS with a window: 1,000 messages to an SMSC that answers after 10 ms"
+start_smsc_simulator "$build" "$work" --latency-ms 10
+awk 'BEGIN { for (i = 0; i < 1000; i++)
+  printf "고객%04d,010-5555-%04d,02-555-0100,안녕하세요 고객님, 안내 %d번입니다.\n", i, i, i }' >"$work/big.txt"
+for window in 1 32; do
+  rm -rf "$work/LOG"
+  start=$(date +%s.%N)
+  (cd "$work" && SENDRIK_SMPP_WINDOW=$window "$build/sendrik_sms/app/SendrikSMS" \
+    127.0.0.1 "$smsc_port" big.txt) || true
+  awk -v s="$start" -v e="$(date +%s.%N)" -v w="$window" \
+    'BEGIN { printf "window %3d: 1,000 messages in %.1f s (%.0f/s)\n", w, e - s, 1000 / (e - s) }'
+done
+echo "-- success log lines: $(wc -l <"$work/LOG/big.txt.SUCCESS.Log") (the same logs as with window 1)"

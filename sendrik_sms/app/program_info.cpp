@@ -14,7 +14,7 @@ std::string VersionText() {
 }
 
 std::string UsageText() {
-    return "Usage: SendrikSMS [SERVER PORT [LISTFILE]]\n"
+    return "Usage: SendrikSMS [--resume | --resend-uncertain] [SERVER PORT [LISTFILE]]\n"
            "       SendrikSMS --help | --version\n"
            "\n"
            "Sends every message of the list file (default sms.txt in the current folder)\n"
@@ -23,6 +23,11 @@ std::string UsageText() {
            "\"IP Address\" and \"Port\" of Sendrik.INI and are stored there; LISTFILE is\n"
            "used only when exactly three arguments are given. Without a display the\n"
            "window is drawn off screen and messages go to standard error.\n"
+           "\n"
+           "A run that stops half-way leaves a journal in the log folder. --resume sends\n"
+           "only what it did not finish; messages it handed over without an answer are\n"
+           "listed in LISTFILE.UNCERTAIN.Log instead of being sent again, unless\n"
+           "--resend-uncertain is given.\n"
            "\n"
            "Exit codes:\n" +
            ExitCodeTable();

@@ -1,9 +1,11 @@
 #include "sender_program.h"
 
 #include <exception>
+#include <iostream>
 #include <utility>
 
 #include "sendrik/list_loader.h"
+#include "sendrik/resume_plan.h"
 #include "sendrik/send_run.h"
 #include "sendrik/settings.h"
 
@@ -61,6 +63,9 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
     if (state_.ConnectResult != 1 || endRequested_) return;
     Guarded([&] {
+        // Standard error, not a box: a scheduled run that resends on purpose
+        // must not wait for someone to click.
+        if (const auto notice = UnfinishedRunNotice(state_)) std::cerr << *notice << '\n';
         SendAll(state_, table_, gateway_, display);
         outcome_.RefusedCount = table_.EntryCount - state_.SuccessCount;
     });

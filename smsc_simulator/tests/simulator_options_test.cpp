@@ -1,7 +1,8 @@
+#include "simulator_options.h"
+
 #include <gtest/gtest.h>
 
 #include "message_recorder.h"
-#include "simulator_options.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -10,10 +11,10 @@ using smsc::parseOptions;
 using smsc::UsageError;
 
 TEST(SimulatorOptions, reads_every_option) {
-    auto options =
-        parseOptions({"--port", "2775", "--host", "0.0.0.0", "--record", "out.tsv", "--system-id",
-                      "sendrik", "--refuse", "0101=0x45", "--refuse", "0102=11"},
-                     "pw");
+    auto options = parseOptions(
+        {"--port", "2775", "--host", "0.0.0.0", "--record", "out.tsv", "--system-id", "sendrik",
+         "--refuse", "0101=0x45", "--refuse", "0102=11", "--latency-ms", "10", "--throttle", "300"},
+        "pw");
     EXPECT_EQ(options.port, 2775);
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.recordFile, "out.tsv");
@@ -21,6 +22,8 @@ TEST(SimulatorOptions, reads_every_option) {
     EXPECT_EQ(options.password, "pw");
     EXPECT_EQ(options.refusals,
               (std::map<std::string, std::uint32_t>{{"0101", 0x45}, {"0102", 11}}));
+    EXPECT_EQ(options.latencyMs, 10);
+    EXPECT_EQ(options.throttleRate, 300);
 }
 
 TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
@@ -50,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"refusal_without_status", {"--refuse", "0101"}},
                     BadArguments{"refusal_with_status_zero", {"--refuse", "0101=0"}},
                     BadArguments{"refusal_without_destination", {"--refuse", "=5"}},
-                    BadArguments{"refusal_status_too_large", {"--refuse", "0101=0x100000000"}}),
+                    BadArguments{"refusal_status_too_large", {"--refuse", "0101=0x100000000"}},
+                    BadArguments{"latency_too_long", {"--latency-ms", "60001"}},
+                    BadArguments{"latency_negative", {"--latency-ms", "-1"}},
+                    BadArguments{"throttle_zero", {"--throttle", "0"}},
+                    BadArguments{"throttle_not_a_number", {"--throttle", "fast"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

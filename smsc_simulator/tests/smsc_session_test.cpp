@@ -1,8 +1,9 @@
+#include "smsc_session.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "smsc_session.h"
 #include "sendrik/gateway/pdu_framer.h"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(SmscSessionTest, refuses_configured_destinations_without_recording) {
     EXPECT_EQ(submit("01099999999", {'x'}).commandStatus, 0x45u);
     EXPECT_EQ(submit("", {'x'}).commandStatus, status::kInvalidDestinationAddress);
     EXPECT_TRUE(accepted_.empty());
+}
+
+TEST_F(SmscSessionTest, throttles_submits_beyond_the_rate_without_recording_them) {
+    options_.throttleRate = 2;
+    bind();
+    std::vector<std::uint32_t> statuses;
+    for (const char* to : {"0101", "0102", "0103", "0104"}) {
+        statuses.push_back(submit(to, {'x'}).commandStatus);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::uint32_t>{0, 0, 0x58, 0x58}));
+    EXPECT_EQ(accepted_.size(), 2u);
 }
 
 TEST_F(SmscSessionTest, a_message_it_cannot_record_is_not_accepted) {

@@ -1,6 +1,7 @@
+#include "exit_code.h"
+
 #include <gtest/gtest.h>
 
-#include "exit_code.h"
 #include "program_info.h"
 
 namespace sendrik {

@@ -14,9 +14,11 @@ constexpr int RunTimeoutMs = 120000;
 
 }  // namespace
 
-Simulator::Simulator(const std::filesystem::path& recordFile, const QStringList& refusals) {
+Simulator::Simulator(const std::filesystem::path& recordFile, const QStringList& refusals,
+                     const QStringList& options) {
     QStringList arguments{"--port", "0", "--record", QString::fromStdString(recordFile.string())};
     for (const QString& rule : refusals) arguments << "--refuse" << rule;
+    arguments << options;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(SMSC_SIMULATOR_PROGRAM), arguments);
     // The first line on standard output is "listening on port N".
@@ -48,7 +50,7 @@ int UnusedPort() {
 }
 
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments, const QString& display) {
+                 const QStringList& arguments, const QStringList& variables) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Whatever display the test machine has, the program must run without one; and like a
     // scheduler's job it gets no runtime folder.
@@ -56,7 +58,9 @@ void StartSender(QProcess& process, const std::filesystem::path& folder,
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+    for (const QString& variable : variables) {
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
     process.start(QStringLiteral(SENDRIK_SMS_PROGRAM), arguments);
@@ -76,9 +80,9 @@ ProgramResult WaitForSender(QProcess& process) {
 }
 
 ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
-                        const QString& display) {
+                        const QStringList& variables) {
     QProcess process;
-    StartSender(process, folder, arguments, display);
+    StartSender(process, folder, arguments, variables);
     return WaitForSender(process);
 }
 

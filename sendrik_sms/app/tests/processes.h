@@ -10,8 +10,10 @@ namespace sendrik::testing_support {
 // The SMSC simulator on a free loopback port, recording what it accepts.
 class Simulator {
   public:
-    // refusals: "DESTINATION=STATUS" rules.
-    Simulator(const std::filesystem::path& recordFile, const QStringList& refusals = {});
+    // refusals: "DESTINATION=STATUS" rules; options: further command-line
+    // options such as --latency-ms.
+    Simulator(const std::filesystem::path& recordFile, const QStringList& refusals = {},
+              const QStringList& options = {});
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -35,12 +37,12 @@ struct ProgramResult {
     std::string err;
 };
 
-// Starts SendrikSMS in the folder with these arguments, without a display unless one is named;
-// the caller waits.
+// Starts SendrikSMS in the folder with these arguments and environment
+// variables ("NAME=VALUE"); the caller waits.
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments, const QString& display = {});
+                 const QStringList& arguments, const QStringList& variables = {});
 ProgramResult WaitForSender(QProcess& process);
 ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
-                        const QString& display = {});
+                        const QStringList& variables = {});
 
 }  // namespace sendrik::testing_support

@@ -1,10 +1,11 @@
+#include "sender_program.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 
 #include "fakes.h"
-#include "sender_program.h"
 #include "test_support/temp_dir.h"
 
 namespace sendrik {

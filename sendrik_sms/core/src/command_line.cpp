@@ -66,6 +66,18 @@ std::vector<std::string> ArgumentsFromArgv(int argc, const char* const* argv) {
     return arguments;
 }
 
+std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::string> arguments) {
+    std::erase_if(arguments, [&state](const std::string& argument) {
+        if (argument == "--resend-uncertain") state.ResendUncertain = true;
+        if (argument == "--resume" || argument == "--resend-uncertain") {
+            state.Resume = true;
+            return true;
+        }
+        return false;
+    });
+    return arguments;
+}
+
 void ApplyCommandLine(RunState& state, const std::vector<std::string>& arguments) {
     if (arguments.size() >= 2) {
         state.ServerIP = arguments[0];

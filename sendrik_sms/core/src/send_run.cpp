@@ -4,9 +4,13 @@
 #include <system_error>
 
 #include "run_logs.h"
+#include "send_pipeline.h"
 #include "sendrik/command_line.h"
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
+#include "sendrik/resume_plan.h"
+#include "sendrik/run_journal.h"
+#include "sendrik/sendrik_common.h"
 #include "sendrik/settings.h"
 
 namespace sendrik {
@@ -15,27 +19,24 @@ namespace {
 constexpr std::string_view kDefaultPort = "2000";
 constexpr std::string_view kDefaultListName = "sms.txt";
 
-void SendEntry(RunState& state, const TSMSCounter& entry, std::int32_t handedOver,
-               SmsGateway& gateway, ProgressDisplay& display) {
-    const RunLogs logs(state);
-    const std::string sent = SentText(entry);
-    logs.Total("전송된 문자열 : " + sent);
-    const std::int16_t result =
-        gateway.SendSMS(entry.Digits2, std::string(entry.Message.View()), entry.Digits3);
-    display.SetTotalPosition(handedOver);
-    display.SetTotalSendCaption(TotalSendCaption(handedOver));
-    if (result == 0) {
-        const std::string text = "(전송 성공)  " + sent;
-        logs.Success(text);
-        logs.Total(text);
-        ++state.SuccessCount;
-        display.SetSuccSendCaption(SuccSendCaption(state.SuccessCount));
-    } else {
-        const std::string text = "(전송 실패 : " + std::to_string(result) + " ) " + sent;
-        logs.Failure(text);
-        logs.Total(text);
+// The uncertain entries are listed afresh on each resume, so each stands there
+// once. They are written whatever "Log Type" says: an operator must be able
+// to check them with the SMSC.
+void WriteUncertainLog(const RunState& state, const SmsTable& table,
+                       const std::vector<std::int32_t>& uncertain) {
+    constexpr std::int32_t kStampedLines = 4;
+    std::error_code ignored;
+    std::filesystem::remove(JoinPath(state.LogFolderPath, UncertainLogName(state)), ignored);
+    for (std::int32_t index : uncertain) {
+        WriteLog(kStampedLines, state.LogFolderPath, UncertainLogName(state),
+                 "전송된 문자열 : " + SentText(table.Entries[static_cast<std::size_t>(index)]));
     }
-    display.SetSuccessPosition(state.SuccessCount);
+}
+
+void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
+    if (counts.Pauses == 0) return;
+    RunLogs(state).Total("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) + "회, 재전송 " +
+                         std::to_string(counts.Retries) + "건");
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
     state.IniFileName = BuildIniFileName(workingDirectory);
     ReadSettings(state);
     state.ListFileName = kDefaultListName;
-    ApplyCommandLine(state, arguments);
+    ApplyCommandLine(state, TakeResumeOptions(state, arguments));
     state.ConnectResult = gateway.ConnectToServer(state.ServerIP, PortNumber(state.ServerPort));
 }
 
@@ -65,7 +66,8 @@ void PrepareLogs(RunState& state) {
     if (!fs::exists(state.LogFolderPath, ignored)) {
         fs::create_directory(state.LogFolderPath, ignored);
     }
-    if (!state.FileAppend) {
+    // A resumed run goes on with the logs of the run it finishes.
+    if (!state.FileAppend && !state.Resume) {
         for (const std::string* name :
              {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
             fs::remove(JoinPath(state.LogFolderPath, *name), ignored);
@@ -96,9 +98,14 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         return;
     }
     state.SendRunStarted = true;
-    for (std::int32_t i = 0; i < table.EntryCount; ++i) {
-        SendEntry(state, table.Entries[static_cast<std::size_t>(i)], i + 1, gateway, display);
-    }
+    const ResumePlan plan = MakeResumePlan(state, table);
+    if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
+    state.SuccessCount += plan.Accepted;
+    RunJournal journal(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
+                       table.EntryCount, plan.ContinueJournal);
+    SendPipeline(state, table, gateway, display, journal).Run(plan.Pending, plan.Finished);
+    LogThrottling(state, gateway.Throttling());
+    journal.Finish();
 }
 
 }  // namespace sendrik

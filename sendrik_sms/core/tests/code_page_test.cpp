@@ -1,10 +1,11 @@
+#include "sendrik/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 
 #include "case_names.h"
-#include "sendrik/code_page.h"
 
 namespace sendrik {
 namespace {
@@ -50,7 +51,6 @@ TEST(CharacterLength, looks_from_the_given_position) {
     EXPECT_EQ(CharacterLength(CodePage::Utf8, "a가", 1), 3u);
     EXPECT_EQ(CharacterLength(CodePage::Utf8, "a가", 2), 1u);
 }
-
 
 class SystemCodePageTest : public ::testing::TestWithParam<const char*> {};
 

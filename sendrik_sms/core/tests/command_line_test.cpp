@@ -1,7 +1,8 @@
+#include "sendrik/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "sendrik/command_line.h"
 
 namespace sendrik {
 namespace {

@@ -1,8 +1,9 @@
+#include "sendrik/integer_text.h"
+
 #include <gtest/gtest.h>
 
 #include "case_names.h"
 #include "sendrik/command_line.h"
-#include "sendrik/integer_text.h"
 
 namespace sendrik {
 namespace {

@@ -1,7 +1,8 @@
+#include "sendrik/list_line.h"
+
 #include <gtest/gtest.h>
 
 #include "case_names.h"
-#include "sendrik/list_line.h"
 #include "sendrik/sendrik_common.h"
 
 namespace sendrik {

@@ -1,3 +1,5 @@
+#include "sendrik/list_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,10 +7,9 @@
 
 #include "case_names.h"
 #include "doubles.h"
-#include "test_files.h"
 #include "sendrik/list_line.h"
-#include "sendrik/list_loader.h"
 #include "sendrik/send_run.h"
+#include "test_files.h"
 
 namespace sendrik {
 namespace {

@@ -1,10 +1,11 @@
+#include "sendrik/profile_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "case_names.h"
 #include "test_files.h"
-#include "sendrik/profile_file.h"
 
 namespace sendrik {
 namespace {

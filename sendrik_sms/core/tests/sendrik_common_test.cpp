@@ -1,3 +1,5 @@
+#include "sendrik/sendrik_common.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "case_names.h"
 #include "test_files.h"
-#include "sendrik/sendrik_common.h"
 
 namespace sendrik {
 namespace {

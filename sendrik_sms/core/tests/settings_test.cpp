@@ -1,10 +1,11 @@
+#include "sendrik/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "test_files.h"
 #include "sendrik/profile_file.h"
-#include "sendrik/settings.h"
+#include "test_files.h"
 
 namespace sendrik {
 namespace {

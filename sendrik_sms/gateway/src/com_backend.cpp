@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "sendrik/sms_gateway.h"
 #include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/sms_backend.h"
+#include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "sendrik/sms_gateway.h"
 #include "sendrik/gateway/smpp_pdu.h"
+#include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kDefaultFile = "smpp-gateway.conf";
 constexpr const char* kFileVariable = "SENDRIK_SMPP_CONFIG";
 constexpr std::array kKeys = {"system_id", "password",           "system_type",
-                              "coding",    "connect_timeout_ms", "response_timeout_ms"};
+                              "coding",    "connect_timeout_ms", "response_timeout_ms",
+                              "window",    "max_rate",           "throttle_retries"};
 
 std::string trim(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -52,6 +53,18 @@ std::chrono::milliseconds parseTimeout(const std::string& value, const std::stri
     return std::chrono::milliseconds(ms);
 }
 
+int parseCount(const std::string& value, const std::string& where, const char* key, int lowest,
+               int highest) {
+    int number = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < lowest ||
+        number > highest) {
+        throw GatewayError(where + ": " + key + " must be a number from " + std::to_string(lowest) +
+                           " to " + std::to_string(highest));
+    }
+    return number;
+}
+
 // Applies one key; `where` names the file and line or the variable, never the value
 // (which may be the password).
 void apply(GatewaySettings& settings, const std::string& key, const std::string& value,
@@ -77,6 +90,12 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
         settings.connectTimeout = parseTimeout(value, where, "connect_timeout_ms");
     } else if (key == "response_timeout_ms") {
         settings.responseTimeout = parseTimeout(value, where, "response_timeout_ms");
+    } else if (key == "window") {
+        settings.window = parseCount(value, where, "window", 1, 256);
+    } else if (key == "max_rate") {
+        settings.maxRate = parseCount(value, where, "max_rate", 0, 1000000);
+    } else if (key == "throttle_retries") {
+        settings.throttleRetries = parseCount(value, where, "throttle_retries", 0, 100);
     } else {
         throw GatewayError(where + ": unknown key \"" + key + "\"");
     }

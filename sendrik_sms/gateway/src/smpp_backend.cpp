@@ -1,9 +1,9 @@
 #include "sendrik/gateway/smpp_backend.h"
 
-#include "sendrik/sms_gateway.h"
 #include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/tcp_transport.h"
+#include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -13,11 +13,8 @@ constexpr std::uint8_t kTonUnknown = 0;
 constexpr std::uint8_t kNpiIsdn = 1;
 constexpr std::size_t kAddressLength = smpp::kAddressMax - 1;
 constexpr std::size_t kPayloadMax = 0xFFFF;
-constexpr std::int16_t kStatusOutOfRange = -1;
-
-std::int16_t resultCode(std::uint32_t status) {
-    return status <= 0x7FFF ? static_cast<std::int16_t>(status) : kStatusOutOfRange;
-}
+// SendSMS's own ticket: the one-at-a-time form has a single message out.
+constexpr std::uint64_t kSendSmsTicket = 0;
 
 bool fitsAddress(const std::string& address) {
     return address.size() <= kAddressLength && address.find('\0') == std::string::npos;
@@ -38,8 +35,16 @@ SmppBackend::~SmppBackend() {
 }
 
 void SmppBackend::endSession() {
+    window_.reset();
     if (session_) session_->unbind();
     session_.reset();
+}
+
+SubmitWindow& SmppBackend::window() {
+    if (!window_) {
+        throw GatewayError("not connected to the SMS server");
+    }
+    return *window_;
 }
 
 std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::int32_t port) {
@@ -56,6 +61,9 @@ std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::in
             std::make_unique<SmppClient>(std::move(transport), settings_.responseTimeout);
         if (session->bindTransmitter(bind) != smpp::status::kOk) return 0;
         session_ = std::move(session);
+        window_ = std::make_unique<SubmitWindow>(
+            *session_,
+            WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
         return 1;
     } catch (const GatewayError&) {
         return 0;  // unreachable, silent or broken server: not connected
@@ -64,16 +72,34 @@ std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::in
 
 std::int16_t SmppBackend::SendSMS(const std::u16string& digits2, const std::u16string& message,
                                   const std::u16string& digits3) {
-    if (!session_) {
-        throw GatewayError("not connected to the SMS server");
-    }
+    Submit(kSendSmsTicket, digits2, message, digits3);
+    return NextAnswer().Result;
+}
+
+void SmppBackend::Submit(std::uint64_t ticket, const std::u16string& digits2,
+                         const std::u16string& message, const std::u16string& digits3) {
+    SubmitWindow& out = window();
     smpp::SubmitSm submit = buildSubmit(digits2, message, digits3);
-    if (!fitsAddress(submit.destinationAddr)) return smpp::status::kInvalidDestinationAddress;
-    if (!fitsAddress(submit.sourceAddr)) return smpp::status::kInvalidSourceAddress;
-    if (submit.messageOctets().size() > kPayloadMax) return smpp::status::kInvalidMessageLength;
+    if (!fitsAddress(submit.destinationAddr)) {
+        out.answer(ticket, smpp::status::kInvalidDestinationAddress);
+    } else if (!fitsAddress(submit.sourceAddr)) {
+        out.answer(ticket, smpp::status::kInvalidSourceAddress);
+    } else if (submit.messageOctets().size() > kPayloadMax) {
+        out.answer(ticket, smpp::status::kInvalidMessageLength);
+    } else {
+        out.submit(ticket, submit);
+    }
+}
+
+SubmitAnswer SmppBackend::NextAnswer() {
+    SubmitWindow& out = window();
     try {
-        return resultCode(session_->submit(submit));
+        SubmitAnswer answer = out.next();
+        throttling_ = out.counts();
+        return answer;
     } catch (const GatewayError&) {
+        throttling_ = out.counts();
+        window_.reset();
         session_.reset();
         throw;
     }

@@ -46,42 +46,48 @@ void SmppClient::unbind() noexcept {
     }
 }
 
-Pdu SmppClient::request(std::uint32_t commandId, std::vector<std::uint8_t> body) {
+std::uint32_t SmppClient::sendRequest(std::uint32_t commandId, std::vector<std::uint8_t> body) {
     // Sequence numbers run from 1 to 0x7FFFFFFF and then start again.
     lastSequence_ = lastSequence_ >= 0x7FFFFFFF ? 1 : lastSequence_ + 1;
-    Pdu pdu{commandId, 0, lastSequence_, std::move(body)};
-    sendPdu(pdu);
-    auto deadline = std::chrono::steady_clock::now() + responseTimeout_;
+    sendPdu({commandId, 0, lastSequence_, std::move(body)});
+    return lastSequence_;
+}
+
+std::optional<Pdu> SmppClient::nextResponse(Transport::Deadline deadline) {
     for (;;) {
-        Pdu incoming = receivePdu(deadline, commandId);
-        if (!incoming.isResponse()) {
-            answerRequest(incoming);
-            continue;
-        }
-        bool answersUs = incoming.commandId == (commandId | command::kResponseBit) ||
-                         incoming.commandId == command::kGenericNack;
-        if (!answersUs || incoming.sequenceNumber != pdu.sequenceNumber) {
-            throw GatewayError("SMS server sent an unexpected " + commandName(incoming.commandId) +
-                               " (sequence " + std::to_string(incoming.sequenceNumber) +
-                               ") while " + commandName(commandId) + " " +
-                               std::to_string(pdu.sequenceNumber) + " waited for its response");
-        }
-        return incoming;
+        std::optional<Pdu> incoming = receivePdu(deadline);
+        if (!incoming || incoming->isResponse()) return incoming;
+        answerRequest(*incoming);
     }
 }
 
-Pdu SmppClient::receivePdu(Transport::Deadline deadline, std::uint32_t awaited) {
+Pdu SmppClient::request(std::uint32_t commandId, std::vector<std::uint8_t> body) {
+    const std::uint32_t sequence = sendRequest(commandId, std::move(body));
+    std::optional<Pdu> incoming = nextResponse(std::chrono::steady_clock::now() + responseTimeout_);
+    if (!incoming) {
+        throw GatewayError("no response from the SMS server to " + commandName(commandId) +
+                           " within " + std::to_string(responseTimeout_.count()) + " ms");
+    }
+    bool answersUs = incoming->commandId == (commandId | command::kResponseBit) ||
+                     incoming->commandId == command::kGenericNack;
+    if (!answersUs || incoming->sequenceNumber != sequence) {
+        throw GatewayError("SMS server sent an unexpected " + commandName(incoming->commandId) +
+                           " (sequence " + std::to_string(incoming->sequenceNumber) + ") while " +
+                           commandName(commandId) + " " + std::to_string(sequence) +
+                           " waited for its response");
+    }
+    return *std::move(incoming);
+}
+
+std::optional<Pdu> SmppClient::receivePdu(Transport::Deadline deadline) {
     for (;;) {
         try {
-            if (auto pdu = framer_.next()) return *std::move(pdu);
+            if (auto pdu = framer_.next()) return pdu;
         } catch (const PduError& error) {
             throw GatewayError(std::string("protocol error from the SMS server: ") + error.what());
         }
         auto got = transport_->receive(readBuffer_, deadline);
-        if (!got) {
-            throw GatewayError("no response from the SMS server to " + commandName(awaited) +
-                               " within " + std::to_string(responseTimeout_.count()) + " ms");
-        }
+        if (!got) return std::nullopt;
         if (*got == 0) {
             throw GatewayError("the SMS server closed the connection");
         }

@@ -28,6 +28,24 @@ std::int16_t TSend::SendSMS(const std::string& digits2, const std::string& messa
                                       gateway::systemToUtf16(digits3));
 }
 
+std::int32_t TSend::Window() {
+    return DefaultInterface().Window();
+}
+
+void TSend::Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
+                   const std::string& digits3) {
+    DefaultInterface().Submit(ticket, gateway::systemToUtf16(digits2),
+                              gateway::systemToUtf16(message), gateway::systemToUtf16(digits3));
+}
+
+SubmitAnswer TSend::NextAnswer() {
+    return DefaultInterface().NextAnswer();
+}
+
+ThrottleCounts TSend::Throttling() const {
+    return backend_ ? backend_->Throttling() : ThrottleCounts{};
+}
+
 void TSend::Connect() {
     if (!backend_) backend_ = factory_();
 }

@@ -1,10 +1,11 @@
+#include "sendrik/gateway/gateway_settings.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "sendrik/sms_gateway.h"
-#include "sendrik/gateway/gateway_settings.h"
 #include "test_support/temp_dir.h"
 
 namespace {

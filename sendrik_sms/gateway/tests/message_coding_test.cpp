@@ -1,7 +1,8 @@
+#include "sendrik/gateway/message_coding.h"
+
 #include <gtest/gtest.h>
 
 #include "sendrik/gateway/code_page.h"
-#include "sendrik/gateway/message_coding.h"
 
 namespace {
 

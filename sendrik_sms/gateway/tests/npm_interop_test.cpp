@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "child_process.h"
@@ -59,6 +60,29 @@ TEST_F(NpmSmppServer, binds_and_submits_accepted_and_refused_messages) {
     EXPECT_EQ(server_->readLine(), submitted("01012345678", 0, "Meeting at 10"));
     send_->Disconnect();
     EXPECT_EQ(server_->readLine(), R"({"unbind":true})");
+}
+
+TEST_F(NpmSmppServer, window_matches_answers_that_come_out_of_order) {
+    settings_.window = 4;
+    start(R"({"delay":{"0101":300,"0102":150},"refuse":{"0103":69}})");
+    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1);
+    ASSERT_EQ(send_->Window(), 4);
+    const std::vector<std::string> destinations = {"0101", "0102", "0103", "0104"};
+    for (std::uint64_t ticket = 0; ticket < destinations.size(); ++ticket) {
+        send_->Submit(ticket, destinations[ticket], "hello", "0212345678");
+    }
+    std::vector<std::pair<std::uint64_t, std::int16_t>> answers;
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const auto answer = send_->NextAnswer();
+        answers.emplace_back(answer.Ticket, answer.Result);
+    }
+    // The delayed ones come last, the longest delay after the shorter.
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[2], (std::pair<std::uint64_t, std::int16_t>{1, 0}));
+    EXPECT_EQ(answers[3], (std::pair<std::uint64_t, std::int16_t>{0, 0}));
+    std::vector<std::pair<std::uint64_t, std::int16_t>> first(answers.begin(), answers.begin() + 2);
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::pair<std::uint64_t, std::int16_t>>{{2, 69}, {3, 0}}));
 }
 
 TEST_F(NpmSmppServer, wrong_credentials_are_not_connected) {

@@ -1,10 +1,12 @@
+#include "sendrik/gateway/smpp_client.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
 
+#include "scripted_transport.h"
 #include "sendrik/sms_gateway.h"
-#include "sendrik/gateway/smpp_client.h"
 
 namespace {
 
@@ -12,49 +14,9 @@ using namespace sendrik::smpp;
 using sendrik::GatewayError;
 using sendrik::gateway::SmppClient;
 using sendrik::gateway::Transport;
+using namespace gateway_test;
 using testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
-
-// What the SMSC side of the script does at each receive.
-struct Step {
-    enum Kind { Octets, Timeout, Close } kind = Octets;
-    Bytes octets;
-};
-
-Step arrives(const Pdu& pdu) {
-    return {Step::Octets, encodePdu(pdu)};
-}
-Step arrivesRaw(Bytes octets) {
-    return {Step::Octets, std::move(octets)};
-}
-const Step kTimeout{Step::Timeout, {}};
-const Step kClose{Step::Close, {}};
-
-// A transport fed from a script; everything the client sends is kept.
-class ScriptedTransport : public Transport {
-  public:
-    ScriptedTransport(std::deque<Step> script, Bytes& sent)
-        : script_(std::move(script)), sent_(sent) {}
-
-    void send(std::span<const std::uint8_t> octets) override {
-        sent_.insert(sent_.end(), octets.begin(), octets.end());
-    }
-
-    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline) override {
-        if (script_.empty() || script_.front().kind == Step::Timeout) return std::nullopt;
-        if (script_.front().kind == Step::Close) return 0;
-        Bytes& octets = script_.front().octets;
-        std::size_t count = std::min(into.size(), octets.size());
-        std::copy_n(octets.begin(), count, into.begin());
-        octets.erase(octets.begin(), octets.begin() + static_cast<std::ptrdiff_t>(count));
-        if (octets.empty()) script_.pop_front();
-        return count;
-    }
-
-  private:
-    std::deque<Step> script_;
-    Bytes& sent_;
-};
 
 class SmppClientScript : public testing::Test {
   protected:

@@ -1,7 +1,8 @@
+#include "sendrik/gateway/smpp_pdu.h"
+
 #include <gtest/gtest.h>
 
 #include "sendrik/gateway/pdu_framer.h"
-#include "sendrik/gateway/smpp_pdu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sendrik/gateway/spin_budget.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -19,6 +19,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // an empty argument is skipped as an empty pair of quotes would be.
 std::vector<std::string> ArgumentsFromArgv(int argc, const char* const* argv);
 
+// Takes "--resume" and "--resend-uncertain" (which implies the first) out of
+// the arguments, wherever they stand, into the state; returns the rest.
+std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::string> arguments);
+
 // Two or more arguments: 1 becomes ServerIP and 2 ServerPort; exactly three:
 // 3 becomes ListFileName too; zero or one change nothing.
 void ApplyCommandLine(RunState& state, const std::vector<std::string>& arguments);

@@ -29,6 +29,11 @@ struct RunState {
     bool TotalLog = true;
     std::int32_t LogType = 4;
 
+    // From the command line: send only what an interrupted run of this list
+    // did not finish, and with ResendUncertain also what it left uncertain.
+    bool Resume = false;
+    bool ResendUncertain = false;
+
     // Result of ConnectToServer; 1 means connected.
     std::int32_t ConnectResult = 0;
 

@@ -35,6 +35,10 @@ std::string SentText(const TSMSCounter& entry);
 // outcome and moving the display on. A refusal (non-zero result) is logged and
 // the run goes on; an error from the gateway or a log write stops it at that
 // entry and propagates. Does nothing when a run has already been started.
+// The gateway's window decides how many entries wait for answers at once; the
+// logs are the same whatever it is. A journal in the log folder records the
+// run until it finishes; with Resume only what an interrupted run left is
+// sent, and the entries it left uncertain are listed in the uncertain log.
 void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway, ProgressDisplay& display);
 
 }  // namespace sendrik

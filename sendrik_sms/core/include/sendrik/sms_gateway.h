@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 
@@ -10,14 +11,27 @@ namespace sendrik {
 // protocol error. It stops the send run at the entry where it happens. A
 // refusal of one message is not an error but a non-zero SendSMS result.
 class GatewayError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
+};
+
+// The final answer to one message handed over with Submit.
+struct SubmitAnswer {
+    std::uint64_t Ticket = 0;
+    std::int16_t Result = 0;  // as SendSMS returns it
+};
+
+// How often the server asked the sender to slow down ("throttled", "message
+// queue full"), and how many submits that made the gateway repeat.
+struct ThrottleCounts {
+    std::int64_t Pauses = 0;
+    std::int64_t Retries = 0;
 };
 
 // What the sender needs from an SMS server. Texts are in the system code page
 // (UTF-8 on POSIX); an implementation converts them at its own boundary.
 class SmsGateway {
-public:
+  public:
     virtual ~SmsGateway() = default;
 
     // 1 means connected; any other value means not connected.
@@ -27,6 +41,28 @@ public:
     // signed decimal. Throws GatewayError when the call itself fails.
     virtual std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                                  const std::string& digits3) = 0;
+
+    // The pipelined form of SendSMS. Up to Window() messages may wait for
+    // their answers at once; NextAnswer hands back each final answer once,
+    // tagged with the caller's ticket, in whatever order the server answers.
+    // A gateway without a window answers each Submit at once through SendSMS.
+    // Errors are thrown as by SendSMS, from either call.
+    virtual std::int32_t Window() { return 1; }
+    virtual void Submit(std::uint64_t ticket, const std::string& digits2,
+                        const std::string& message, const std::string& digits3) {
+        answered_.push_back({ticket, SendSMS(digits2, message, digits3)});
+    }
+    // Blocks until an answer is there. Throws GatewayError when nothing waits.
+    virtual SubmitAnswer NextAnswer() {
+        if (answered_.empty()) throw GatewayError("no message waits for an answer");
+        const SubmitAnswer answer = answered_.front();
+        answered_.pop_front();
+        return answer;
+    }
+    virtual ThrottleCounts Throttling() const { return {}; }
+
+  private:
+    std::deque<SubmitAnswer> answered_;
 };
 
 }  // namespace sendrik

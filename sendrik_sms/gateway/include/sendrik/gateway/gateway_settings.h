@@ -22,6 +22,13 @@ struct GatewaySettings {
     // How long one request waits for its response before the session is
     // given up as broken.
     std::chrono::milliseconds responseTimeout{10000};
+    // Submits kept outstanding at once (1 to 256): one waits for each answer.
+    int window = 1;
+    // Submits per second the account may send, paced evenly; 0 no limit.
+    int maxRate = 0;
+    // How often one message is submitted again after "throttled" (0x58) or
+    // "message queue full" (0x14) before that code is its result.
+    int throttleRetries = 5;
 };
 
 // Looks up one environment variable; tests pass their own.
@@ -34,9 +41,9 @@ std::optional<std::string> processEnvironment(const char* name);
 // "smpp-gateway.conf" in the current directory when present. Lines are
 // "key = value"; blank lines and lines starting with '#' are skipped.
 // Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
-// connect_timeout_ms, response_timeout_ms; the variables are the keys in
-// upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on).
-// Throws GatewayError naming the file, line and key of a bad entry.
+// connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries; the variables are
+// the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). Throws
+// GatewayError naming the file, line and key of a bad entry.
 GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment = processEnvironment);
 
 }  // namespace sendrik::gateway

@@ -5,6 +5,7 @@
 #include "sendrik/gateway/gateway_settings.h"
 #include "sendrik/gateway/smpp_client.h"
 #include "sendrik/gateway/sms_backend.h"
+#include "sendrik/gateway/submit_window.h"
 
 namespace sendrik::gateway {
 
@@ -24,6 +25,10 @@ namespace sendrik::gateway {
 // 65535 octets (1). A lost connection, a response timeout or a protocol
 // error throws GatewayError and ends the session, and so does SendSMS
 // without a session.
+//
+// Submit and NextAnswer keep up to the settings' window outstanding, paced by
+// max_rate, and resubmit what the SMSC throttles (see SubmitWindow). SendSMS
+// is one Submit and its answer; the two forms are not mixed in one session.
 class SmppBackend : public SmsBackend {
   public:
     explicit SmppBackend(GatewaySettings settings);
@@ -32,14 +37,22 @@ class SmppBackend : public SmsBackend {
     std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) override;
     std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
                          const std::u16string& digits3) override;
+    std::int32_t Window() override { return settings_.window; }
+    void Submit(std::uint64_t ticket, const std::u16string& digits2, const std::u16string& message,
+                const std::u16string& digits3) override;
+    SubmitAnswer NextAnswer() override;
+    ThrottleCounts Throttling() const override { return throttling_; }
 
   private:
     smpp::SubmitSm buildSubmit(const std::u16string& digits2, const std::u16string& message,
                                const std::u16string& digits3) const;
     void endSession();
+    SubmitWindow& window();
 
     GatewaySettings settings_;
     std::unique_ptr<SmppClient> session_;
+    std::unique_ptr<SubmitWindow> window_;
+    ThrottleCounts throttling_;
 };
 
 }  // namespace sendrik::gateway

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "sendrik/gateway/pdu_framer.h"
 #include "sendrik/gateway/smpp_pdu.h"
@@ -11,8 +12,10 @@
 
 namespace sendrik::gateway {
 
-// One SMPP 3.4 transmitter session, strictly one request at a time. While a
-// request waits for its response the client answers the SMSC's enquire_link,
+// One SMPP 3.4 transmitter session. request() and the operations on it take
+// one request at a time; sendRequest() and nextResponse() let a caller keep
+// several outstanding and match responses itself. While waiting for a
+// response the client answers the SMSC's enquire_link,
 // acknowledges its unbind (and then fails the request), and answers any other
 // request with generic_nack. A response that belongs to no request, a lost
 // connection, malformed input and a response timeout throw GatewayError; the
@@ -30,9 +33,16 @@ class SmppClient {
     // either way.
     void unbind() noexcept;
 
+    // Sends a request without waiting; returns its sequence number.
+    std::uint32_t sendRequest(std::uint32_t commandId, std::vector<std::uint8_t> body);
+    // The next response the SMSC sends, answering its requests meanwhile;
+    // nothing when the deadline passes first.
+    std::optional<smpp::Pdu> nextResponse(Transport::Deadline deadline);
+    std::chrono::milliseconds responseTimeout() const { return responseTimeout_; }
+
   private:
     smpp::Pdu request(std::uint32_t commandId, std::vector<std::uint8_t> body);
-    smpp::Pdu receivePdu(Transport::Deadline deadline, std::uint32_t awaited);
+    std::optional<smpp::Pdu> receivePdu(Transport::Deadline deadline);
     void answerRequest(const smpp::Pdu& pdu);
     void sendPdu(const smpp::Pdu& pdu);
 

@@ -47,6 +47,9 @@ constexpr std::uint32_t kInvalidSourceAddress = 0x0A;
 constexpr std::uint32_t kInvalidDestinationAddress = 0x0B;
 constexpr std::uint32_t kInvalidPassword = 0x0E;
 constexpr std::uint32_t kInvalidSystemId = 0x0F;
+// The two ways an SMSC says "slow down" rather than "no".
+constexpr std::uint32_t kMessageQueueFull = 0x14;
+constexpr std::uint32_t kThrottled = 0x58;
 }  // namespace status
 
 namespace data_coding {

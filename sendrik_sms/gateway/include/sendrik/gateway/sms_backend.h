@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+
+#include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 
@@ -18,6 +21,24 @@ class SmsBackend {
     // 0 sent; any other value is a refusal code.
     virtual std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
                                  const std::u16string& digits3) = 0;
+
+    // The pipelined form, as SmsGateway describes it. A backend without a
+    // window answers each Submit at once through SendSMS.
+    virtual std::int32_t Window() { return 1; }
+    virtual void Submit(std::uint64_t ticket, const std::u16string& digits2,
+                        const std::u16string& message, const std::u16string& digits3) {
+        answered_.push_back({ticket, SendSMS(digits2, message, digits3)});
+    }
+    virtual SubmitAnswer NextAnswer() {
+        if (answered_.empty()) throw GatewayError("no message waits for an answer");
+        const SubmitAnswer answer = answered_.front();
+        answered_.pop_front();
+        return answer;
+    }
+    virtual ThrottleCounts Throttling() const { return {}; }
+
+  private:
+    std::deque<SubmitAnswer> answered_;
 };
 
 // The platform's backend: the SMPP transmitter on POSIX, the SMS COM server on

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "sendrik/sms_gateway.h"
 #include "sendrik/gateway/sms_backend.h"
+#include "sendrik/sms_gateway.h"
 
 namespace sendrik {
 
@@ -23,6 +23,11 @@ class TSend : public SmsGateway {
     std::int32_t ConnectToServer(const std::string& address, std::int32_t port) override;
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                          const std::string& digits3) override;
+    std::int32_t Window() override;
+    void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
+                const std::string& digits3) override;
+    SubmitAnswer NextAnswer() override;
+    ThrottleCounts Throttling() const override;
 
     // Creates the backend when none is held; a factory error propagates.
     void Connect();

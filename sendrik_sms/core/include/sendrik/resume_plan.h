@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sendrik/run_state.h"
+#include "sendrik/sms_table.h"
+
+namespace sendrik {
+
+// What a send run is to do with the list, after reading its journal.
+struct ResumePlan {
+    std::vector<std::int32_t> Pending;    // entries to send, in list order
+    std::vector<std::int32_t> Uncertain;  // handed over without an answer, not sent again
+    std::int32_t Finished = 0;            // answered in the interrupted run
+    std::int32_t Accepted = 0;            // of those, accepted
+    bool ContinueJournal = false;
+    std::uint64_t ListDigest = 0;
+};
+
+// The journal's file name in the log folder.
+std::string JournalName(const RunState& state);
+// The uncertain entries' log name in the log folder.
+std::string UncertainLogName(const RunState& state);
+
+// Without --resume every entry is pending and the journal starts afresh. With
+// it, answered entries are skipped, and entries handed over without an answer
+// are uncertain (or pending again with --resend-uncertain). Throws
+// std::runtime_error, before anything is sent, when there is no journal of an
+// unfinished run or the list has changed since it was written.
+ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table);
+
+// A line for the user when the list has an unfinished run and this start
+// sends the whole list again; nothing otherwise.
+std::optional<std::string> UnfinishedRunNotice(const RunState& state);
+
+}  // namespace sendrik

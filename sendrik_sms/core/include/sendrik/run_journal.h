@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sendrik {
+
+// Where one list entry stands in a journal.
+enum class EntryMark : std::uint8_t {
+    NotHandedOver,
+    // Handed to the gateway; the server may or may not have taken it.
+    HandedOver,
+    // Its answer came and was logged.
+    Answered,
+};
+
+// A journal as read back.
+struct JournalContents {
+    bool Found = false;
+    // Written for the list as it is now (same content, same entry count).
+    bool MatchesList = false;
+    std::vector<EntryMark> Marks;  // one per entry when it matches
+    std::int32_t Accepted = 0;     // answered with 0
+};
+
+// A fingerprint of the list file's bytes (FNV-1a, 64 bits) that ties a
+// journal to one content of the list. Throws std::runtime_error when the file
+// cannot be read.
+std::uint64_t ListDigest(const std::string& path);
+
+// The record of one send run, kept beside its logs so that an interrupted run
+// can be resumed without sending an entry twice. An entry is marked handed
+// over before its message leaves, and answered once its result is logged; a
+// kill at any moment therefore leaves every message that may have reached the
+// server marked. Records are buffered and written by Flush with one write, so
+// they survive the end of the process; a power cut can take the records of the
+// last second, which the data sync bounds.
+//
+// The file stays open for the run: two records per entry, up to a million
+// writes, would otherwise each pay an open and a close.
+class RunJournal {
+  public:
+    static constexpr std::chrono::seconds kSyncInterval{1};
+
+    // Missing file: Found false. A file of another list or another content:
+    // MatchesList false. A torn last line is ignored.
+    static JournalContents Read(const std::string& path, std::uint64_t digest,
+                                std::int32_t entryCount);
+
+    // Starts a new journal (replacing any old one) or, with continueExisting,
+    // adds to the one there. Throws std::runtime_error naming the path.
+    RunJournal(std::string path, std::uint64_t digest, std::int32_t entryCount,
+               bool continueExisting);
+    ~RunJournal();
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    void HandedOver(std::int32_t index);
+    void Answered(std::int32_t index, std::int16_t result);
+    // Writes the buffered records; their messages may leave once it returns.
+    void Flush();
+    // Every entry is answered: the journal is no longer needed and is removed.
+    void Finish();
+
+  private:
+    void WriteAll(const std::string& text);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    std::string pending_;
+    std::chrono::steady_clock::time_point lastSync_;
+};
+
+}  // namespace sendrik

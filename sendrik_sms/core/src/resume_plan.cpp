@@ -1,0 +1,73 @@
+#include "sendrik/resume_plan.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "sendrik/file_names.h"
+#include "sendrik/list_loader.h"
+#include "sendrik/run_journal.h"
+
+namespace sendrik {
+
+std::string JournalName(const RunState& state) {
+    return state.ListFileName + ".JOURNAL";
+}
+
+std::string UncertainLogName(const RunState& state) {
+    return state.ListFileName + ".UNCERTAIN.Log";
+}
+
+ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
+    ResumePlan plan;
+    plan.ListDigest = ListDigest(ListFilePath(state));
+    if (!state.Resume) {
+        plan.Pending.resize(static_cast<std::size_t>(table.EntryCount));
+        for (std::int32_t i = 0; i < table.EntryCount; ++i) {
+            plan.Pending[static_cast<std::size_t>(i)] = i;
+        }
+        return plan;
+    }
+    const std::string journal = JoinPath(state.LogFolderPath, JournalName(state));
+    const JournalContents contents = RunJournal::Read(journal, plan.ListDigest, table.EntryCount);
+    if (!contents.Found) {
+        throw std::runtime_error("nothing to resume: no unfinished run of " + state.ListFileName +
+                                 " (" + journal + " is missing); nothing was sent");
+    }
+    if (!contents.MatchesList) {
+        throw std::runtime_error("cannot resume: " + state.ListFileName +
+                                 " has changed since the interrupted run; nothing was sent");
+    }
+    plan.ContinueJournal = true;
+    plan.Accepted = contents.Accepted;
+    for (std::int32_t i = 0; i < table.EntryCount; ++i) {
+        switch (contents.Marks[static_cast<std::size_t>(i)]) {
+            case EntryMark::Answered:
+                ++plan.Finished;
+                break;
+            case EntryMark::HandedOver:
+                if (!state.ResendUncertain) {
+                    plan.Uncertain.push_back(i);
+                    ++plan.Finished;
+                    break;
+                }
+                [[fallthrough]];
+            case EntryMark::NotHandedOver:
+                plan.Pending.push_back(i);
+                break;
+        }
+    }
+    return plan;
+}
+
+std::optional<std::string> UnfinishedRunNotice(const RunState& state) {
+    if (state.Resume) return std::nullopt;
+    std::error_code ignored;
+    if (!std::filesystem::exists(JoinPath(state.LogFolderPath, JournalName(state)), ignored)) {
+        return std::nullopt;
+    }
+    return "SendrikSMS: an earlier run of " + state.ListFileName +
+           " did not finish; this run sends the whole list again (--resume sends only what it "
+           "did not finish)";
+}
+
+}  // namespace sendrik

@@ -1,0 +1,148 @@
+#include "sendrik/run_journal.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace sendrik {
+namespace {
+
+constexpr std::string_view kHeaderWord = "SendrikSMS-journal 1 ";
+
+std::string Header(std::uint64_t digest, std::int32_t entryCount) {
+    char hex[17];
+    auto [end, ec] = std::to_chars(hex, hex + 16, digest, 16);
+    return std::string(kHeaderWord) + std::string(hex, end) + " " + std::to_string(entryCount) +
+           "\n";
+}
+
+std::runtime_error JournalError(const std::string& what, const std::string& path) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+// Asks the system to put the file's data on the disk itself.
+void SyncToDisk(std::FILE* file) {
+#ifdef _WIN32
+    _commit(_fileno(file));
+#else
+    fdatasync(fileno(file));
+#endif
+}
+
+// "H index" or "A index result"; false for anything else (a torn line).
+bool ApplyRecord(std::string_view line, JournalContents& contents) {
+    if (line.size() < 3 || line[1] != ' ' || (line[0] != 'H' && line[0] != 'A')) return false;
+    const char* from = line.data() + 2;
+    const char* end = line.data() + line.size();
+    std::int32_t index = 0;
+    auto parsed = std::from_chars(from, end, index);
+    if (parsed.ec != std::errc() || index < 0 ||
+        index >= static_cast<std::int32_t>(contents.Marks.size())) {
+        return false;
+    }
+    EntryMark& mark = contents.Marks[static_cast<std::size_t>(index)];
+    if (line[0] == 'H') {
+        if (parsed.ptr != end) return false;
+        if (mark == EntryMark::NotHandedOver) mark = EntryMark::HandedOver;
+        return true;
+    }
+    std::int32_t result = 0;
+    if (parsed.ptr == end || *parsed.ptr != ' ') return false;
+    auto code = std::from_chars(parsed.ptr + 1, end, result);
+    if (code.ec != std::errc() || code.ptr != end) return false;
+    if (mark != EntryMark::Answered && result == 0) ++contents.Accepted;
+    mark = EntryMark::Answered;
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t ListDigest(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw JournalError("cannot read", path);
+    std::uint64_t hash = 14695981039346656037ULL;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        for (std::streamsize i = 0; i < file.gcount(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ULL;
+        }
+    }
+    return hash;
+}
+
+JournalContents RunJournal::Read(const std::string& path, std::uint64_t digest,
+                                 std::int32_t entryCount) {
+    JournalContents contents;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return contents;
+    contents.Found = true;
+    std::string line;
+    if (!std::getline(file, line) || line + "\n" != Header(digest, entryCount)) return contents;
+    contents.MatchesList = true;
+    contents.Marks.assign(static_cast<std::size_t>(entryCount), EntryMark::NotHandedOver);
+    while (std::getline(file, line) && !file.eof() && ApplyRecord(line, contents)) {
+    }
+    return contents;
+}
+
+RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entryCount,
+                       bool continueExisting)
+    : path_(std::move(path)), lastSync_(std::chrono::steady_clock::now()) {
+    file_ = std::fopen(path_.c_str(), continueExisting ? "ab" : "wb");
+    if (file_ == nullptr) throw JournalError("cannot open the journal", path_);
+    if (!continueExisting) {
+        pending_ = Header(digest, entryCount);
+        Flush();
+    }
+}
+
+RunJournal::~RunJournal() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void RunJournal::HandedOver(std::int32_t index) {
+    pending_.append("H ").append(std::to_string(index)).push_back('\n');
+}
+
+void RunJournal::Answered(std::int32_t index, std::int16_t result) {
+    pending_.append("A ").append(std::to_string(index)).push_back(' ');
+    pending_.append(std::to_string(result)).push_back('\n');
+}
+
+void RunJournal::Flush() {
+    if (pending_.empty()) return;
+    WriteAll(pending_);
+    pending_.clear();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastSync_ >= kSyncInterval) {
+        SyncToDisk(file_);
+        lastSync_ = now;
+    }
+}
+
+void RunJournal::Finish() {
+    std::fclose(file_);
+    file_ = nullptr;
+    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
+        throw JournalError("cannot remove the finished journal", path_);
+    }
+}
+
+// fflush hands the records to the system, which keeps them when the process
+// is killed.
+void RunJournal::WriteAll(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+        throw JournalError("cannot write the journal", path_);
+    }
+}
+
+}  // namespace sendrik

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "run_logs.h"
+#include "sendrik/progress_display.h"
+#include "sendrik/run_journal.h"
+#include "sendrik/run_state.h"
+#include "sendrik/sms_gateway.h"
+#include "sendrik/sms_table.h"
+
+namespace sendrik {
+
+// Hands entries to the gateway while up to its window wait for their
+// answers, and logs each outcome in list order as a one-at-a-time run does:
+// the same lines, counters and bars whatever the window and whatever order
+// the answers come in. An entry's hand-over line is written once every entry
+// before it is logged, so that with a window of one it comes before the
+// message leaves.
+//
+// When the gateway fails, every entry whose answer had come is still logged
+// (in list order, skipping those without one), the journal is written, and
+// the error propagates; entries without an answer stay marked handed over.
+class SendPipeline {
+  public:
+    SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
+                 ProgressDisplay& display, RunJournal& journal);
+
+    // pending: entry indexes in list order; finishedBefore: entries an
+    // interrupted run already dealt with, so the counters go on from there.
+    void Run(const std::vector<std::int32_t>& pending, std::int32_t finishedBefore);
+
+  private:
+    static constexpr std::int32_t kNoAnswer = -1 - 0x8000;
+
+    void ShowFinishedBefore();
+    void HandOverBatch();
+    void TakeAnswer();
+    void LogReadyInOrder();
+    void LogAnsweredAfterError();
+    void WriteSentLine(std::size_t position);
+    void LogOutcome(std::size_t position);
+    const TSMSCounter& EntryAt(std::size_t position) const;
+
+    RunState& state_;
+    const SmsTable& table_;
+    SmsGateway& gateway_;
+    ProgressDisplay& display_;
+    RunJournal& journal_;
+    RunLogs logs_;
+
+    std::vector<std::int32_t> pending_;
+    std::vector<std::int32_t> results_;  // per position in pending_
+    std::int32_t finishedBefore_ = 0;
+    std::size_t window_ = 1;
+    std::size_t nextToLog_ = 0;
+    std::size_t nextToSubmit_ = 0;
+    std::size_t outstanding_ = 0;
+};
+
+}  // namespace sendrik

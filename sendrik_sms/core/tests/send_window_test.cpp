@@ -1,0 +1,225 @@
+// The send run with a window of outstanding submits, and resuming a run that
+// was cut off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "case_names.h"
+#include "doubles.h"
+#include "sendrik/resume_plan.h"
+#include "sendrik/run_journal.h"
+#include "sendrik/send_run.h"
+#include "test_files.h"
+#include "windowed_gateway.h"
+
+namespace sendrik {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+using testing::LogTexts;
+using testing::RecordingDisplay;
+using testing::SentMessage;
+using testing::WindowedGateway;
+using Texts = std::vector<std::string>;
+
+// Accepted and refused entries and a Korean message.
+const std::string List =
+    "a,010-1,02,first\n"
+    "b,010-2,02,refused\n"
+    "c,010-3,02,안녕하세요\n"
+    "d,010-4,02,fourth\n"
+    "e,010-5,02,refused too\n"
+    "f,010-6,02,sixth\n"
+    "g,010-7,02,seventh\n";
+constexpr std::int32_t Entries = 7;
+
+// One start of the program in the test folder, with its own state.
+struct Start {
+    Start(TempDir& dir, std::vector<std::string> arguments, std::int32_t window) : gateway(window) {
+        gateway.resultFor = {{"0102", -3}, {"0105", 69}};
+        RunCreateStep(state, dir.path(), arguments, gateway);
+        RunShowStep(state, SMSTable, display);
+    }
+    void Send() { SendAll(state, SMSTable, gateway, display); }
+    Texts Log(const std::string& suffix) const {
+        return LogTexts(state.LogFolderPath + "/sms.txt" + suffix);
+    }
+    std::string Journal() const { return state.LogFolderPath + "/sms.txt.JOURNAL"; }
+
+    RunState state;
+    WindowedGateway gateway;
+    RecordingDisplay display;
+};
+
+class SendWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir.write("Sendrik.INI", "[LOG]\nFile Append=0\n");
+        dir.write("sms.txt", List);
+    }
+    TempDir dir;
+};
+
+struct WindowCase {
+    std::string name;
+    std::int32_t window;
+};
+
+class SendWindowSizes : public SendWindowTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(SendWindowSizes, logs_counters_and_bars_match_a_one_at_a_time_run) {
+    Start single(dir, {}, 1);
+    single.Send();
+    const Texts total = single.Log(".TOTAL.Log");
+    const Texts success = single.Log(".SUCCESS.Log");
+    const Texts failure = single.Log(".ERROR.Log");
+
+    Start windowed(dir, {}, GetParam().window);
+    windowed.Send();
+    EXPECT_EQ(windowed.gateway.sent, single.gateway.sent);
+    EXPECT_EQ(windowed.Log(".TOTAL.Log"), total);
+    EXPECT_EQ(windowed.Log(".SUCCESS.Log"), success);
+    EXPECT_EQ(windowed.Log(".ERROR.Log"), failure);
+    EXPECT_EQ(windowed.display.totalPositions, single.display.totalPositions);
+    EXPECT_EQ(windowed.display.successPositions, single.display.successPositions);
+    EXPECT_EQ(windowed.display.lblTotalSend, "전체 : 7");
+    EXPECT_EQ(windowed.display.lblSuccSend, "성공 : 5");
+    EXPECT_EQ(failure, (Texts{"(전송 실패 : -3 ) b 0102  02  refused" + std::string(73, ' '),
+                              "(전송 실패 : 69 ) e 0105  02  refused too" + std::string(69, ' ')}));
+    EXPECT_FALSE(fs::exists(windowed.Journal())) << "a finished run keeps no journal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SendWindowSizes,
+                         ::testing::Values(WindowCase{"window_2", 2}, WindowCase{"window_3", 3},
+                                           WindowCase{"window_64", 64}),
+                         CaseName());
+
+std::string Padded(const std::string& text, std::size_t bytes) {
+    return text + std::string(80 - bytes, ' ');
+}
+
+// With a window of 4 the double answers d, the freed slot takes e, it answers
+// e, the slot takes f, and then the line drops: a, b, c and f stay without
+// an answer, g was never handed over.
+void CutAfterTwoAnswers(TempDir& dir) {
+    Start cut(dir, {}, 4);
+    cut.gateway.answersBeforeFailure = 2;
+    EXPECT_THROW(cut.Send(), GatewayError);
+}
+
+TEST_F(SendWindowTest, lost_connection_logs_every_answer_that_came_and_journals_the_rest) {
+    Start cut(dir, {}, 4);
+    cut.gateway.answersBeforeFailure = 2;
+    EXPECT_THROW(cut.Send(), GatewayError);
+    Texts total = cut.Log(".TOTAL.Log");
+    ASSERT_GE(total.size(), 5u);
+    total.erase(total.begin(), total.end() - 5);  // the loader's lines
+    EXPECT_EQ(total, (Texts{"전송된 문자열 : a 0101  02  " + Padded("first", 5),
+                            "전송된 문자열 : d 0104  02  " + Padded("fourth", 6),
+                            "(전송 성공)  d 0104  02  " + Padded("fourth", 6),
+                            "전송된 문자열 : e 0105  02  " + Padded("refused too", 11),
+                            "(전송 실패 : 69 ) e 0105  02  " + Padded("refused too", 11)}));
+
+    const JournalContents journal =
+        RunJournal::Read(cut.Journal(), ListDigest(dir / "sms.txt"), Entries);
+    ASSERT_TRUE(journal.MatchesList);
+    using enum EntryMark;
+    EXPECT_EQ(journal.Marks, (std::vector<EntryMark>{HandedOver, HandedOver, HandedOver, Answered,
+                                                     Answered, HandedOver, NotHandedOver}));
+}
+
+TEST_F(SendWindowTest, resume_sends_only_the_rest_and_lists_the_uncertain_once) {
+    CutAfterTwoAnswers(dir);
+    const Texts firstUncertain = {"전송된 문자열 : a 0101  02  " + Padded("first", 5),
+                                  "전송된 문자열 : b 0102  02  " + Padded("refused", 7),
+                                  "전송된 문자열 : c 0103  02  " + Padded("안녕하세요", 15),
+                                  "전송된 문자열 : f 0106  02  " + Padded("sixth", 5)};
+    {
+        Start first(dir, {"--resume"}, 2);  // g goes out, then the line drops
+        first.gateway.answersBeforeFailure = 0;
+        EXPECT_THROW(first.Send(), GatewayError);
+        EXPECT_EQ(first.gateway.sent,
+                  (std::vector<SentMessage>{{"0107", Padded("seventh", 7), "02"}}));
+        EXPECT_EQ(first.Log(".UNCERTAIN.Log"), firstUncertain);
+    }
+    Start second(dir, {"--resume"}, 2);
+    second.Send();
+    EXPECT_TRUE(second.gateway.sent.empty());
+    Texts allUncertain = firstUncertain;
+    allUncertain.push_back("전송된 문자열 : g 0107  02  " + Padded("seventh", 7));
+    EXPECT_EQ(second.Log(".UNCERTAIN.Log"), allUncertain);
+    EXPECT_EQ(second.display.lblTotalSend, "전체 : 7");
+    EXPECT_EQ(second.display.lblSuccSend, "성공 : 1");  // d
+    EXPECT_FALSE(fs::exists(second.Journal()));
+    // The resumed runs go on with the logs of the cut one.
+    EXPECT_EQ(second.Log(".SUCCESS.Log").size(), 1u);
+}
+
+TEST_F(SendWindowTest, resend_uncertain_sends_what_had_no_answer) {
+    CutAfterTwoAnswers(dir);
+    Start again(dir, {"--resend-uncertain"}, 8);
+    again.Send();
+    std::vector<std::string> destinations;
+    for (const SentMessage& message : again.gateway.sent) destinations.push_back(message.digits2);
+    EXPECT_EQ(destinations, (std::vector<std::string>{"0101", "0102", "0103", "0106", "0107"}));
+    EXPECT_FALSE(fs::exists(again.state.LogFolderPath + "/sms.txt.UNCERTAIN.Log"));
+    EXPECT_EQ(again.display.lblSuccSend, "성공 : 5");
+}
+
+TEST_F(SendWindowTest, changed_list_is_not_resumed_and_nothing_is_sent) {
+    CutAfterTwoAnswers(dir);
+    dir.write("sms.txt", List + "h,010-8,02,new line\n");
+    Start again(dir, {"--resume"}, 4);
+    try {
+        again.Send();
+        ADD_FAILURE() << "a changed list was resumed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("has changed"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(again.gateway.sent.empty());
+}
+
+TEST_F(SendWindowTest, resume_without_an_unfinished_run_sends_nothing) {
+    Start again(dir, {"--resume"}, 4);
+    EXPECT_THROW(again.Send(), std::runtime_error);
+    EXPECT_TRUE(again.gateway.sent.empty());
+}
+
+TEST_F(SendWindowTest, a_plain_start_after_a_cut_says_so_and_sends_everything) {
+    {
+        Start cut(dir, {}, 4);
+        cut.gateway.answersBeforeFailure = 0;
+        EXPECT_THROW(cut.Send(), GatewayError);
+    }
+    Start again(dir, {}, 4);
+    const auto notice = UnfinishedRunNotice(again.state);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->find("did not finish"), std::string::npos);
+    again.Send();
+    EXPECT_EQ(again.gateway.sent.size(), static_cast<std::size_t>(Entries));
+    EXPECT_FALSE(UnfinishedRunNotice(again.state).has_value());
+}
+
+TEST(RunJournalTest, torn_last_record_is_ignored) {
+    TempDir dir;
+    const std::string path = dir / "j";
+    {
+        RunJournal journal(path, 42, 3, false);
+        journal.HandedOver(0);
+        journal.HandedOver(1);
+        journal.Answered(0, 0);
+        journal.Flush();
+    }
+    std::ofstream(path, std::ios::app) << "A 1 6";  // cut off before its line end
+    const JournalContents contents = RunJournal::Read(path, 42, 3);
+    using enum EntryMark;
+    EXPECT_EQ(contents.Marks, (std::vector<EntryMark>{Answered, HandedOver, NotHandedOver}));
+    EXPECT_EQ(contents.Accepted, 1);
+    EXPECT_FALSE(RunJournal::Read(path, 43, 3).MatchesList);
+    EXPECT_FALSE(RunJournal::Read(path, 42, 4).MatchesList);
+}
+
+}  // namespace
+}  // namespace sendrik

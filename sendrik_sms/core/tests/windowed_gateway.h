@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "doubles.h"
+#include "sendrik/sms_gateway.h"
+
+namespace sendrik::testing {
+
+// A gateway with a window that answers out of order: it holds submits until
+// the window is full (or NextAnswer finds no more coming) and then answers
+// the newest first. Results come by destination; answersBeforeFailure
+// answers are given before it throws as a lost connection would.
+class WindowedGateway : public SmsGateway {
+  public:
+    explicit WindowedGateway(std::int32_t window) : window_(window) {}
+
+    std::int32_t ConnectToServer(const std::string&, std::int32_t) override { return 1; }
+    std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {
+        ADD_FAILURE() << "a windowed run uses Submit";
+        return 0;
+    }
+    std::int32_t Window() override { return window_; }
+    void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
+                const std::string& digits3) override {
+        EXPECT_LT(held_.size(), static_cast<std::size_t>(window_)) << "window overrun";
+        sent.push_back({digits2, message, digits3});
+        const auto result = resultFor.find(digits2);
+        held_.push_back({ticket, result == resultFor.end() ? std::int16_t{0} : result->second});
+    }
+    SubmitAnswer NextAnswer() override {
+        if (answersBeforeFailure-- == 0) throw GatewayError("connection lost");
+        if (held_.empty()) throw GatewayError("no message waits for an answer");
+        const SubmitAnswer answer = held_.back();
+        held_.pop_back();
+        return answer;
+    }
+
+    std::map<std::string, std::int16_t> resultFor;
+    std::int64_t answersBeforeFailure = -1;
+    std::vector<SentMessage> sent;
+
+  private:
+    std::int32_t window_;
+    std::vector<SubmitAnswer> held_;
+};
+
+}  // namespace sendrik::testing

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "sendrik/gateway/rate_limiter.h"
+#include "sendrik/gateway/smpp_client.h"
+#include "sendrik/gateway/throttle_backoff.h"
+#include "sendrik/sms_gateway.h"
+
+namespace sendrik::gateway {
+
+struct WindowLimits {
+    int window = 1;
+    int maxRate = 0;  // submits per second; 0 no limit
+    int throttleRetries = 5;
+};
+
+// Keeps up to `window` submit_sm outstanding on one session and matches
+// their responses by sequence number. Messages wait in order until the
+// window, the rate and any throttling pause let them leave; a "throttled" or
+// "message queue full" answer puts the message back at the head of the queue
+// until its retries are used up. Each message gets one final answer.
+//
+// A response to no outstanding submit, a response timeout (counted from each
+// submit's own departure) and every session error throw GatewayError; the
+// window is unusable after that.
+class SubmitWindow {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    SubmitWindow(SmppClient& client, WindowLimits limits);
+
+    // Queues a message; it leaves during next().
+    void submit(std::uint64_t ticket, const smpp::SubmitSm& submit);
+    // A message answered without leaving (refused locally).
+    void answer(std::uint64_t ticket, std::int16_t result);
+    // The next final answer; blocks until there is one.
+    SubmitAnswer next();
+    ThrottleCounts counts() const { return counts_; }
+
+  private:
+    struct Message {
+        std::uint64_t ticket = 0;
+        std::vector<std::uint8_t> body;
+        int retries = 0;
+        Clock::time_point sentAt{};
+    };
+
+    void sendWhatMayGo();
+    Clock::time_point nextDeparture() const;
+    Clock::time_point waitUntil() const;
+    void handle(const smpp::Pdu& response);
+
+    SmppClient& client_;
+    WindowLimits limits_;
+    RateLimiter rate_;
+    ThrottleBackoff backoff_;
+    std::deque<Message> queued_;
+    // Sequence numbers rise with departure, so the first one left the earliest.
+    std::map<std::uint32_t, Message> outstanding_;
+    std::deque<SubmitAnswer> answers_;
+    ThrottleCounts counts_;
+};
+
+}  // namespace sendrik::gateway

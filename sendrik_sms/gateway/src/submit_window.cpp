@@ -1,0 +1,120 @@
+#include "sendrik/gateway/submit_window.h"
+
+#include <algorithm>
+
+namespace sendrik::gateway {
+
+using namespace smpp;
+
+namespace {
+
+constexpr std::int16_t kStatusOutOfRange = -1;
+
+// The sender's 16-bit result: the command_status as the SMSC said it, or -1
+// beyond the 16-bit range.
+std::int16_t resultCode(std::uint32_t status) {
+    return status <= 0x7FFF ? static_cast<std::int16_t>(status) : kStatusOutOfRange;
+}
+
+bool asksToSlowDown(std::uint32_t status) {
+    return status == status::kThrottled || status == status::kMessageQueueFull;
+}
+
+}  // namespace
+
+SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits)
+    : client_(client), limits_(limits) {}
+
+void SubmitWindow::submit(std::uint64_t ticket, const SubmitSm& submit) {
+    queued_.push_back({ticket, encodeBody(submit), 0, {}});
+}
+
+void SubmitWindow::answer(std::uint64_t ticket, std::int16_t result) {
+    answers_.push_back({ticket, result});
+}
+
+SubmitAnswer SubmitWindow::next() {
+    for (;;) {
+        if (!answers_.empty()) {
+            const SubmitAnswer answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        }
+        if (outstanding_.empty() && queued_.empty()) {
+            throw GatewayError("no message waits for an answer from the SMS server");
+        }
+        sendWhatMayGo();
+        if (auto response = client_.nextResponse(waitUntil())) {
+            handle(*response);
+            continue;
+        }
+        if (!outstanding_.empty() &&
+            Clock::now() >= outstanding_.begin()->second.sentAt + client_.responseTimeout()) {
+            throw GatewayError("no response from the SMS server to submit_sm within " +
+                               std::to_string(client_.responseTimeout().count()) + " ms");
+        }
+    }
+}
+
+void SubmitWindow::sendWhatMayGo() {
+    while (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
+        const Clock::time_point now = Clock::now();
+        double pace = backoff_.pace(now);
+        if (limits_.maxRate > 0 && (pace == 0 || pace > limits_.maxRate)) pace = limits_.maxRate;
+        rate_.setRate(pace);
+        if (now < nextDeparture()) return;
+        Message message = std::move(queued_.front());
+        queued_.pop_front();
+        message.sentAt = now;
+        rate_.take(now);
+        const std::uint32_t sequence = client_.sendRequest(command::kSubmitSm, message.body);
+        outstanding_.emplace(sequence, std::move(message));
+    }
+}
+
+SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {
+    return std::max(rate_.nextSlot(), backoff_.pausedUntil());
+}
+
+SubmitWindow::Clock::time_point SubmitWindow::waitUntil() const {
+    Clock::time_point until = Clock::time_point::max();
+    if (!outstanding_.empty()) {
+        until = outstanding_.begin()->second.sentAt + client_.responseTimeout();
+    }
+    if (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
+        until = std::min(until, nextDeparture());
+    }
+    return until;
+}
+
+void SubmitWindow::handle(const Pdu& response) {
+    const auto found = outstanding_.find(response.sequenceNumber);
+    const bool answersSubmit =
+        response.commandId == command::kSubmitSmResp || response.commandId == command::kGenericNack;
+    if (!answersSubmit || found == outstanding_.end()) {
+        throw GatewayError("SMS server sent an unexpected " + commandName(response.commandId) +
+                           " (sequence " + std::to_string(response.sequenceNumber) +
+                           ") that answers no outstanding submit_sm");
+    }
+    if (response.commandId == command::kSubmitSmResp) {
+        try {
+            decodeSubmitSmResp(response.body);
+        } catch (const PduError& error) {
+            throw GatewayError(std::string("protocol error from the SMS server: ") + error.what());
+        }
+    }
+    Message message = std::move(found->second);
+    outstanding_.erase(found);
+    const Clock::time_point now = Clock::now();
+    if (asksToSlowDown(response.commandStatus) && message.retries < limits_.throttleRetries) {
+        if (backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
+        ++counts_.Retries;
+        ++message.retries;
+        queued_.push_front(std::move(message));
+        return;
+    }
+    if (response.commandStatus == status::kOk) backoff_.accepted(now);
+    answers_.push_back({message.ticket, resultCode(response.commandStatus)});
+}
+
+}  // namespace sendrik::gateway

@@ -1,0 +1,205 @@
+// The window of outstanding submits, its pacing and its throttle backoff,
+// over a scripted SMSC.
+#include "sendrik/gateway/submit_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "scripted_transport.h"
+#include "sendrik/gateway/rate_limiter.h"
+#include "sendrik/gateway/throttle_backoff.h"
+
+namespace {
+
+using namespace sendrik::smpp;
+using namespace gateway_test;
+using namespace std::chrono_literals;
+using sendrik::GatewayError;
+using sendrik::gateway::RateLimiter;
+using sendrik::gateway::SmppClient;
+using sendrik::gateway::SubmitWindow;
+using sendrik::gateway::ThrottleBackoff;
+using sendrik::gateway::WindowLimits;
+using Clock = std::chrono::steady_clock;
+
+Step answer(std::uint32_t sequence, std::uint32_t status) {
+    return arrives({command::kSubmitSmResp, status, sequence, encodeBody(SubmitSmResp{"id"})});
+}
+
+SubmitSm message(const char* destination) {
+    SubmitSm submit;
+    submit.destinationAddr = destination;
+    submit.sourceAddr = "02";
+    submit.shortMessage = {'h', 'i'};
+    return submit;
+}
+
+// The submit_sm sequence numbers the client sent, in order.
+std::vector<std::uint32_t> submitsSent(const Bytes& sent) {
+    PduFramer framer;
+    framer.append(sent);
+    std::vector<std::uint32_t> sequences;
+    while (auto pdu = framer.next()) {
+        if (pdu->commandId == command::kSubmitSm) sequences.push_back(pdu->sequenceNumber);
+    }
+    return sequences;
+}
+
+// An SMSC that answers each submit_sm when it arrives, with the next status
+// of its list, and otherwise sleeps until the deadline as a quiet link does.
+class AnsweringTransport : public sendrik::gateway::Transport {
+  public:
+    AnsweringTransport(std::deque<std::uint32_t> statuses, Bytes& sent)
+        : statuses_(std::move(statuses)), sent_(sent) {}
+
+    void send(std::span<const std::uint8_t> octets) override {
+        sent_.insert(sent_.end(), octets.begin(), octets.end());
+        framer_.append(octets);
+        while (auto pdu = framer_.next()) {
+            if (statuses_.empty()) continue;
+            const Bytes reply = encodePdu({command::kSubmitSmResp, statuses_.front(),
+                                           pdu->sequenceNumber, encodeBody(SubmitSmResp{"id"})});
+            statuses_.pop_front();
+            waiting_.insert(waiting_.end(), reply.begin(), reply.end());
+        }
+    }
+
+    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
+        if (waiting_.empty()) {
+            std::this_thread::sleep_until(deadline);
+            return std::nullopt;
+        }
+        const std::size_t count = std::min(into.size(), waiting_.size());
+        std::copy_n(waiting_.begin(), count, into.begin());
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+        return count;
+    }
+
+  private:
+    std::deque<std::uint32_t> statuses_;
+    Bytes& sent_;
+    PduFramer framer_;
+    Bytes waiting_;
+};
+
+class SubmitWindowScript : public testing::Test {
+  protected:
+    SubmitWindow& start(std::deque<Step> script, WindowLimits limits) {
+        return start(std::make_unique<ScriptedTransport>(std::move(script), sent), limits);
+    }
+    SubmitWindow& answering(std::deque<std::uint32_t> statuses, WindowLimits limits) {
+        return start(std::make_unique<AnsweringTransport>(std::move(statuses), sent), limits);
+    }
+    SubmitWindow& start(std::unique_ptr<sendrik::gateway::Transport> transport,
+                        WindowLimits limits) {
+        client_ = std::make_unique<SmppClient>(std::move(transport), 1000ms);
+        window_ = std::make_unique<SubmitWindow>(*client_, limits);
+        return *window_;
+    }
+    Bytes sent;
+
+  private:
+    std::unique_ptr<SmppClient> client_;
+    std::unique_ptr<SubmitWindow> window_;
+};
+
+TEST_F(SubmitWindowScript, answers_out_of_order_are_matched_by_sequence_number) {
+    SubmitWindow& window = start({answer(3, 0), answer(1, 0x45), answer(2, 0)}, {3, 0, 5});
+    window.submit(10, message("0101"));
+    window.submit(11, message("0102"));
+    window.submit(12, message("0103"));
+    std::vector<std::pair<std::uint64_t, std::int16_t>> answers;
+    for (int i = 0; i < 3; ++i) {
+        const auto got = window.next();
+        answers.emplace_back(got.Ticket, got.Result);
+    }
+    EXPECT_EQ(answers,
+              (std::vector<std::pair<std::uint64_t, std::int16_t>>{{12, 0}, {10, 0x45}, {11, 0}}));
+    EXPECT_EQ(submitsSent(sent), (std::vector<std::uint32_t>{1, 2, 3}));
+}
+
+TEST_F(SubmitWindowScript, no_more_than_the_window_is_outstanding) {
+    SubmitWindow& window = start({answer(1, 0), answer(2, 0), answer(3, 0)}, {2, 0, 5});
+    for (std::uint64_t ticket = 0; ticket < 3; ++ticket) window.submit(ticket, message("0101"));
+    window.next();
+    // The third left only after the first answer.
+    EXPECT_EQ(submitsSent(sent).size(), 2u);
+}
+
+struct ThrottleCase {
+    std::string name;
+    int retries;
+    std::deque<std::uint32_t> statuses;
+    std::int16_t result;
+    std::size_t submits;
+};
+
+void PrintTo(const ThrottleCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ThrottledSubmits : public SubmitWindowScript,
+                         public testing::WithParamInterface<ThrottleCase> {};
+
+TEST_P(ThrottledSubmits, are_submitted_again_until_the_retries_are_used_up) {
+    const ThrottleCase& c = GetParam();
+    SubmitWindow& window = answering(c.statuses, {1, 0, c.retries});
+    window.submit(7, message("0101"));
+    const auto got = window.next();
+    EXPECT_EQ(got.Ticket, 7u);
+    EXPECT_EQ(got.Result, c.result);
+    EXPECT_EQ(submitsSent(sent).size(), c.submits);
+    EXPECT_EQ(window.counts().Retries, static_cast<std::int64_t>(c.submits - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThrottledSubmits,
+    testing::Values(ThrottleCase{"throttled_then_accepted", 5, {0x58, 0}, 0, 2},
+                    ThrottleCase{"queue_full_twice_then_accepted", 5, {0x14, 0x14, 0}, 0, 3},
+                    ThrottleCase{"retries_used_up", 1, {0x58, 0x58}, 88, 2},
+                    ThrottleCase{"no_retries", 0, {0x58}, 88, 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SubmitWindowScript, answer_to_no_outstanding_submit_is_an_error) {
+    SubmitWindow& window = start({answer(9, 0)}, {4, 0, 5});
+    window.submit(1, message("0101"));
+    EXPECT_THROW(window.next(), GatewayError);
+}
+
+TEST(RateLimiterTest, paces_evenly_with_ten_ms_slack) {
+    RateLimiter limiter;
+    const Clock::time_point now = Clock::now();
+    EXPECT_LE(limiter.nextSlot(), now) << "no rate: never waits";
+    limiter.setRate(100);
+    for (int i = 0; i < 3; ++i) limiter.take(now);
+    EXPECT_EQ(limiter.nextSlot(), now + 30ms - RateLimiter::kSlack);
+    // An idle second does not save up a burst.
+    limiter.take(now + 1s);
+    EXPECT_EQ(limiter.nextSlot(), now + 1s + 10ms - RateLimiter::kSlack);
+}
+
+TEST(ThrottleBackoffTest, pause_doubles_until_an_accept_and_late_answers_join_the_pause) {
+    ThrottleBackoff backoff;
+    const Clock::time_point t = Clock::now();
+    for (int i = 0; i < 100; ++i) backoff.accepted(t - 500ms);
+    EXPECT_TRUE(backoff.throttled(t, t - 1ms));
+    EXPECT_EQ(backoff.pausedUntil(), t + 50ms);
+    EXPECT_DOUBLE_EQ(backoff.pace(t), 80.0) << "80 % of the 100 accepted in the last second";
+    EXPECT_FALSE(backoff.throttled(t + 1ms, t - 1ms)) << "sent before the pause began";
+    EXPECT_TRUE(backoff.throttled(t + 60ms, t + 55ms));
+    EXPECT_EQ(backoff.pausedUntil(), t + 160ms);
+    backoff.accepted(t + 200ms);
+    EXPECT_TRUE(backoff.throttled(t + 300ms, t + 250ms));
+    EXPECT_EQ(backoff.pausedUntil(), t + 350ms) << "an accept resets the pause";
+    EXPECT_NEAR(backoff.pace(t + 350ms), 80.8, 1e-9) << "the 100 and the one accepted since";
+
+    ThrottleBackoff atStart;
+    atStart.throttled(t, t);
+    EXPECT_DOUBLE_EQ(atStart.pace(t), ThrottleBackoff::kSlowestPace) << "nothing accepted yet";
+    EXPECT_NEAR(backoff.pace(t + 350ms + 10s), backoff.pace(t + 350ms) * 2.5937, 0.01)
+        << "10 % a second";
+}
+
+}  // namespace
