@@ -26,8 +26,8 @@ const char* jobName(HtJob job) {
 }
 
 std::vector<tlkdrv::OutgoingFile> folderFiles(const std::filesystem::path& folder) {
-    return tlkdrv::filesOfPattern((folder / "*.*").string())
-        .value_or(std::vector<tlkdrv::OutgoingFile>{});
+    // An HT sends whatever its folder holds: checking names is the receiving end's duty.
+    return tlkdrv::listFiles(folder, "*.*").value_or(std::vector<tlkdrv::OutgoingFile>{});
 }
 
 }  // namespace
@@ -155,9 +155,9 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
         box.installed = ht.job == HtJob::Install;
     } else {
         log_ << "failed" << std::endl;
-        // A broken transfer leaves CAN bytes and block tails behind: let the line go quiet.
-        line.purge(300);
     }
+    // Whatever the transfer left (CAN bytes, a block's tail) is junk to the frame decoder, which
+    // skips it and finds the host's next frame by its start byte and check.
 }
 
 }  // namespace ht_emulator

@@ -11,11 +11,17 @@ namespace tlkdrv {
 
 std::optional<std::vector<OutgoingFile>> filesOfPattern(const std::string& pattern) {
     std::filesystem::path whole(pattern);
-    std::string mask = whole.filename().string();
     std::filesystem::path directory = whole.parent_path();
-    if (directory.empty()) {
-        directory = ".";
+    auto files = listFiles(directory.empty() ? "." : directory, whole.filename().string());
+    if (files && !std::all_of(files->begin(), files->end(),
+                              [](const OutgoingFile& file) { return isSafeFileName(file.name); })) {
+        return std::nullopt;
     }
+    return files;
+}
+
+std::optional<std::vector<OutgoingFile>> listFiles(const std::filesystem::path& directory,
+                                                   const std::string& mask) {
     std::vector<OutgoingFile> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
@@ -25,9 +31,6 @@ std::optional<std::vector<OutgoingFile>> filesOfPattern(const std::string& patte
         std::string name = entry.path().filename().string();
         if (mask != "*.*" && fnmatch(mask.c_str(), name.c_str(), FNM_PERIOD) != 0) {
             continue;
-        }
-        if (!isSafeFileName(name)) {
-            return std::nullopt;
         }
         files.push_back({entry.path(), name});
     }

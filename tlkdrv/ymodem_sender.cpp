@@ -59,7 +59,9 @@ Answer BatchSender::next() {
                 }
             }
         }
-        switch (line_.more(options_.blockTimeoutMs)) {
+        // The receiver repeats its request (NAK, 'C') after blockTimeoutMs; waiting twice as long
+        // lets its request drive the repeat, so the two ends do not repeat one block each.
+        switch (line_.more(options_.blockTimeoutMs * 2)) {
             case WaitResult::Ok:
                 continue;
             case WaitResult::Timeout:
