@@ -24,6 +24,7 @@ class BatchSender {
     bool awaitStart();
     bool sendBlock(const std::vector<std::uint8_t>& block);
     bool sendFile(const OutgoingFile& file);
+    bool sendEndOfBatch();
     bool fail(Answer why, std::uint16_t cause);
 
     LineReader& line_;
@@ -177,6 +178,35 @@ bool BatchSender::sendFile(const OutgoingFile& file) {
     return true;
 }
 
+// Every file is already safe (its EOT was acknowledged); lrzsz's rb ends without acknowledging
+// the empty block 0, so silence here ends the batch as well as an ACK does.
+bool BatchSender::sendEndOfBatch() {
+    std::vector<std::uint8_t> block = encodeBlock(0, encodeHeaderData({}));
+    for (int attempts = 0;;) {
+        if (!line_.transport().write(block)) {
+            return fail(Answer::Failed, 0);
+        }
+        Answer answer = next();
+        switch (answer) {
+            case Answer::Ack:
+            case Answer::Timeout:
+                return true;
+            case Answer::Retry:
+            case Answer::Start:
+                if (++attempts > options_.retries) {
+                    return fail(answer, HST_ERR_TRANSFER);
+                }
+                line_.purge(kPurgeMs);
+                continue;
+            case Answer::Cancelled:
+                return fail(answer, HST_ERR_PROTOCOL);
+            case Answer::Stopped:
+            case Answer::Failed:
+                return fail(answer, 0);
+        }
+    }
+}
+
 TransferResult BatchSender::run(const std::vector<OutgoingFile>& files) {
     if (!awaitStart()) {
         return result_;
@@ -186,7 +216,7 @@ TransferResult BatchSender::run(const std::vector<OutgoingFile>& files) {
             return result_;
         }
     }
-    if (sendBlock(encodeBlock(0, encodeHeaderData({})))) {
+    if (sendEndOfBatch()) {
         result_.files = files_;
     }
     return result_;
