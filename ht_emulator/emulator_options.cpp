@@ -7,7 +7,7 @@ namespace ht_emulator {
 
 const char* const kUsage =
     "usage: ht_emulator [--device PATH | --link PATH] [--speed BPS] [--framing 8N1]\n"
-    "                   [--unpaced] [--exit-when-done] --ht BOX:ID:JOB:FOLDER[:FAULT]...\n"
+    "                   [--unpaced] [--exit-when-done] [--help] --ht BOX:ID:JOB:FOLDER[:FAULT]...\n"
     "  JOB   send | receive | install | end\n"
     "  FAULT drop=N | corrupt=N | silence\n";
 

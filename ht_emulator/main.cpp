@@ -2,6 +2,7 @@
 // for trying a host set-up, the demo and the end-to-end tests.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -40,9 +41,14 @@ std::unique_ptr<tlkdrv::SerialPort> openLine(const ht_emulator::EmulatorOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
+        std::cout << ht_emulator::kUsage;
+        return 0;
+    }
     ht_emulator::EmulatorOptions options;
     try {
-        options = ht_emulator::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ht_emulator::parseOptions(arguments);
     } catch (const ht_emulator::UsageError& error) {
         std::cerr << "ht_emulator: " << error.what() << '\n' << ht_emulator::kUsage;
         return 2;
