@@ -45,10 +45,7 @@ TransferOptions transferOptions(const LineSettings& settings, const JobEvents& e
 
 HostSession::HostSession(std::unique_ptr<Transport> transport, const LineSettings& settings,
                          const std::atomic<bool>& stop)
-    : transport_(std::move(transport)),
-      settings_(settings),
-      stop_(stop),
-      line_(*transport_, stop) {}
+    : transport_(std::move(transport)), settings_(settings), line_(*transport_, stop) {}
 
 HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame& answer,
                                             bool repeatOnSilence) {

@@ -59,7 +59,6 @@ class HostSession {
 
     std::unique_ptr<Transport> transport_;
     LineSettings settings_;
-    const std::atomic<bool>& stop_;
     LineReader line_;
     std::vector<std::string> accepted_;
     std::vector<HstConnInfo> polled_;

@@ -47,6 +47,11 @@ struct BadArguments {
     std::vector<std::string> arguments;
 };
 
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const BadArguments& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class EmulatorOptionsBad : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(EmulatorOptionsBad, is_a_usage_error) {

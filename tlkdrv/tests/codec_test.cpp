@@ -48,6 +48,11 @@ struct FrameRow {
     std::size_t consumed;
 };
 
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const FrameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 Bytes withFlippedByte(Bytes bytes, std::size_t at) {
     bytes[at] ^= 0x01;
     return bytes;
@@ -156,6 +161,10 @@ struct BlockRow {
     std::size_t consumed;
 };
 
+void PrintTo(const BlockRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 Bytes sampleBlock() {
     return tlkdrv::encodeBlock(7, Bytes(1024, 0x42));
 }
@@ -207,6 +216,10 @@ struct HeaderRow {
     std::string fileName;
     std::optional<std::uint64_t> size;
 };
+
+void PrintTo(const HeaderRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 Bytes headerData(const std::string& text) {
     Bytes data = bytesOf(text);

@@ -12,6 +12,11 @@ struct NameRow {
     bool safe;
 };
 
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const NameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class FileNameCheck : public testing::TestWithParam<NameRow> {};
 
 TEST_P(FileNameCheck, accepts_only_names_inside_the_directory) {

@@ -248,6 +248,11 @@ struct FaultRow {
     int16_t errorWord;
 };
 
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const FaultRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class HstEndToEndFaults : public HstEndToEnd, public testing::WithParamInterface<FaultRow> {};
 
 TEST_P(HstEndToEndFaults, end_with_the_right_error_word_and_no_partial_file) {

@@ -123,6 +123,11 @@ struct FaultRow {
     std::uint16_t errorWord;
 };
 
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const FaultRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class YmodemFaultPastRetries : public YmodemTransfer,
                                public testing::WithParamInterface<FaultRow> {};
 
