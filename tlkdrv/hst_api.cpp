@@ -50,7 +50,9 @@ void setFileName(const std::string& name) {
         lib.fileName = name;
     }
     // A notice with the percentage unchanged lets the host show the new name at once.
-    post(lib.lastPercent);
+    if (!name.empty()) {
+        post(lib.lastPercent);
+    }
 }
 
 // A stop request is answered once, by the call under way or the next one.
