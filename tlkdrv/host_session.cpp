@@ -49,8 +49,9 @@ HostSession::HostSession(std::unique_ptr<Transport> transport, const LineSetting
 
 HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame& answer,
                                             bool repeatOnSilence) {
+    // Cleared once only: a late answer to an earlier try answers the repeat just as well.
+    line_.clear();
     for (int attempts = 0;;) {
-        line_.clear();
         if (!transport_->write(encodeFrame(request))) {
             return Exchange::Failed;
         }
@@ -63,8 +64,8 @@ HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame&
                 return Exchange::Answered;
             }
             if (status == DecodeStatus::BadCheck) {
-                damaged = true;
-                break;
+                damaged = true;  // keep waiting: the answer may still come whole
+                continue;
             }
             if (status != DecodeStatus::Incomplete) {
                 continue;

@@ -49,11 +49,14 @@ DecodeStatus decodeFrame(std::span<const std::uint8_t> bytes, LineFrame& frame,
     if (bytes.size() < total) {
         return DecodeStatus::Incomplete;
     }
-    consumed = total;
     std::uint16_t sent = static_cast<std::uint16_t>((bytes[total - 2] << 8) | bytes[total - 1]);
     if (crc16(bytes.subspan(1, length + 3)) != sent) {
+        // Only the start byte goes: it may have been a SYN inside a block's tail, and a real
+        // frame may begin within the bytes it seemed to cover.
+        consumed = 1;
         return DecodeStatus::BadCheck;
     }
+    consumed = total;
     frame.address = bytes[1];
     frame.command = static_cast<char>(bytes[2]);
     frame.payload.assign(bytes.begin() + 4,

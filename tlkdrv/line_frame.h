@@ -44,7 +44,8 @@ enum class DecodeStatus {
 std::vector<std::uint8_t> encodeFrame(const LineFrame& frame);
 
 // Parses one frame from the front of bytes. `consumed` says how many bytes to drop: the frame
-// on Ok or BadCheck, the junk up to the next start byte on Malformed, 0 on Incomplete.
+// on Ok, its start byte on BadCheck, the junk up to the next start byte on Malformed, 0 on
+// Incomplete.
 DecodeStatus decodeFrame(std::span<const std::uint8_t> bytes, LineFrame& frame,
                          std::size_t& consumed);
 

@@ -315,7 +315,8 @@ TEST_F(HstEndToEnd, a_stop_during_a_transfer_answers_minus_11_and_leaves_no_part
     window.stopAt = -1;
 
     // The stop was answered once: the line goes on serving the next HT.
-    EXPECT_EQ(receive(records[1], inbox), HST_OK);
+    EXPECT_EQ(receive(records[1], inbox), HST_OK) << "error word " << hst_geterrinf() << '\n'
+                                                  << emulatorLog.str();
     EXPECT_EQ(namesIn(inbox), std::vector<std::string>{"BIG.DAT"});
 }
 
