@@ -15,8 +15,8 @@ packages=(
   qt6-base-dev fonts-nanum
   # Windows builds of the shared library, and wine to run the x86-64 check
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
-  # pseudo-terminal pairs for the serial demo
-  socat
+  # pseudo-terminal pairs for the serial demo; lrzsz's sb/rb, the independent YMODEM peer
+  socat lrzsz
   # wall time and peak memory of the end-to-end benchmarks
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick

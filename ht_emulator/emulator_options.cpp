@@ -1,0 +1,138 @@
+#include "emulator_options.h"
+
+#include <charconv>
+#include <map>
+
+namespace ht_emulator {
+
+const char* const kUsage =
+    "usage: ht_emulator [--device PATH | --link PATH] [--speed BPS] [--framing 8N1]\n"
+    "                   [--unpaced] [--exit-when-done] [--help] --ht BOX:ID:JOB:FOLDER[:FAULT]...\n"
+    "  JOB   send | receive | install | end\n"
+    "  FAULT drop=N | corrupt=N | silence\n";
+
+namespace {
+
+int number(const std::string& text, int low, int high, const std::string& what) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        throw UsageError(what + " must be a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ": " + text);
+    }
+    return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator, std::size_t most) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() + 1 < most) {
+        std::size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            break;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+Fault parseFault(const std::string& text) {
+    if (text == "silence") {
+        return {Fault::Kind::Silence, 0};
+    }
+    auto parts = split(text, '=', 2);
+    if (parts.size() == 2 && (parts[0] == "drop" || parts[0] == "corrupt")) {
+        return {parts[0] == "drop" ? Fault::Kind::Drop : Fault::Kind::Corrupt,
+                number(parts[1], 1, 1000, "fault count")};
+    }
+    throw UsageError("unknown fault: " + text);
+}
+
+void parseFraming(const std::string& text, tlkdrv::LineSettings& line) {
+    static const std::map<char, tlkdrv::Parity> parities{
+        {'N', tlkdrv::Parity::None}, {'O', tlkdrv::Parity::Odd}, {'E', tlkdrv::Parity::Even}};
+    if (text.size() != 3 || (text[0] != '7' && text[0] != '8') || !parities.count(text[1]) ||
+        (text[2] != '1' && text[2] != '2')) {
+        throw UsageError("framing must be like 8N1, 7E2: " + text);
+    }
+    line.dataBits = text[0] - '0';
+    line.parity = parities.at(text[1]);
+    line.stopBits = text[2] - '0';
+}
+
+}  // namespace
+
+HtPlan parseHt(const std::string& text) {
+    // The folder may hold ':' itself, so the fault is only taken off a known form at the end.
+    auto parts = split(text, ':', 4);
+    if (parts.size() != 4 || parts[3].empty()) {
+        throw UsageError("an HT is BOX:ID:JOB:FOLDER[:FAULT]: " + text);
+    }
+    static const std::map<std::string, HtJob> jobs{{"send", HtJob::Send},
+                                                   {"receive", HtJob::Receive},
+                                                   {"install", HtJob::Install},
+                                                   {"end", HtJob::End}};
+    HtPlan plan;
+    plan.box = number(parts[0], 1, 16, "box");
+    if (parts[1].size() != 6) {
+        throw UsageError("an HT ID has 6 characters: " + parts[1]);
+    }
+    plan.id = parts[1];
+    auto job = jobs.find(parts[2]);
+    if (job == jobs.end()) {
+        throw UsageError("unknown job: " + parts[2]);
+    }
+    plan.job = job->second;
+    std::string folder = parts[3];
+    std::size_t colon = folder.rfind(':');
+    if (colon != std::string::npos) {
+        std::string tail = folder.substr(colon + 1);
+        if (tail == "silence" || tail.rfind("drop=", 0) == 0 || tail.rfind("corrupt=", 0) == 0) {
+            plan.fault = parseFault(tail);
+            folder.resize(colon);
+        }
+    }
+    plan.folder = folder;
+    return plan;
+}
+
+EmulatorOptions parseOptions(const std::vector<std::string>& arguments) {
+    EmulatorOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError(option + " needs a value");
+            }
+            return arguments[++i];
+        };
+        if (option == "--device") {
+            options.device = value();
+        } else if (option == "--link") {
+            options.link = value();
+        } else if (option == "--speed") {
+            options.line.bitsPerSecond = number(value(), 300, 4'000'000, "speed");
+        } else if (option == "--framing") {
+            parseFraming(value(), options.line);
+        } else if (option == "--unpaced") {
+            options.paced = false;
+        } else if (option == "--exit-when-done") {
+            options.exitWhenDone = true;
+        } else if (option == "--ht") {
+            options.hts.push_back(parseHt(value()));
+        } else {
+            throw UsageError("unknown option: " + option);
+        }
+    }
+    if (options.hts.empty()) {
+        throw UsageError("at least one --ht is needed");
+    }
+    if (options.device && options.link) {
+        throw UsageError("--link names the pseudo-terminal; a --device has its own name");
+    }
+    return options;
+}
+
+}  // namespace ht_emulator

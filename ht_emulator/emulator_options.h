@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "line_settings.h"
+
+namespace ht_emulator {
+
+enum class HtJob { Send, Receive, Install, End };
+
+// A line fault the HT injects into its own writes during its job.
+struct Fault {
+    enum class Kind { None, Drop, Corrupt, Silence };
+    Kind kind = Kind::None;
+    int count = 0;  // Drop and Corrupt: how many blocks (or answers) it hits, from the first
+};
+
+// One HT in an I/O box: its ID, the job it asks for and the folder it sends from or fills.
+struct HtPlan {
+    int box = 1;
+    std::string id;
+    HtJob job = HtJob::Send;
+    std::filesystem::path folder;
+    Fault fault;
+};
+
+struct EmulatorOptions {
+    std::optional<std::string> device;  // a serial device; absent: a pseudo-terminal pair
+    std::optional<std::string> link;    // a symbolic link to the pair's device, for the host
+    tlkdrv::LineSettings line;          // speed and framing (applied to a device, paced)
+    bool paced = true;
+    bool exitWhenDone = false;
+    std::vector<HtPlan> hts;  // in order: HTs of one box take turns
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+EmulatorOptions parseOptions(const std::vector<std::string>& arguments);
+
+// "BOX:ID:JOB:FOLDER[:FAULT]", JOB send|receive|install|end, FAULT drop=N|corrupt=N|silence.
+HtPlan parseHt(const std::string& text);
+
+extern const char* const kUsage;
+
+}  // namespace ht_emulator

@@ -1,0 +1,42 @@
+#include "fault_transport.h"
+
+#include "ymodem_block.h"
+
+namespace ht_emulator {
+
+bool FaultTransport::isDataUnit(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() == 1) {
+        return bytes[0] == tlkdrv::ymodem::kAck;
+    }
+    bool block = bytes.size() == tlkdrv::ymodem::kLarge + tlkdrv::ymodem::kBlockOverhead ||
+                 bytes.size() == tlkdrv::ymodem::kSmall + tlkdrv::ymodem::kBlockOverhead;
+    return block && bytes[1] != 0;
+}
+
+bool FaultTransport::write(std::span<const std::uint8_t> bytes) {
+    switch (fault_.kind) {
+        case Fault::Kind::None:
+            break;
+        case Fault::Kind::Silence:
+            return true;
+        case Fault::Kind::Drop:
+        case Fault::Kind::Corrupt:
+            if (hits_ < fault_.count && isDataUnit(bytes)) {
+                ++hits_;
+                if (fault_.kind == Fault::Kind::Drop) {
+                    return true;
+                }
+                std::vector<std::uint8_t> damaged(bytes.begin(), bytes.end());
+                if (damaged.size() == 1) {
+                    damaged[0] = tlkdrv::ymodem::kNak;
+                } else {
+                    damaged[damaged.size() / 2] ^= 0x01;
+                }
+                return inner_.write(damaged);
+            }
+            break;
+    }
+    return inner_.write(bytes);
+}
+
+}  // namespace ht_emulator

@@ -1,0 +1,163 @@
+#include "io_boxes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fault_transport.h"
+#include "frame_payloads.h"
+#include "job_files.h"
+#include "ymodem_transfer.h"
+
+namespace ht_emulator {
+namespace {
+
+const char* jobName(HtJob job) {
+    switch (job) {
+        case HtJob::Send:
+            return "send";
+        case HtJob::Receive:
+            return "receive";
+        case HtJob::Install:
+            return "install";
+        case HtJob::End:
+            break;
+    }
+    return "end";
+}
+
+std::vector<tlkdrv::OutgoingFile> folderFiles(const std::filesystem::path& folder) {
+    // An HT sends whatever its folder holds: checking names is the receiving end's duty.
+    return tlkdrv::listFiles(folder, "*.*").value_or(std::vector<tlkdrv::OutgoingFile>{});
+}
+
+}  // namespace
+
+IoBoxes::IoBoxes(tlkdrv::Transport& line, const tlkdrv::LineSettings& settings,
+                 const std::vector<HtPlan>& hts, std::ostream& log, const std::atomic<bool>& stop)
+    : transport_(line), settings_(settings), log_(log), stop_(stop), line_(line, stop) {
+    for (const auto& ht : hts) {
+        boxes_[static_cast<std::uint8_t>(ht.box)].waiting.push_back(ht);
+    }
+}
+
+bool IoBoxes::allReleased() const {
+    return std::all_of(boxes_.begin(), boxes_.end(),
+                       [](const auto& entry) { return entry.second.waiting.empty(); });
+}
+
+bool IoBoxes::run(bool untilDone) {
+    while (!(untilDone && allReleased())) {
+        tlkdrv::LineFrame request;
+        std::size_t used = 0;
+        auto status = tlkdrv::decodeFrame(line_.buffer(), request, used);
+        line_.drop(used);
+        if (status == tlkdrv::DecodeStatus::Ok) {
+            answer(request);
+            continue;
+        }
+        if (status != tlkdrv::DecodeStatus::Incomplete) {
+            continue;
+        }
+        switch (line_.more(200)) {
+            case tlkdrv::WaitResult::Ok:
+            case tlkdrv::WaitResult::Timeout:
+                continue;
+            case tlkdrv::WaitResult::Stopped:
+                return true;
+            case tlkdrv::WaitResult::Failed:
+                return false;
+        }
+    }
+    return true;
+}
+
+void IoBoxes::reply(std::uint8_t address, char command, std::vector<std::uint8_t> payload) {
+    transport_.write(tlkdrv::encodeFrame({address, command, std::move(payload)}));
+}
+
+HstConnInfo IoBoxes::announceOf(const Box& box) const {
+    const HtPlan& ht = box.waiting.front();
+    HstConnInfo info{};
+    std::memcpy(info.htId, ht.id.data(), HST_ID_LENGTH);
+    switch (box.installed ? HtJob::End : ht.job) {
+        case HtJob::Send: {
+            auto files = folderFiles(ht.folder);
+            info.jobKind = HST_JOB_HT_SENDS;
+            info.fileCount = static_cast<std::int32_t>(files.size());
+            info.totalBytes = static_cast<std::int32_t>(
+                std::min<std::uint64_t>(tlkdrv::totalSize(files), INT32_MAX));
+            break;
+        }
+        case HtJob::Receive:
+            info.jobKind = HST_JOB_HOST_SENDS;
+            break;
+        case HtJob::Install:
+            info.jobKind = HST_JOB_HOST_SENDS;
+            info.sendKind = HST_SEND_AP_INSTALL;
+            break;
+        case HtJob::End:
+            info.jobKind = HST_JOB_END;
+            break;
+    }
+    return info;
+}
+
+void IoBoxes::answer(const tlkdrv::LineFrame& request) {
+    auto found = boxes_.find(request.address);
+    if (found == boxes_.end()) {
+        return;  // no box at this address: silence, as on a real line
+    }
+    Box& box = found->second;
+    switch (request.command) {
+        case tlkdrv::frame::kPoll:
+            if (box.waiting.empty()) {
+                reply(request.address, tlkdrv::frame::kIdle);
+            } else {
+                reply(request.address, tlkdrv::frame::kAnnounce,
+                      tlkdrv::encodeAnnounce(announceOf(box)));
+            }
+            return;
+        case tlkdrv::frame::kJob:
+            reply(request.address, tlkdrv::frame::kAck);
+            if (!box.waiting.empty() && !box.installed && box.waiting.front().job != HtJob::End) {
+                runJob(request.address, box);
+            }
+            return;
+        case tlkdrv::frame::kRelease:
+            reply(request.address, tlkdrv::frame::kAck);
+            if (!box.waiting.empty()) {
+                log_ << "box " << int(request.address) << ' ' << box.waiting.front().id
+                     << " released" << std::endl;
+                box.waiting.pop_front();
+                box.installed = false;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void IoBoxes::runJob(std::uint8_t address, Box& box) {
+    const HtPlan& ht = box.waiting.front();
+    FaultTransport faulty(transport_, ht.fault);
+    tlkdrv::LineReader line(faulty, stop_);
+    line.buffer() = std::move(line_.buffer());
+    line_.clear();
+    tlkdrv::TransferOptions options;
+    options.blockTimeoutMs = settings_.blockTimeoutMs;
+    options.retries = settings_.retries;
+    tlkdrv::TransferResult result = ht.job == HtJob::Send
+                                        ? tlkdrv::sendBatch(line, folderFiles(ht.folder), options)
+                                        : tlkdrv::receiveBatch(line, ht.folder, options);
+    log_ << "box " << int(address) << ' ' << ht.id << ' ' << jobName(ht.job) << ": ";
+    if (result.outcome == tlkdrv::TransferOutcome::Done) {
+        log_ << "done " << result.files.size() << " files" << std::endl;
+        box.installed = ht.job == HtJob::Install;
+    } else {
+        log_ << "failed" << std::endl;
+    }
+    // Whatever the transfer left (CAN bytes, a block's tail) is junk to the frame decoder, which
+    // skips it and finds the host's next frame by its start byte and check.
+}
+
+}  // namespace ht_emulator

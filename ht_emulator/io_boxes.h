@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "emulator_options.h"
+#include "line_frame.h"
+#include "line_reader.h"
+#include "tlkdrv.h"
+
+namespace ht_emulator {
+
+// The I/O boxes on the line with the HTs in them: answers the host's polling, runs each HT's
+// job when the host starts it, and on release puts the box's next HT in. One log line per event,
+// for people and for scripts that wait on them:
+//   "box 1 HT0001 send: done 2 files" / "box 1 HT0001 send: failed" / "box 1 HT0001 released"
+class IoBoxes {
+  public:
+    IoBoxes(tlkdrv::Transport& line, const tlkdrv::LineSettings& settings,
+            const std::vector<HtPlan>& hts, std::ostream& log, const std::atomic<bool>& stop);
+
+    // Serves the line until stop is set, the line fails, or (when untilDone) every HT has been
+    // released. False when the line failed.
+    bool run(bool untilDone);
+    bool allReleased() const;
+
+  private:
+    struct Box {
+        std::deque<HtPlan> waiting;  // front: the HT in the box
+        bool installed = false;      // the front HT finished an install and now asks for the end
+    };
+
+    void answer(const tlkdrv::LineFrame& request);
+    void reply(std::uint8_t address, char command, std::vector<std::uint8_t> payload = {});
+    HstConnInfo announceOf(const Box& box) const;
+    void runJob(std::uint8_t address, Box& box);
+
+    tlkdrv::Transport& transport_;
+    tlkdrv::LineSettings settings_;
+    std::ostream& log_;
+    const std::atomic<bool>& stop_;
+    tlkdrv::LineReader line_;
+    std::map<std::uint8_t, Box> boxes_;
+};
+
+}  // namespace ht_emulator

@@ -1,0 +1,78 @@
+#include "emulator_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ht_emulator::Fault;
+using ht_emulator::HtJob;
+using ht_emulator::parseOptions;
+using ht_emulator::UsageError;
+
+TEST(EmulatorOptions, reads_every_option) {
+    auto options = parseOptions({"--link", "/tmp/line", "--speed", "19200", "--framing", "7E2",
+                                 "--unpaced", "--exit-when-done", "--ht", "1:HT0001:send:/data/a",
+                                 "--ht", "16:&&&&&&:install:/ap:corrupt=4"});
+    EXPECT_EQ(options.link, "/tmp/line");
+    EXPECT_FALSE(options.device);
+    EXPECT_EQ(options.line.bitsPerSecond, 19200);
+    EXPECT_EQ(options.line.dataBits, 7);
+    EXPECT_EQ(options.line.parity, tlkdrv::Parity::Even);
+    EXPECT_EQ(options.line.stopBits, 2);
+    EXPECT_EQ(options.line.bitsPerByte(), 11);
+    EXPECT_FALSE(options.paced);
+    EXPECT_TRUE(options.exitWhenDone);
+    ASSERT_EQ(options.hts.size(), 2u);
+    EXPECT_EQ(options.hts[0].box, 1);
+    EXPECT_EQ(options.hts[0].id, "HT0001");
+    EXPECT_EQ(options.hts[0].job, HtJob::Send);
+    EXPECT_EQ(options.hts[0].folder, "/data/a");
+    EXPECT_EQ(options.hts[0].fault.kind, Fault::Kind::None);
+    EXPECT_EQ(options.hts[1].box, 16);
+    EXPECT_EQ(options.hts[1].job, HtJob::Install);
+    EXPECT_EQ(options.hts[1].fault.kind, Fault::Kind::Corrupt);
+    EXPECT_EQ(options.hts[1].fault.count, 4);
+}
+
+TEST(EmulatorOptions, keeps_a_colon_inside_the_folder) {
+    auto plan = ht_emulator::parseHt("2:HT0002:receive:/data/a:b");
+    EXPECT_EQ(plan.folder, "/data/a:b");
+    EXPECT_EQ(plan.fault.kind, Fault::Kind::None);
+    EXPECT_EQ(ht_emulator::parseHt("2:HT0002:end:/x:silence").fault.kind, Fault::Kind::Silence);
+    EXPECT_EQ(ht_emulator::parseHt("2:HT0002:send:/x:drop=2").fault.kind, Fault::Kind::Drop);
+}
+
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const BadArguments& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EmulatorOptionsBad : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(EmulatorOptionsBad, is_a_usage_error) {
+    EXPECT_THROW(parseOptions(GetParam().arguments), UsageError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmulatorOptionsBad,
+    testing::Values(BadArguments{"no_ht", {}}, BadArguments{"box_0", {"--ht", "0:HT0001:send:/d"}},
+                    BadArguments{"box_17", {"--ht", "17:HT0001:send:/d"}},
+                    BadArguments{"short_id", {"--ht", "1:HT001:send:/d"}},
+                    BadArguments{"unknown_job", {"--ht", "1:HT0001:fly:/d"}},
+                    BadArguments{"no_folder", {"--ht", "1:HT0001:send"}},
+                    BadArguments{"fault_count_zero", {"--ht", "1:HT0001:send:/d:drop=0"}},
+                    BadArguments{"framing_9N1", {"--framing", "9N1", "--ht", "1:HT0001:send:/d"}},
+                    BadArguments{"speed_word", {"--speed", "fast", "--ht", "1:HT0001:send:/d"}},
+                    BadArguments{"value_missing", {"--ht"}},
+                    BadArguments{
+                        "device_and_link",
+                        {"--device", "/dev/ttyS0", "--link", "/tmp/l", "--ht", "1:HT0001:send:/d"}},
+                    BadArguments{"unknown_option", {"--fast", "--ht", "1:HT0001:send:/d"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

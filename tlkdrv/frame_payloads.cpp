@@ -1,0 +1,68 @@
+#include "frame_payloads.h"
+
+#include <algorithm>
+
+namespace tlkdrv {
+namespace {
+
+void putU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    putU16(out, value >> 16);
+    putU16(out, value & 0xFFFF);
+}
+
+std::uint32_t getU16(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return static_cast<std::uint32_t>(in[at] << 8 | in[at + 1]);
+}
+
+std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return getU16(in, at) << 16 | getU16(in, at + 2);
+}
+
+constexpr std::size_t kAnnounceSize = 14;
+constexpr std::size_t kJobSize = 6;
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeAnnounce(const HstConnInfo& info) {
+    std::vector<std::uint8_t> out(info.htId, info.htId + HST_ID_LENGTH);
+    out.push_back(static_cast<std::uint8_t>(info.jobKind));
+    out.push_back(static_cast<std::uint8_t>(info.sendKind));
+    putU16(out, static_cast<std::uint32_t>(std::clamp(info.fileCount, 0, 0xFFFF)));
+    putU32(out, static_cast<std::uint32_t>(std::max(info.totalBytes, 0)));
+    return out;
+}
+
+std::optional<HstConnInfo> decodeAnnounce(const std::vector<std::uint8_t>& payload) {
+    if (payload.size() != kAnnounceSize) {
+        return std::nullopt;
+    }
+    HstConnInfo info{};
+    std::copy_n(payload.begin(), HST_ID_LENGTH, info.htId);
+    info.jobKind = payload[6];
+    info.sendKind = payload[7];
+    info.fileCount = static_cast<std::int32_t>(getU16(payload, 8));
+    info.totalBytes =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(getU32(payload, 10), INT32_MAX));
+    return info;
+}
+
+std::vector<std::uint8_t> encodeJobSize(const JobSize& size) {
+    std::vector<std::uint8_t> out;
+    putU16(out, size.fileCount);
+    putU32(out, size.totalBytes);
+    return out;
+}
+
+std::optional<JobSize> decodeJobSize(const std::vector<std::uint8_t>& payload) {
+    if (payload.size() != kJobSize) {
+        return std::nullopt;
+    }
+    return JobSize{static_cast<std::uint16_t>(getU16(payload, 0)), getU32(payload, 2)};
+}
+
+}  // namespace tlkdrv

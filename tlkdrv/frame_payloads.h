@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tlkdrv.h"
+
+namespace tlkdrv {
+
+// The payload of an announce frame ('H'): the HT's 6-character ID, its job kind (0, 1 or 255),
+// its send kind (15 for an application install), and, when it sends, the count and total size
+// of its files (u16 and u32, high byte first). 14 bytes.
+std::vector<std::uint8_t> encodeAnnounce(const HstConnInfo& info);
+std::optional<HstConnInfo> decodeAnnounce(const std::vector<std::uint8_t>& payload);
+
+// The payload of a job frame ('J'): what the host is about to send, as the HT may want to check
+// its room first: file count u16 and total bytes u32, high byte first. 6 bytes.
+struct JobSize {
+    std::uint16_t fileCount = 0;
+    std::uint32_t totalBytes = 0;
+};
+std::vector<std::uint8_t> encodeJobSize(const JobSize& size);
+std::optional<JobSize> decodeJobSize(const std::vector<std::uint8_t>& payload);
+
+}  // namespace tlkdrv

@@ -1,0 +1,238 @@
+#include "host_session.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame_payloads.h"
+#include "job_files.h"
+#include "ymodem_transfer.h"
+
+namespace tlkdrv {
+namespace {
+
+// Tracks a job's bytes and tells the percentage when it changes.
+class PercentMeter {
+  public:
+    PercentMeter(std::uint64_t total, const JobEvents& events) : total_(total), events_(events) {}
+    void add(std::uint64_t bytes) {
+        done_ += bytes;
+        int percent =
+            total_ == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(done_ * 100 / total_, 100));
+        if (percent != last_ && events_.onPercent) {
+            last_ = percent;
+            events_.onPercent(percent);
+        }
+    }
+
+  private:
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    int last_ = -1;
+    const JobEvents& events_;
+};
+
+TransferOptions transferOptions(const LineSettings& settings, const JobEvents& events,
+                                PercentMeter& meter) {
+    TransferOptions options;
+    options.blockTimeoutMs = settings.blockTimeoutMs;
+    options.retries = settings.retries;
+    options.onFile = events.onFile;
+    options.onBytes = [&meter](std::uint64_t bytes) { meter.add(bytes); };
+    return options;
+}
+
+}  // namespace
+
+HostSession::HostSession(std::unique_ptr<Transport> transport, const LineSettings& settings,
+                         const std::atomic<bool>& stop)
+    : transport_(std::move(transport)), settings_(settings), line_(*transport_, stop) {}
+
+HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame& answer,
+                                            bool repeatOnSilence) {
+    // Cleared once only: a late answer to an earlier try answers the repeat just as well.
+    line_.clear();
+    for (int attempts = 0;;) {
+        if (!transport_->write(encodeFrame(request))) {
+            return Exchange::Failed;
+        }
+        bool damaged = false;
+        while (true) {
+            std::size_t used = 0;
+            DecodeStatus status = decodeFrame(line_.buffer(), answer, used);
+            line_.drop(used);
+            if (status == DecodeStatus::Ok && answer.address == request.address) {
+                return Exchange::Answered;
+            }
+            if (status == DecodeStatus::BadCheck) {
+                damaged = true;  // keep waiting: the answer may still come whole
+                continue;
+            }
+            if (status != DecodeStatus::Incomplete) {
+                continue;
+            }
+            WaitResult wait = line_.more(settings_.responseTimeoutMs);
+            if (wait == WaitResult::Stopped) return Exchange::Stopped;
+            if (wait == WaitResult::Failed) return Exchange::Failed;
+            if (wait == WaitResult::Timeout) break;
+        }
+        if (!damaged && !repeatOnSilence) {
+            return Exchange::Silent;
+        }
+        if (++attempts > settings_.retries) {
+            return damaged ? Exchange::Damaged : Exchange::Silent;
+        }
+    }
+}
+
+bool HostSession::accepts(const HstConnInfo& info) const {
+    std::string id(info.htId, HST_ID_LENGTH);
+    return std::any_of(accepted_.begin(), accepted_.end(), [&id](const std::string& entry) {
+        return entry == id || entry == HST_ANY_HT_ID;
+    });
+}
+
+int HostSession::poll(int boxCount) {
+    polled_.clear();
+    for (int box = 1; box <= boxCount; ++box) {
+        LineFrame answer;
+        auto address = static_cast<std::uint8_t>(box);
+        switch (exchange({address, frame::kPoll, {}}, answer, false)) {
+            case Exchange::Stopped:
+                return HST_STOPPED;
+            case Exchange::Failed:
+                return fail(HST_ERR_FATAL);
+            case Exchange::Silent:
+            case Exchange::Damaged:
+                continue;  // no box there, or one that cannot answer clean: next cycle
+            case Exchange::Answered:
+                break;
+        }
+        if (answer.command != frame::kAnnounce) {
+            continue;
+        }
+        auto info = decodeAnnounce(answer.payload);
+        if (!info || !accepts(*info)) {
+            continue;
+        }
+        info->extraValue = box;  // the box address: how the jobs find the HT again
+        cycle_[address] = *info;
+        polled_.push_back(*info);
+    }
+    return static_cast<int>(polled_.size());
+}
+
+const HstConnInfo* HostSession::find(const HstConnInfo& info) const {
+    auto byAddress = cycle_.find(static_cast<std::uint8_t>(info.extraValue));
+    if (byAddress != cycle_.end() &&
+        std::memcmp(byAddress->second.htId, info.htId, HST_ID_LENGTH) == 0) {
+        return &byAddress->second;
+    }
+    for (const auto& [address, known] : cycle_) {
+        if (std::memcmp(known.htId, info.htId, HST_ID_LENGTH) == 0) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+int HostSession::fail(std::uint16_t cause) {
+    errorWord_ = static_cast<std::uint16_t>(cause | transport_->takeLineErrors());
+    return -1;
+}
+
+int HostSession::startJob(const HstConnInfo& info, std::uint16_t fileCount,
+                          std::uint32_t totalBytes) {
+    auto address = static_cast<std::uint8_t>(info.extraValue);
+    LineFrame answer;
+    switch (
+        exchange({address, frame::kJob, encodeJobSize({fileCount, totalBytes})}, answer, true)) {
+        case Exchange::Answered:
+            return answer.command == frame::kAck ? 0 : fail(HST_ERR_PROTOCOL);
+        case Exchange::Stopped:
+            return HST_STOPPED;
+        case Exchange::Failed:
+            return fail(HST_ERR_FATAL);
+        case Exchange::Damaged:
+            return fail(HST_ERR_TRANSFER);
+        case Exchange::Silent:
+            break;
+    }
+    return fail(HST_ERR_TIMEOUT);
+}
+
+int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& directory,
+                         const JobEvents& events) {
+    errorWord_ = 0;
+    const HstConnInfo* known = find(info);
+    if (known == nullptr) {
+        return fail(HST_ERR_PROTOCOL);
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        return fail(HST_ERR_FILE_OPEN);
+    }
+    if (int started = startJob(*known, 0, 0); started != 0) {
+        return started;
+    }
+    PercentMeter meter(static_cast<std::uint64_t>(std::max(known->totalBytes, 0)), events);
+    TransferResult result =
+        receiveBatch(line_, directory, transferOptions(settings_, events, meter));
+    if (result.outcome == TransferOutcome::Stopped) {
+        return HST_STOPPED;
+    }
+    if (result.outcome == TransferOutcome::Failed) {
+        return fail(result.errorWord);
+    }
+    return 0;
+}
+
+int HostSession::send(const HstConnInfo& info, const std::string& pattern,
+                      const JobEvents& events) {
+    errorWord_ = 0;
+    const HstConnInfo* known = find(info);
+    if (known == nullptr) {
+        return fail(HST_ERR_PROTOCOL);
+    }
+    auto files = filesOfPattern(pattern);
+    if (!files) {
+        return fail(HST_ERR_FILE_OPEN);
+    }
+    std::uint64_t total = totalSize(*files);
+    auto jobBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
+    auto jobCount = static_cast<std::uint16_t>(std::min<std::size_t>(files->size(), UINT16_MAX));
+    if (int started = startJob(*known, jobCount, jobBytes); started != 0) {
+        return started;
+    }
+    PercentMeter meter(total, events);
+    TransferResult result = sendBatch(line_, *files, transferOptions(settings_, events, meter));
+    if (result.outcome == TransferOutcome::Stopped) {
+        return HST_STOPPED;
+    }
+    if (result.outcome == TransferOutcome::Failed) {
+        return fail(result.errorWord);
+    }
+    return 0;
+}
+
+void HostSession::sendRelease(std::uint8_t address) {
+    LineFrame answer;
+    exchange({address, frame::kRelease, {}}, answer, true);
+}
+
+void HostSession::release(const HstConnInfo& info) {
+    if (const HstConnInfo* known = find(info)) {
+        auto address = static_cast<std::uint8_t>(known->extraValue);
+        sendRelease(address);
+        cycle_.erase(address);
+    }
+}
+
+void HostSession::releaseAll() {
+    for (const auto& [address, info] : cycle_) {
+        sendRelease(address);
+    }
+    cycle_.clear();
+    polled_.clear();
+}
+
+}  // namespace tlkdrv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "line_frame.h"
+#include "line_reader.h"
+#include "line_settings.h"
+#include "tlkdrv.h"
+#include "transport.h"
+
+namespace tlkdrv {
+
+// What a job tells the host while it runs.
+struct JobEvents {
+    std::function<void(const std::string& name)> onFile;  // empty name: no file any more
+    std::function<void(int percent)> onPercent;
+};
+
+// The host's end of the line: polls the I/O boxes, keeps the HTs of the polling cycle, and runs
+// their jobs. Results follow the hst_ routines: 0 or above fine, HST_STOPPED after a stop
+// request, -1 failed (the reason in errorWord()).
+class HostSession {
+  public:
+    HostSession(std::unique_ptr<Transport> transport, const LineSettings& settings,
+                const std::atomic<bool>& stop);
+
+    void clearAccepted() { accepted_.clear(); }
+    void addAccepted(const std::string& id) { accepted_.push_back(id); }
+
+    // Polls boxes 1 to boxCount once; the accepted HTs found become the records to read.
+    int poll(int boxCount);
+    const std::vector<HstConnInfo>& polled() const { return polled_; }
+
+    int receive(const HstConnInfo& info, const std::filesystem::path& directory,
+                const JobEvents& events);
+    int send(const HstConnInfo& info, const std::string& pattern, const JobEvents& events);
+
+    // Ends the HT's turn; releaseAll ends the polling cycle.
+    void release(const HstConnInfo& info);
+    void releaseAll();
+
+    std::uint16_t errorWord() const { return errorWord_; }
+
+  private:
+    enum class Exchange { Answered, Silent, Damaged, Stopped, Failed };
+
+    Exchange exchange(const LineFrame& request, LineFrame& answer, bool repeatOnSilence);
+    bool accepts(const HstConnInfo& info) const;
+    const HstConnInfo* find(const HstConnInfo& info) const;
+    int startJob(const HstConnInfo& info, std::uint16_t fileCount, std::uint32_t totalBytes);
+    int fail(std::uint16_t cause);
+    void sendRelease(std::uint8_t address);
+
+    std::unique_ptr<Transport> transport_;
+    LineSettings settings_;
+    LineReader line_;
+    std::vector<std::string> accepted_;
+    std::vector<HstConnInfo> polled_;
+    std::map<std::uint8_t, HstConnInfo> cycle_;  // every HT of this cycle, by box address
+    std::uint16_t errorWord_ = 0;
+};
+
+}  // namespace tlkdrv

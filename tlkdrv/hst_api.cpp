@@ -1,0 +1,233 @@
+// The exported hst_ routines: the C face of HostSession. The host calls them from one thread;
+// hst_stopreq and hst_getcomfname may also come from inside a progress notice.
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host_session.h"
+#include "line_settings.h"
+#include "serial_port.h"
+#include "tlkdrv.h"
+
+#define HST_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr int16_t kFailed = -1;
+constexpr int16_t kMaxAccepted = 256;
+
+struct Library {
+    HstMessageSink* sink = nullptr;
+    int32_t message = HST_PROGRESS_MESSAGE;
+    std::atomic<bool> stop{false};
+    std::unique_ptr<tlkdrv::HostSession> session;
+    std::vector<std::string> accepted;
+    std::size_t nextRecord = 0;
+    int32_t lastPercent = 0;
+    std::mutex nameLock;
+    std::string fileName;
+};
+
+Library& library() {
+    static Library instance;
+    return instance;
+}
+
+void post(int32_t value) {
+    Library& lib = library();
+    lib.lastPercent = value;
+    if (lib.sink != nullptr && lib.sink->post != nullptr) {
+        lib.sink->post(lib.sink, lib.message, value);
+    }
+}
+
+void setFileName(const std::string& name) {
+    Library& lib = library();
+    {
+        std::lock_guard guard(lib.nameLock);
+        lib.fileName = name;
+    }
+    // A notice with the percentage unchanged lets the host show the new name at once.
+    if (!name.empty()) {
+        post(lib.lastPercent);
+    }
+}
+
+// A stop request is answered once, by the call under way or the next one.
+bool takeStop() {
+    return library().stop.exchange(false);
+}
+
+int16_t answer(int result) {
+    if (result == HST_STOPPED) {
+        takeStop();
+    }
+    return static_cast<int16_t>(result);
+}
+
+tlkdrv::JobEvents jobEvents() {
+    return {[](const std::string& name) { setFileName(name); }, [](int percent) { post(percent); }};
+}
+
+int16_t readRecord(HstConnInfo* info, std::size_t index) {
+    Library& lib = library();
+    if (takeStop()) {
+        return HST_STOPPED;
+    }
+    if (!lib.session || info == nullptr || index >= lib.session->polled().size()) {
+        return kFailed;
+    }
+    *info = lib.session->polled()[index];
+    lib.nextRecord = index + 1;
+    return lib.nextRecord == lib.session->polled().size() ? HST_LAST_RECORD : HST_OK;
+}
+
+// Runs one job: clears the name, reports 0% and, when it went well, 100%.
+template <typename Job>
+int16_t runJob(HstConnInfo* info, const char* where, Job job) {
+    Library& lib = library();
+    if (takeStop()) {
+        return HST_STOPPED;
+    }
+    if (!lib.session || info == nullptr || where == nullptr) {
+        return kFailed;
+    }
+    post(0);
+    int result = job(*lib.session, std::string(where));
+    if (result >= 0) {
+        post(100);
+    }
+    setFileName("");
+    return answer(result);
+}
+
+}  // namespace
+
+HST_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
+    library().sink = reinterpret_cast<HstMessageSink*>(window);
+    library().message = message;
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
+    Library& lib = library();
+    lib.session.reset();
+    lib.stop = false;
+    if (param == nullptr) {
+        return kFailed;
+    }
+    auto settings = tlkdrv::lineSettingsFrom(*param);
+    auto path = tlkdrv::portDevicePath(port);
+    if (!settings || !path) {
+        return kFailed;
+    }
+    std::string error;
+    auto serial = tlkdrv::SerialPort::open(*path, *settings, error);
+    if (!serial) {
+        return kFailed;
+    }
+    lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
+    for (const auto& id : lib.accepted) {
+        lib.session->addAccepted(id);
+    }
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_idtblclr(void) {
+    Library& lib = library();
+    lib.accepted.clear();
+    if (lib.session) {
+        lib.session->clearAccepted();
+    }
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_idtbladd(char* htId) {
+    Library& lib = library();
+    if (htId == nullptr || lib.accepted.size() >= kMaxAccepted) {
+        return kFailed;
+    }
+    std::string id(htId, strnlen(htId, HST_ID_LENGTH));
+    id.resize(HST_ID_LENGTH, ' ');
+    lib.accepted.push_back(id);
+    if (lib.session) {
+        lib.session->addAccepted(id);
+    }
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_polling(int32_t* /*value*/, int16_t boxCount) {
+    Library& lib = library();
+    if (takeStop()) {
+        return HST_STOPPED;
+    }
+    if (!lib.session || boxCount < 1 || boxCount > 16) {
+        return kFailed;
+    }
+    lib.nextRecord = 0;
+    return answer(lib.session->poll(boxCount));
+}
+
+HST_EXPORT int16_t HST_CALL hst_getcinffirst(HstConnInfo* info) {
+    return readRecord(info, 0);
+}
+
+HST_EXPORT int16_t HST_CALL hst_getcinfnext(HstConnInfo* info) {
+    return readRecord(info, library().nextRecord);
+}
+
+HST_EXPORT int16_t HST_CALL hst_filerecv(char* directory, HstConnInfo* info) {
+    return runJob(info, directory, [info](tlkdrv::HostSession& session, const std::string& dir) {
+        return session.receive(*info, dir, jobEvents());
+    });
+}
+
+HST_EXPORT int16_t HST_CALL hst_filesend(char* pattern, HstConnInfo* info) {
+    return runJob(info, pattern, [info](tlkdrv::HostSession& session, const std::string& files) {
+        return session.send(*info, files, jobEvents());
+    });
+}
+
+HST_EXPORT int16_t HST_CALL hst_geterrinf(void) {
+    Library& lib = library();
+    return lib.session ? static_cast<int16_t>(lib.session->errorWord()) : 0;
+}
+
+HST_EXPORT int16_t HST_CALL hst_getcomfname(char* buffer) {
+    if (buffer == nullptr) {
+        return kFailed;
+    }
+    Library& lib = library();
+    std::lock_guard guard(lib.nameLock);
+    std::size_t length = std::min(lib.fileName.size(), std::size_t{HST_FILE_NAME_BUFFER - 1});
+    std::memcpy(buffer, lib.fileName.data(), length);
+    buffer[length] = '\0';
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_stopreq(void) {
+    library().stop = true;
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info) {
+    Library& lib = library();
+    if (!lib.session) {
+        return kFailed;
+    }
+    if (mode == 1) {
+        lib.session->releaseAll();
+    } else if (info != nullptr) {
+        lib.session->release(*info);
+    }
+    return HST_OK;
+}
+
+HST_EXPORT int16_t HST_CALL hst_close(void) {
+    Library& lib = library();
+    lib.session.reset();
+    lib.stop = false;
+    return HST_OK;
+}

@@ -1,0 +1,47 @@
+#include "line_reader.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace tlkdrv {
+
+WaitResult LineReader::more(int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::uint8_t chunk[2048];
+    while (true) {
+        if (stop_.load()) {
+            return WaitResult::Stopped;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) {
+            return WaitResult::Timeout;
+        }
+        long got = transport_.read(chunk, static_cast<int>(std::min<long long>(left, kSliceMs)));
+        if (got < 0) {
+            return WaitResult::Failed;
+        }
+        if (got > 0) {
+            if (buffer_.size() + static_cast<std::size_t>(got) > kMaxBuffered) {
+                // Nothing here parses that much; the oldest bytes are junk the parser skips.
+                buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(got));
+            }
+            buffer_.insert(buffer_.end(), chunk, chunk + got);
+            return WaitResult::Ok;
+        }
+    }
+}
+
+void LineReader::purge(int quietMs) {
+    do {
+        buffer_.clear();
+    } while (more(quietMs) == WaitResult::Ok);
+}
+
+void LineReader::drop(std::size_t count) {
+    buffer_.erase(buffer_.begin(),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(std::min(count, buffer_.size())));
+}
+
+}  // namespace tlkdrv

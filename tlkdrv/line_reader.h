@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "transport.h"
+
+namespace tlkdrv {
+
+enum class WaitResult { Ok, Timeout, Stopped, Failed };
+
+// What arrived from the line and is not parsed yet. Waits in slices so that a stop request
+// (set from the progress callback or another thread) ends a wait within a slice.
+class LineReader {
+  public:
+    LineReader(Transport& transport, const std::atomic<bool>& stop)
+        : transport_(transport), stop_(stop) {}
+
+    // Waits up to timeoutMs for more bytes and appends them to buffer().
+    WaitResult more(int timeoutMs);
+    std::vector<std::uint8_t>& buffer() { return buffer_; }
+    const std::vector<std::uint8_t>& buffer() const { return buffer_; }
+    // Drops what is buffered and whatever keeps arriving until the line is quiet for quietMs:
+    // after a damaged block, so the next read starts at a block boundary.
+    void purge(int quietMs);
+    void drop(std::size_t count);
+    void clear() { buffer_.clear(); }
+    bool stopped() const { return stop_.load(); }
+    Transport& transport() { return transport_; }
+
+  private:
+    static constexpr int kSliceMs = 50;
+    // Bounds the buffer: nothing we parse is longer than a 1K block.
+    static constexpr std::size_t kMaxBuffered = 16 * 1024;
+
+    Transport& transport_;
+    const std::atomic<bool>& stop_;
+    std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace tlkdrv

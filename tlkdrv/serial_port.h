@@ -1,0 +1,42 @@
+#pragma once
+
+#include <linux/serial.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "line_settings.h"
+#include "transport.h"
+
+namespace tlkdrv {
+
+// A serial device in raw mode. The framing goes to the port through termios; a pseudo-terminal,
+// which has no speed, parity or data bits (the kernel keeps 8 bits without parity) and may refuse
+// some of them, is opened in raw mode all the same. Reads wait with poll.
+class SerialPort : public Transport {
+  public:
+    // nullptr when the device cannot be opened or is no terminal; `error` then says why.
+    static std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
+                                            std::string& error);
+    // Takes a terminal descriptor already open (one side of a pseudo-terminal pair).
+    static std::unique_ptr<SerialPort> adopt(int fd, const LineSettings& settings,
+                                             std::string& error);
+    ~SerialPort() override;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    bool write(std::span<const std::uint8_t> bytes) override;
+    long read(std::span<std::uint8_t> buffer, int timeoutMs) override;
+    std::uint16_t takeLineErrors() override;
+
+  private:
+    explicit SerialPort(int fd);
+    bool configure(const LineSettings& settings, std::string& error);
+
+    int fd_;
+    bool countsErrors_ = false;
+    serial_icounter_struct counters_{};
+};
+
+}  // namespace tlkdrv

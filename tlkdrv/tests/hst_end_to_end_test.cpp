@@ -1,0 +1,368 @@
+// The hst_ routines called in the host's order against the HT emulator on a pseudo-terminal
+// pair: the library sees a serial device, the emulator plays the I/O boxes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "io_boxes.h"
+#include "pty_pair.h"
+#include "serial_port.h"
+#include "test_support/temp_dir.h"
+#include "tlkdrv.h"
+
+namespace {
+
+using ht_emulator::Fault;
+using ht_emulator::HtJob;
+using ht_emulator::HtPlan;
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes) {
+        byte = static_cast<char>(generator());
+    }
+    return bytes;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The host's window: keeps the notices, reads the file name on each, and may ask for a stop.
+struct Window : HstMessageSink {
+    Window() { post = &Window::onPost; }
+
+    static void onPost(HstMessageSink* sink, int32_t message, int32_t value) {
+        auto* window = static_cast<Window*>(sink);
+        EXPECT_EQ(message, HST_PROGRESS_MESSAGE);
+        window->percents.push_back(value);
+        char name[HST_FILE_NAME_BUFFER];
+        hst_getcomfname(name);
+        if (*name && (window->names.empty() || window->names.back() != name)) {
+            window->names.emplace_back(name);
+        }
+        if (window->stopAt >= 0 && value >= window->stopAt) {
+            hst_stopreq();
+        }
+    }
+
+    std::vector<int32_t> percents;
+    std::vector<std::string> names;
+    int stopAt = -1;
+};
+
+class HstEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+        hst_sethwnd(reinterpret_cast<HstWindow>(static_cast<HstMessageSink*>(&window)),
+                    HST_PROGRESS_MESSAGE);
+    }
+
+    void TearDown() override {
+        hst_disconnect(1, &empty);
+        hst_close();
+        stopEmulator = true;
+        if (emulator.joinable()) {
+            emulator.join();
+        }
+    }
+
+    std::filesystem::path folder(const std::string& name) {
+        auto path = dir.path() / name;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
+    void startEmulator(std::vector<HtPlan> hts) {
+        plans = std::move(hts);
+        // Opened before the host's first poll: opening flushes what the line holds.
+        std::string error;
+        emulatorPort = tlkdrv::SerialPort::adopt(dup(pty.controller()), emulatorLine, error);
+        ASSERT_TRUE(emulatorPort) << error;
+        emulator = std::thread([this] {
+            ht_emulator::IoBoxes boxes(*emulatorPort, emulatorLine, plans, emulatorLog,
+                                       stopEmulator);
+            boxes.run(false);
+        });
+    }
+
+    void open() {
+        HstLineParam param{4, 0, 0, 1, 30, 500, 2, 0, 0};
+        ASSERT_EQ(hst_open(0, &param), HST_OK);
+    }
+
+    // Registers the IDs and polls until HTs are connected, then reads their records.
+    // A few calls suffice to see that nobody is there: each silent box costs a response time.
+    std::vector<HstConnInfo> connect(const std::vector<std::string>& ids, int boxes = 2,
+                                     int calls = 40) {
+        hst_idtblclr();
+        for (auto id : ids) {
+            hst_idtbladd(id.data());
+        }
+        int16_t count = 0;
+        for (int call = 0; call < calls && count <= 0; ++call) {
+            int32_t value = 1;
+            count = hst_polling(&value, static_cast<int16_t>(boxes));
+        }
+        std::vector<HstConnInfo> records(static_cast<std::size_t>(std::max<int16_t>(count, 0)));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            int16_t read = i == 0 ? hst_getcinffirst(&records[i]) : hst_getcinfnext(&records[i]);
+            EXPECT_EQ(read, i + 1 == records.size() ? HST_LAST_RECORD : HST_OK);
+        }
+        return records;
+    }
+
+    static std::string idOf(const HstConnInfo& info) { return std::string(info.htId, 6); }
+
+    int16_t receive(HstConnInfo& info, const std::filesystem::path& into) {
+        std::string directory = into.string();
+        return hst_filerecv(directory.data(), &info);
+    }
+
+    int16_t send(HstConnInfo& info, const std::filesystem::path& from) {
+        std::string pattern = (from / "*.*").string();
+        return hst_filesend(pattern.data(), &info);
+    }
+
+    test_support::TempDir dir;
+    tlkdrv::PtyPair pty;
+    Window window;
+    HstConnInfo empty{};
+    tlkdrv::LineSettings emulatorLine{19200, 8, tlkdrv::Parity::None, 1, 300, 500, 2};
+    std::vector<HtPlan> plans;
+    std::ostringstream emulatorLog;
+    std::atomic<bool> stopEmulator{false};
+    std::unique_ptr<tlkdrv::SerialPort> emulatorPort;
+    std::thread emulator;
+};
+
+TEST_F(HstEndToEnd, receives_an_hts_files_with_progress_and_names) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "A.DAT", randomBytes(3000, 1));
+    test_support::writeFile(outbox / "B.LOD", randomBytes(100, 2));
+    startEmulator({{2, "HT0001", HtJob::Send, outbox, {}}});
+    open();
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0001");
+    EXPECT_EQ(records[0].jobKind, HST_JOB_HT_SENDS);
+    EXPECT_EQ(records[0].fileCount, 2);
+    EXPECT_EQ(records[0].totalBytes, 3100);
+    EXPECT_EQ(records[0].extraValue, 2);
+
+    auto inbox = folder("received");
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_EQ(hst_geterrinf(), 0);
+    EXPECT_EQ(namesIn(inbox), (std::vector<std::string>{"A.DAT", "B.LOD"}));
+    EXPECT_EQ(test_support::readFile(inbox / "A.DAT"), randomBytes(3000, 1));
+    EXPECT_EQ(test_support::readFile(inbox / "B.LOD"), randomBytes(100, 2));
+    EXPECT_EQ(window.names, (std::vector<std::string>{"A.DAT", "B.LOD"}));
+    ASSERT_FALSE(window.percents.empty());
+    EXPECT_EQ(window.percents.front(), 0);
+    EXPECT_EQ(window.percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(window.percents.begin(), window.percents.end()));
+    char name[HST_FILE_NAME_BUFFER];
+    hst_getcomfname(name);
+    EXPECT_STREQ(name, "");
+
+    EXPECT_EQ(hst_disconnect(1, &empty), HST_OK);
+    EXPECT_EQ(connect({"HT0001"}, 2, 3).size(), 0u) << "released HTs leave their box";
+}
+
+TEST_F(HstEndToEnd, transmits_files_to_an_ht) {
+    auto inbox = folder("ht1");
+    auto outbox = folder("send");
+    test_support::writeFile(outbox / "MASTER.LOD", randomBytes(5000, 3));
+    test_support::writeFile(outbox / "EMPTY.TXT", "");
+    startEmulator({{1, "HT0001", HtJob::Receive, inbox, {}}});
+    open();
+
+    auto records = connect({HST_ANY_HT_ID});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].jobKind, HST_JOB_HOST_SENDS);
+    EXPECT_EQ(send(records[0], outbox), HST_OK);
+    EXPECT_EQ(hst_geterrinf(), 0);
+    EXPECT_EQ(namesIn(inbox), (std::vector<std::string>{"EMPTY.TXT", "MASTER.LOD"}));
+    EXPECT_EQ(test_support::readFile(inbox / "MASTER.LOD"), randomBytes(5000, 3));
+    EXPECT_EQ(window.percents.back(), 100);
+}
+
+TEST_F(HstEndToEnd, installs_an_application_and_sees_the_ht_ask_for_the_end) {
+    auto inbox = folder("ht1");
+    auto app = folder("ap");
+    test_support::writeFile(app / "APP.BIN", randomBytes(2000, 4));
+    test_support::writeFile(app / "APP.MAP", "map");
+    startEmulator({{1, "HT0001", HtJob::Install, inbox, {}}});
+    open();
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].sendKind, HST_SEND_AP_INSTALL);
+    EXPECT_EQ(send(records[0], app), HST_OK);
+    EXPECT_EQ(namesIn(inbox), (std::vector<std::string>{"APP.BIN", "APP.MAP"}));
+
+    // The host polls the HT again after an install; it now asks for the end and is released.
+    auto again = connect({"HT0001"});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].jobKind, HST_JOB_END);
+    EXPECT_EQ(hst_disconnect(0, &again[0]), HST_OK);
+    EXPECT_EQ(connect({"HT0001"}, 2, 3).size(), 0u);
+}
+
+TEST_F(HstEndToEnd, polls_only_accepted_ids_and_serves_several_boxes) {
+    auto one = folder("one");
+    auto two = folder("two");
+    test_support::writeFile(one / "1.DAT", "one");
+    test_support::writeFile(two / "2.DAT", "two");
+    startEmulator({{1, "HT0001", HtJob::Send, one, {}}, {3, "HT0003", HtJob::Send, two, {}}});
+    open();
+
+    EXPECT_EQ(connect({"HT0002"}, 3, 3).size(), 0u);
+    auto records = connect({"HT0003", "HT0001"}, 3);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(idOf(records[0]), "HT0001");
+    EXPECT_EQ(idOf(records[1]), "HT0003");
+    auto inbox = folder("in");
+    EXPECT_EQ(receive(records[1], inbox), HST_OK);
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_EQ(namesIn(inbox), (std::vector<std::string>{"1.DAT", "2.DAT"}));
+}
+
+struct FaultRow {
+    const char* name;
+    HtJob job;
+    Fault fault;
+    int16_t result;
+    int16_t errorWord;
+};
+
+// Rows print as their name, so test listings stay readable.
+void PrintTo(const FaultRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HstEndToEndFaults : public HstEndToEnd, public testing::WithParamInterface<FaultRow> {};
+
+TEST_P(HstEndToEndFaults, end_with_the_right_error_word_and_no_partial_file) {
+    const FaultRow& row = GetParam();
+    auto htFolder = folder("ht");
+    auto hostFolder = folder("host");
+    auto from = row.job == HtJob::Send ? htFolder : hostFolder;
+    test_support::writeFile(from / "DATA.DAT", randomBytes(6000, 5));
+    startEmulator({{1, "HT0001", row.job, htFolder, row.fault}});
+    open();
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    int16_t result =
+        row.job == HtJob::Send ? receive(records[0], hostFolder) : send(records[0], hostFolder);
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(hst_geterrinf(), row.errorWord);
+    auto into = row.job == HtJob::Send ? hostFolder : htFolder;
+    if (row.result == HST_OK) {
+        EXPECT_EQ(test_support::readFile(into / "DATA.DAT"), randomBytes(6000, 5));
+    } else if (row.job == HtJob::Send) {
+        EXPECT_TRUE(namesIn(into).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HstEndToEndFaults,
+    testing::Values(
+        FaultRow{"receive_corrupt_blocks_recovered", HtJob::Send, {Fault::Kind::Corrupt, 2}, 0, 0},
+        FaultRow{"receive_lost_blocks_recovered", HtJob::Send, {Fault::Kind::Drop, 2}, 0, 0},
+        FaultRow{"transmit_naks_recovered", HtJob::Receive, {Fault::Kind::Corrupt, 2}, 0, 0},
+        FaultRow{"transmit_lost_acks_recovered", HtJob::Receive, {Fault::Kind::Drop, 2}, 0, 0},
+        FaultRow{"receive_corrupt_past_retries",
+                 HtJob::Send,
+                 {Fault::Kind::Corrupt, 3},
+                 -1,
+                 HST_ERR_TRANSFER},
+        FaultRow{
+            "receive_lost_past_retries", HtJob::Send, {Fault::Kind::Drop, 3}, -1, HST_ERR_TIMEOUT},
+        FaultRow{"receive_silence", HtJob::Send, {Fault::Kind::Silence, 0}, -1, HST_ERR_TIMEOUT},
+        FaultRow{"transmit_naks_past_retries",
+                 HtJob::Receive,
+                 {Fault::Kind::Corrupt, 3},
+                 -1,
+                 HST_ERR_TRANSFER}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HstEndToEnd, a_stop_during_a_transfer_answers_minus_11_and_leaves_no_partial_file) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "BIG.DAT", randomBytes(40000, 6));
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}, {2, "HT0002", HtJob::Send, outbox, {}}});
+    open();
+
+    auto records = connect({HST_ANY_HT_ID});
+    ASSERT_EQ(records.size(), 2u);
+    auto inbox = folder("in");
+    window.stopAt = 30;
+    EXPECT_EQ(receive(records[0], inbox), HST_STOPPED);
+    EXPECT_TRUE(namesIn(inbox).empty());
+    window.stopAt = -1;
+
+    // The stop was answered once: the line goes on serving the next HT.
+    EXPECT_EQ(receive(records[1], inbox), HST_OK) << "error word " << hst_geterrinf() << '\n'
+                                                  << emulatorLog.str();
+    EXPECT_EQ(namesIn(inbox), std::vector<std::string>{"BIG.DAT"});
+}
+
+TEST_F(HstEndToEnd, a_stop_between_calls_is_answered_by_the_next_poll) {
+    startEmulator({{1, "HT0001", HtJob::End, folder("ht"), {}}});
+    open();
+    hst_stopreq();
+    int32_t value = 1;
+    EXPECT_EQ(hst_polling(&value, 1), HST_STOPPED);
+    auto records = connect({"HT0001"}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].jobKind, HST_JOB_END);
+}
+
+TEST_F(HstEndToEnd, refuses_unsafe_names_with_the_file_open_bit_and_writes_nothing) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "up..DAT", "x");
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}});
+    open();
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    auto inbox = folder("in");
+    EXPECT_EQ(receive(records[0], inbox), -1);
+    EXPECT_EQ(hst_geterrinf(), HST_ERR_FILE_OPEN);
+    EXPECT_TRUE(namesIn(inbox).empty());
+}
+
+TEST(HstOpen, refuses_bad_parameters_and_missing_devices) {
+    struct Row {
+        HstLineParam param;
+        int16_t port;
+    };
+    setenv("TLKDRV_PORT1", "/nonexistent/tty", 1);
+    for (auto [param, port] :
+         {Row{{5, 0, 0, 1, 50, 3000, 3, 0, 0}, 0}, Row{{3, 2, 0, 1, 50, 3000, 3, 0, 0}, 0},
+          Row{{3, 0, 3, 1, 50, 3000, 3, 0, 0}, 0}, Row{{3, 0, 0, 0, 50, 3000, 3, 0, 0}, 0},
+          Row{{3, 0, 0, 1, 29, 3000, 3, 0, 0}, 0}, Row{{3, 0, 0, 1, 50, 10001, 3, 0, 0}, 0},
+          Row{{3, 0, 0, 1, 50, 3000, 100, 0, 0}, 0}, Row{{3, 0, 0, 1, 50, 3000, 3, 0, 0}, 2},
+          Row{{3, 0, 0, 1, 50, 3000, 3, 0, 0}, 1}}) {
+        EXPECT_LT(hst_open(port, &param), 0)
+            << param.comSpeed << param.dataLength << param.parity << param.stopBit << param.linePrmA
+            << ' ' << param.linePrmB << ' ' << param.linePrmC << port;
+    }
+    int32_t value = 1;
+    EXPECT_LT(hst_polling(&value, 1), 0) << "no line is open";
+}
+
+}  // namespace
