@@ -1,0 +1,19 @@
+#pragma once
+
+namespace vdhost {
+
+// How a communication run ended, for a scheduler that started it unattended.
+enum class RunOutcome {
+    normalEnd,     // stopped by Cancel, a stop signal or an HT's end request; every job done
+    openFailed,    // the line could not be opened
+    lineError,     // reading the connection records failed
+    someHtFailed,  // the run ended normally but at least one HT's job failed (a red label)
+};
+
+// The exit code after a fatal error (the end step): the program ends at once.
+constexpr int exitCodeFatalError = 1;
+
+// 0 normal end, 2 open failed, 3 line error, 4 some HT failed.
+int exitCodeOf(RunOutcome outcome);
+
+}  // namespace vdhost
