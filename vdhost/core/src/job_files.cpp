@@ -192,7 +192,6 @@ bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFil
     return files_.guarded(destFile, [&] {
         std::error_code error;
         const bool existed = fs::exists(dest, error);
-        const std::uintmax_t oldSize = existed ? fs::file_size(dest, error) : 0;
         if (error) {
             return errorNumberOf(error);
         }
@@ -201,9 +200,10 @@ bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFil
             return lastFileError();
         }
         FileHandle out = openFile(dest, "ab");
-        if (!out) {
+        if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
             return lastFileError();
         }
+        const auto oldSize = static_cast<std::uintmax_t>(std::ftell(out.get()));
         int failure = copyBlocks(in.get(), out.get());
         if (std::fclose(out.release()) != 0 && failure == 0) {
             failure = lastFileError();
