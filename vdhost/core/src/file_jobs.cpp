@@ -7,7 +7,6 @@
 #include "vdhost/job_lookup.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_display.h"
-#include "vdhost/stop_signal.h"
 
 namespace vdhost {
 namespace {
@@ -28,9 +27,7 @@ FileJobs::FileJobs(const SettingsState& settings, RunState& run, GuardedFiles& f
 
 // A stop signal that came while the library worked counts as the Cancel it stands for.
 bool FileJobs::stopped(std::int16_t result) const {
-    if (stopSignalReceived() && run_.cancelRequested == 0) {
-        requestCancel(line_, run_);
-    }
+    takeStopSignal(line_, run_);
     return result == hstStopped || run_.cancelRequested != 0;
 }
 

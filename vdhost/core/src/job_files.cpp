@@ -165,8 +165,10 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
         total += size;
     }
     return FileTally{
-        static_cast<std::int16_t>(std::min<std::uintmax_t>(count, INT16_MAX)),
-        static_cast<std::int32_t>(std::min<std::uintmax_t>(total, INT32_MAX)),
+        static_cast<std::int16_t>(
+            std::min<std::uintmax_t>(count, std::numeric_limits<std::int16_t>::max())),
+        static_cast<std::int32_t>(
+            std::min<std::uintmax_t>(total, std::numeric_limits<std::int32_t>::max())),
     };
 }
 
@@ -203,7 +205,11 @@ bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFil
         if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
             return lastFileError();
         }
-        const auto oldSize = static_cast<std::uintmax_t>(std::ftell(out.get()));
+        const long oldLength = std::ftell(out.get());
+        if (oldLength < 0) {
+            return lastFileError();
+        }
+        const auto oldSize = static_cast<std::uintmax_t>(oldLength);
         int failure = copyBlocks(in.get(), out.get());
         if (std::fclose(out.release()) != 0 && failure == 0) {
             failure = lastFileError();

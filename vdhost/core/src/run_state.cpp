@@ -23,11 +23,15 @@ std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting) {
     return line.hst_polling(value, static_cast<std::int16_t>(boxCount));
 }
 
-void letEventsThrough(EventPump& pump, HostLine& line, RunState& run) {
-    pump.processPendingEvents();
+void takeStopSignal(HostLine& line, RunState& run) {
     if (stopSignalReceived() && run.cancelRequested == 0) {
         requestCancel(line, run);
     }
+}
+
+void letEventsThrough(EventPump& pump, HostLine& line, RunState& run) {
+    pump.processPendingEvents();
+    takeStopSignal(line, run);
 }
 
 }  // namespace vdhost

@@ -34,8 +34,11 @@ void closeLine(HostLine& line);
 // less none yet, -11 stopped.
 std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting);
 
-// Lets the window handle what is pending, then turns a stop signal that arrived meanwhile into
-// Cancel, so a service manager's SIGTERM stops the run the way the Cancel button does.
+// Turns a stop signal that has arrived into Cancel, so a service manager's SIGTERM stops the run
+// the way the Cancel button does.
+void takeStopSignal(HostLine& line, RunState& run);
+
+// Lets the window handle what is pending, then takes a stop signal that arrived meanwhile.
 void letEventsThrough(EventPump& pump, HostLine& line, RunState& run);
 
 }  // namespace vdhost
