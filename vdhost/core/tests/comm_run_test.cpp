@@ -114,6 +114,24 @@ const RunScenario runScenarios[] = {
      {"HT0001 white"},
      tableIds,
      RunOutcome::normalEnd},
+    {"stop_answered_by_polling",
+     [](Scene& s) {
+         s.line.pollResults = {0, -1, hstStopped};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"stop_while_reading_records",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends)};
+         s.line.recordResults = {0, hstStopped};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::normalEnd},
     {"open_failure_on_port_01",
      [](Scene& s) {
          s.settings.envSetting.comPort = "01";
