@@ -274,6 +274,21 @@ TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
                             "label 0 &&&&&& blue", "error info &&&&&& 6", "scale hidden"));
 }
 
+TEST_F(comm_run, a_cycle_makes_the_library_calls_in_order) {
+    line.pollResults = {1};
+    line.records = {record("HT0001", jobKindHtSends)};
+    line.recordResults = {hstLastRecord};
+    cancelAtPendingEvents(2);
+
+    commRun.execute();
+
+    EXPECT_THAT(line.calls,
+                ElementsAre("open 0", "idtblclr", "idtbladd HT0001", "idtbladd &&&&&&", "polling",
+                            "getcinffirst", "filerecv", "geterrinf", "disconnect 1", "idtblclr",
+                            "idtbladd HT0001", "idtbladd &&&&&&", "polling", "stopreq",
+                            "disconnect 1", "close"));
+}
+
 TEST_F(comm_run, settings_changed_between_runs_apply_at_the_next_run) {
     cancelAtPendingEvents(1);
     commRun.execute();
