@@ -48,7 +48,6 @@ CommRun::CommRun(SettingsState& settings, RunState& run, GuardedFiles& files, Ho
 
 RunOutcome CommRun::execute() {
     const StopSignalScope stopSignals;
-    clearStopSignal();
     window_.setRunMenusEnabled(false);
     display_.clearRunTexts();
     display_.showStatus(statusPolling, 0, "");

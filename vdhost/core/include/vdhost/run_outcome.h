@@ -14,6 +14,18 @@ enum class RunOutcome {
 constexpr int exitCodeFatalError = 1;
 
 // 0 normal end, 2 open failed, 3 line error, 4 some HT failed.
-int exitCodeOf(RunOutcome outcome);
+constexpr int exitCodeOf(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::normalEnd:
+            return 0;
+        case RunOutcome::openFailed:
+            return 2;
+        case RunOutcome::lineError:
+            return 3;
+        case RunOutcome::someHtFailed:
+            return 4;
+    }
+    return exitCodeFatalError;
+}
 
 }  // namespace vdhost

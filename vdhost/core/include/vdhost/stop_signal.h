@@ -4,9 +4,10 @@
 
 namespace vdhost {
 
-// SIGTERM and SIGINT during a run: the handler only sets a flag (all it may safely do); the run's
-// waiting loops see it and stop the run as Cancel does, so the line is released and closed and no
-// file is left half-written. Outside a run the signals keep the handling they had.
+// SIGTERM and SIGINT while the scope lasts (a run; an unattended start from its beginning): the
+// handler only sets a flag (all it may safely do); the run's waiting loops see it and stop the run
+// as Cancel does, so the line is released and closed and no file is left half-written. Outside the
+// scope the signals keep the handling they had.
 class StopSignalScope {
   public:
     StopSignalScope();
@@ -24,7 +25,7 @@ class StopSignalScope {
 // run.
 bool stopSignalReceived();
 
-// Forgets a stop signal (for a new run started by the user after an earlier one was stopped).
+// Forgets a stop signal; for tests, since the program ends after the run a signal stopped.
 void clearStopSignal();
 
 }  // namespace vdhost
