@@ -11,19 +11,29 @@
 #include "app_support/program_info.h"
 #include "frm_vardomat.h"
 #include "host_prompts.h"
+#include "run_hookup.h"
 #include "vdhost/command_line.h"
 #include "vdhost/messages.h"
+#include "vdhost/run_outcome.h"
+#include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
 
 namespace vdhost {
 namespace {
 
+static_assert(exitFatalError == exitCodeFatalError);
+static_assert(exitOpenFailed == exitCodeOf(RunOutcome::openFailed));
+static_assert(exitLineError == exitCodeOf(RunOutcome::lineError));
+static_assert(exitSomeHtFailed == exitCodeOf(RunOutcome::someHtFailed));
+
 std::string usageText() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 3> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 5> codes{{
         {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
         {exitFatalError,
          "a fatal error ended the program (a settings or file error; its box said why)"},
         {exitOpenFailed, "AUTO: the line could not be opened, or no line library could be loaded"},
+        {exitLineError, "AUTO: reading the connection records failed"},
+        {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
     }};
     return "Usage: vdhost [AUTO]\n"
            "       vdhost --help | --version\n"
@@ -66,6 +76,12 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         return exitNormalEnd;
     }
     const bool autoRun = isAutoCommand(commandLineText(arguments));
+    // A scheduler may stop an unattended start at any moment: from here on a stop signal is kept
+    // for the run, which then ends cleanly.
+    std::optional<StopSignalScope> unattendedStop;
+    if (autoRun) {
+        unattendedStop.emplace();
+    }
 
     app_support::prepareDisplayPlatform();
     // Qt sees only the program's name, so that no argument is taken as a Qt option.
@@ -108,19 +124,13 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     FrmVardomat window(settings, files, line.get());
     mainWindow = &window;
 
-    bool openFailed = false;
-    // Until the run is wired in, Execute tells what stands in its way; Cancel stops the library.
-    window.hooks.execute = [&] {
-        if (!line) {
-            showAppError(*prompt, openError, loadError);
-            openFailed = true;
-        }
-    };
-    window.hooks.cancel = [&] {
-        if (line) {
-            line->hst_stopreq();
-        }
-    };
+    std::optional<RunHookup> run;
+    if (line) {
+        run.emplace(window, settings, files, *line);
+    } else {
+        // Without a line library Execute can only say what stands in its way.
+        window.hooks.execute = [&] { showAppError(*prompt, openError, loadError); };
+    }
 
     window.load();
     if (prepareWindow) {
@@ -129,7 +139,7 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     if (autoRun) {
         window.hooks.execute();
         window.close();
-        return openFailed ? exitOpenFailed : exitNormalEnd;
+        return run ? exitCodeOf(run->lastOutcome()) : exitOpenFailed;
     }
     QApplication::exec();
     return exitNormalEnd;

@@ -8,9 +8,11 @@ class FrmVardomat;
 
 // The program's exit codes, for a scheduler that starts it unattended.
 enum VdhostExitCode : int {
-    exitNormalEnd = 0,   // the window was closed, or the AUTO run ended normally
-    exitFatalError = 1,  // a fatal error ended the program (its box said why)
-    exitOpenFailed = 2,  // AUTO: the line could not be opened, or no line library could be loaded
+    exitNormalEnd = 0,     // the window was closed, or the AUTO run ended normally
+    exitFatalError = 1,    // a fatal error ended the program (its box said why)
+    exitOpenFailed = 2,    // AUTO: the line could not be opened, or no line library could be loaded
+    exitLineError = 3,     // AUTO: reading the connection records failed
+    exitSomeHtFailed = 4,  // AUTO: the run ended, but at least one HT's job failed
 };
 
 // One start of vdhost: --help and --version, or the window with its start-up and, for AUTO, one

@@ -44,6 +44,10 @@ GuardedFiles::Outcome GuardedFiles::guard(std::string_view messageText, int igno
     }
 }
 
+bool GuardedFiles::guarded(std::string_view text, const std::function<int()>& operation) {
+    return guard(text, noError, OnFatal::end, operation) == Outcome::done;
+}
+
 int GuardedFiles::startSearch(std::string_view pattern, int attributes) {
     SearchResult result = searchNames(workDir_, pattern, attributes);
     searchNames_ = std::move(result.names);

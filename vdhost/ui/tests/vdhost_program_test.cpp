@@ -1,5 +1,5 @@
 // The real program, started the way a scheduler starts it: without a display, and with AUTO so
-// that it ends by itself.
+// that it ends by itself or when stopped the way a service manager stops it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,9 +20,14 @@ struct ProgramResult {
     std::string err;
 };
 
+// How a test ends an unattended run that would poll on forever (the test library never reports an
+// HT): with SIGTERM once start-up has made the staging folder, as a service manager stops it.
+enum class Stop { none, sigtermWhenRunning };
+
 // Runs vdhost in the folder; library names the line library (VDHOST_TLKDRV), display the display.
 ProgramResult runVdhost(const std::filesystem::path& folder, const QStringList& arguments,
-                        const QString& library, const QString& display = {}) {
+                        const QString& library, const QString& display = {},
+                        Stop stop = Stop::none) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) {
         environment.remove(QString::fromLatin1(name));
@@ -35,6 +40,13 @@ ProgramResult runVdhost(const std::filesystem::path& folder, const QStringList& 
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
     process.start(QStringLiteral(VDHOST_PROGRAM), arguments);
+    if (stop == Stop::sigtermWhenRunning) {
+        while (!std::filesystem::is_directory(folder / "TEMP") &&
+               process.state() != QProcess::NotRunning) {
+            process.waitForFinished(20);
+        }
+        process.terminate();
+    }
     ProgramResult result;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -59,7 +71,7 @@ class vdhost_program : public ::testing::Test {
 TEST_F(vdhost_program, help_lists_every_exit_code_and_version_names_the_program) {
     const ProgramResult help = runVdhost(dir.path(), {"--help"}, fakeLibrary);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* code : {"  0  ", "  1  ", "  2  "}) {
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
         EXPECT_THAT(help.out, HasSubstr(code));
     }
     const ProgramResult version = runVdhost(dir.path(), {"--version"}, fakeLibrary);
@@ -68,8 +80,9 @@ TEST_F(vdhost_program, help_lists_every_exit_code_and_version_names_the_program)
     EXPECT_FALSE(std::filesystem::exists(dir / "hostpc.ini")) << "an info request starts nothing";
 }
 
-TEST_F(vdhost_program, auto_on_a_fresh_folder_creates_the_settings_and_ends_silently) {
-    const ProgramResult result = runVdhost(dir.path(), {"auto"}, fakeLibrary);
+TEST_F(vdhost_program, auto_on_a_fresh_folder_runs_until_sigterm_then_ends_silently) {
+    const ProgramResult result =
+        runVdhost(dir.path(), {"auto"}, fakeLibrary, {}, Stop::sigtermWhenRunning);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(std::filesystem::exists(dir / "hostpc.ini"));
@@ -95,7 +108,8 @@ TEST_F(vdhost_program, a_broken_settings_file_is_a_fatal_error) {
 
 TEST_F(vdhost_program, a_display_that_cannot_be_reached_is_reported_once) {
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X97"));
-    const ProgramResult result = runVdhost(dir.path(), {"AUTO"}, fakeLibrary, ":97");
+    const ProgramResult result =
+        runVdhost(dir.path(), {"AUTO"}, fakeLibrary, ":97", Stop::sigtermWhenRunning);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err,
               "vdhost: no display can be reached at :97; running without a window on screen\n");

@@ -51,6 +51,10 @@ class GuardedFiles {
     // differs only in letter case is the one replaced. False on Cancel.
     bool writeTextFile(std::string_view path, const std::vector<std::string>& lines);
 
+    // Runs operation, which answers a file error number (0 for success), under the same handling
+    // as the routines above, showing text in the box. False when the user gave it up.
+    bool guarded(std::string_view text, const std::function<int()>& operation);
+
     Prompt& prompt() { return prompt_; }
     const std::filesystem::path& workDir() const { return workDir_; }
     [[noreturn]] void end() const { takeEndStep(endStep_); }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "vdhost/host_line.h"
+#include "vdhost/job_files.h"
+#include "vdhost/run_state.h"
+#include "vdhost/settings_state.h"
+
+namespace vdhost {
+
+class EventPump;
+class GuardedFiles;
+
+// The job each connected HT asks for: its files received into its directory, or the files of its
+// kind (or the application) sent to it. Each job answers jobDone, jobFailed or jobStopRun.
+class FileJobs {
+  public:
+    FileJobs(const SettingsState& settings, RunState& run, GuardedFiles& files, HostLine& line,
+             EventPump& pump);
+
+    // Receives the files of record i of connList into its receive directory; in append mode
+    // through tempDir, then appended to the files there.
+    JobResult receiveFiles(std::size_t i);
+    // Sends the files of record i's kind from its transmit directory, or the application. A
+    // missing directory is reported, the line released and closed, and the program ends.
+    JobResult transmitFiles(std::size_t i);
+    // After an application install: waits up to a second for the HT to come back and releases it
+    // when it asks for the end. jobStopRun on a stop request, else jobDone.
+    JobResult repollTerminal(std::size_t i);
+
+  private:
+    bool stopped(std::int16_t result) const;
+
+    const SettingsState& settings_;
+    RunState& run_;
+    GuardedFiles& files_;
+    HostLine& line_;
+    EventPump& pump_;
+    JobFiles jobFiles_;
+};
+
+}  // namespace vdhost

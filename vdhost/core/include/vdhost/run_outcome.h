@@ -1,0 +1,31 @@
+#pragma once
+
+namespace vdhost {
+
+// How a communication run ended, for a scheduler that started it unattended.
+enum class RunOutcome {
+    normalEnd,     // stopped by Cancel, a stop signal or an HT's end request; every job done
+    openFailed,    // the line could not be opened
+    lineError,     // reading the connection records failed
+    someHtFailed,  // the run ended normally but at least one HT's job failed (a red label)
+};
+
+// The exit code after a fatal error (the end step): the program ends at once.
+constexpr int exitCodeFatalError = 1;
+
+// 0 normal end, 2 open failed, 3 line error, 4 some HT failed.
+constexpr int exitCodeOf(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::normalEnd:
+            return 0;
+        case RunOutcome::openFailed:
+            return 2;
+        case RunOutcome::lineError:
+            return 3;
+        case RunOutcome::someHtFailed:
+            return 4;
+    }
+    return exitCodeFatalError;
+}
+
+}  // namespace vdhost

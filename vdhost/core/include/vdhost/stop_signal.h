@@ -1,0 +1,31 @@
+#pragma once
+
+#include <csignal>
+
+namespace vdhost {
+
+// SIGTERM and SIGINT while the scope lasts (a run; an unattended start from its beginning): the
+// handler only sets a flag (all it may safely do); the run's waiting loops see it and stop the run
+// as Cancel does, so the line is released and closed and no file is left half-written. Outside the
+// scope the signals keep the handling they had.
+class StopSignalScope {
+  public:
+    StopSignalScope();
+    ~StopSignalScope();
+    StopSignalScope(const StopSignalScope&) = delete;
+    StopSignalScope& operator=(const StopSignalScope&) = delete;
+
+  private:
+    using Handler = void (*)(int);
+    Handler oldTerm_;
+    Handler oldInt_;
+};
+
+// True once SIGTERM or SIGINT arrived inside a StopSignalScope; the program should end after the
+// run.
+bool stopSignalReceived();
+
+// Forgets a stop signal; for tests, since the program ends after the run a signal stopped.
+void clearStopSignal();
+
+}  // namespace vdhost

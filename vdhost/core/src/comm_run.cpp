@@ -1,0 +1,183 @@
+#include "vdhost/comm_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "vdhost/env_file.h"
+#include "vdhost/file_jobs.h"
+#include "vdhost/guarded_files.h"
+#include "vdhost/ht_id_table.h"
+#include "vdhost/messages.h"
+#include "vdhost/run_display.h"
+#include "vdhost/setting_number.h"
+#include "vdhost/stop_signal.h"
+
+namespace vdhost {
+namespace {
+
+// One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
+constexpr std::int16_t maxHtsPerCycle = 16;
+
+std::int32_t numberOf(std::string_view field) {
+    return settingNumber(field).value_or(0);
+}
+
+}  // namespace
+
+LineParam buildLineParams(const EnvSetting& envSetting) {
+    LineParam param;
+    param.comSpeed = numberOf(envSetting.comSpeed);
+    param.dataLength = numberOf(envSetting.dataLength) == 8 ? 0 : 1;
+    param.parity = numberOf(envSetting.parity);
+    param.stopBit = numberOf(envSetting.stopBit);
+    param.linePrmA = numberOf(envSetting.linePrmA);
+    param.linePrmB = numberOf(envSetting.linePrmB);
+    param.linePrmC = numberOf(envSetting.linePrmC);
+    return param;
+}
+
+CommRun::CommRun(SettingsState& settings, RunState& run, GuardedFiles& files, HostLine& line,
+                 RunDisplay& display, RunWindow& window, EventPump& pump)
+    : settings_(settings),
+      run_(run),
+      files_(files),
+      line_(line),
+      display_(display),
+      window_(window),
+      pump_(pump) {}
+
+RunOutcome CommRun::execute() {
+    const StopSignalScope stopSignals;
+    window_.setRunMenusEnabled(false);
+    display_.clearRunTexts();
+    display_.showStatus(statusPolling, 0, "");
+    display_.showPercent(0);
+    display_.setIconCaption(iconPolling);
+    display_.showTerminalLabel(0, "", labelWaiting);
+    if (window_.minimiseChecked()) {
+        window_.minimise();
+    }
+    display_.showRunControls(true);
+    run_.cancelRequested = 0;
+
+    const RunOutcome outcome = runCommunication();
+
+    display_.setIconCaption(iconIdle);
+    display_.hideRunFrames();
+    display_.showRunControls(false);
+    window_.setRunMenusEnabled(true);
+    return outcome;
+}
+
+void CommRun::cancel() {
+    requestCancel(line_, run_);
+}
+
+RunOutcome CommRun::runCommunication() {
+    run_.cancelRequested = 0;
+    readEnvFile(settings_, files_);
+    if (openLine() != 0) {
+        return RunOutcome::openFailed;
+    }
+    bool anyFailed = false;
+    RunOutcome outcome = RunOutcome::normalEnd;
+    for (;;) {
+        display_.showStatus(statusPolling, 0, "");
+        display_.setIconCaption(iconPolling);
+        std::int16_t n = 0;
+        const JobResult waited = waitForConnections(n);
+        if (waited != jobDone) {
+            if (waited == jobFailed) {
+                outcome = RunOutcome::lineError;
+            }
+            break;
+        }
+        display_.hideErrorInfo();
+        const CycleEnd cycleEnd = serveCycle(n, anyFailed);
+        display_.hideScale();
+        line_.hst_disconnect(1, ConnInfo{});
+        if (cycleEnd == CycleEnd::stop) {
+            break;
+        }
+    }
+    closeLine(line_);
+    if (outcome == RunOutcome::normalEnd && anyFailed) {
+        outcome = RunOutcome::someHtFailed;
+    }
+    return outcome;
+}
+
+CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
+    FileJobs jobs(settings_, run_, files_, line_, pump_);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        display_.showPercent(0);
+        display_.showJobFrames();
+        const ConnInfo& record = run_.connList[i];
+        const std::string id = record.htId;
+        // An HT asking for a job this host does not know is not served, and shows it.
+        JobResult r = jobFailed;
+        if (record.jobKind == jobKindHtSends) {
+            display_.showStatus(statusTransmitting, jobReceiveFile, id);
+            r = jobs.receiveFiles(i);
+        } else if (record.jobKind == jobKindHostSends) {
+            const bool install = record.sendKind == sendKindApInstall;
+            display_.showStatus(statusTransmitting, install ? jobApInstall : jobTransmitFile, id);
+            r = jobs.transmitFiles(i);
+        }
+        if (r == jobStopRun) {
+            return CycleEnd::stop;
+        }
+        anyFailed = anyFailed || r == jobFailed;
+        const auto k = static_cast<std::int16_t>(i);
+        display_.showTerminalLabel(k, id, r == jobFailed ? labelErrorEnd : labelDone);
+        display_.showErrorInfo(id, line_.hst_geterrinf());
+        display_.hideScale();
+    }
+    return CycleEnd::goOn;
+}
+
+std::int16_t CommRun::openLine() {
+    run_.lineParams = buildLineParams(settings_.envSetting);
+    const auto port = static_cast<std::int16_t>(numberOf(settings_.envSetting.comPort));
+    if (line_.hst_open(port, run_.lineParams) >= 0) {
+        return 0;
+    }
+    showAppError(files_.prompt(), openError, "COM" + std::to_string(port));
+    return 1;
+}
+
+JobResult CommRun::waitForConnections(std::int16_t& count) {
+    line_.hst_idtblclr();
+    if (settings_.htIdCount == 0) {
+        line_.hst_idtbladd(std::string(catchAllHtId));
+    }
+    for (std::int16_t k = 0; k < settings_.htIdCount; ++k) {
+        line_.hst_idtbladd(settings_.htIdTable[static_cast<std::size_t>(k)].htId);
+    }
+    std::int16_t r = 0;
+    // No time limit and no pause: the library's polling call itself waits on the line. Cancel is
+    // also honoured when the library does not answer the stop request with -11.
+    do {
+        r = pollLine(line_, settings_.envSetting);
+        letEventsThrough(pump_, line_, run_);
+    } while (r <= 0 && r != hstStopped && run_.cancelRequested == 0);
+    if (r <= 0) {
+        return jobStopRun;
+    }
+    count = std::min(r, maxHtsPerCycle);
+    run_.connCount = count;
+    run_.connList.assign(static_cast<std::size_t>(count), ConnInfo{});
+    display_.showTerminalLabel(0, "", labelWaiting);
+    std::int16_t g = 0;
+    for (std::size_t i = 0; i < run_.connList.size(); ++i) {
+        ConnInfo& record = run_.connList[i];
+        g = i == 0 ? line_.hst_getcinffirst(record) : line_.hst_getcinfnext(record);
+        if (record.jobKind == jobKindEnd || g == hstStopped) {
+            return jobStopRun;
+        }
+        display_.showTerminalLabel(static_cast<std::int16_t>(i), record.htId, labelWaiting);
+    }
+    return g == 0 || g == hstLastRecord ? jobDone : jobFailed;
+}
+
+}  // namespace vdhost

@@ -1,0 +1,244 @@
+#include "vdhost/job_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "vdhost/file_error_numbers.h"
+#include "vdhost/file_search.h"
+#include "vdhost/guarded_files.h"
+#include "vdhost/path_names.h"
+#include "vdhost/text_file.h"
+#include "vdhost/text_rules.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t appendBlockSize = 512;
+constexpr std::string_view stagingFolderName = "SEND";
+constexpr std::string_view loadFileEnding = ".LOD";
+constexpr std::string_view mapFileEnding = ".MAP";
+
+int errorNumberOf(const std::error_code& error) {
+    return error ? fileErrorNumber(error) : 0;
+}
+
+// The error of the last C file call; a short read or write without errno still counts as an
+// input/output error.
+int lastFileError() {
+    return fileErrorNumber(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+}
+
+bool endsWith(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() && name.substr(name.size() - ending.size()) == ending;
+}
+
+bool sendsStraightFromSource(const ConnInfo& record, std::string_view kind) {
+    return upperCased(kind) == "ALL" || record.sendKind == sendKindApInstall;
+}
+
+FileHandle openFile(const fs::path& path, const char* mode) {
+    errno = 0;
+    return FileHandle(std::fopen(path.c_str(), mode));
+}
+
+// Copies src to the end of dest through one 512-byte block; 0 or the file error number. A block
+// that the read does not fill is the file's last one and is written as far as it was read.
+int copyBlocks(std::FILE* src, std::FILE* dest) {
+    std::array<char, appendBlockSize> block{};
+    for (;;) {
+        errno = 0;
+        const std::size_t read = std::fread(block.data(), 1, block.size(), src);
+        if (read < block.size() && std::ferror(src)) {
+            return lastFileError();
+        }
+        if (read > 0 && std::fwrite(block.data(), 1, read, dest) != read) {
+            return lastFileError();
+        }
+        if (read < block.size()) {
+            return 0;
+        }
+    }
+}
+
+// Puts dest back as it was before a failed append: cut to its old length, or gone if it was new.
+void restore(const fs::path& dest, bool existed, std::uintmax_t oldSize) {
+    std::error_code ignored;
+    if (existed) {
+        fs::resize_file(dest, oldSize, ignored);
+    } else {
+        fs::remove(dest, ignored);
+    }
+}
+
+}  // namespace
+
+bool kindSelects(std::string_view kind, std::string_view name) {
+    const std::string code = upperCased(kind);
+    const bool loadFile = endsWith(upperCased(name), loadFileEnding);
+    if (code == "LOD") {
+        return loadFile;
+    }
+    if (code == "OTR") {
+        return !loadFile;
+    }
+    return code == "ALL";
+}
+
+JobFiles::JobFiles(GuardedFiles& files, std::string tempDir)
+    : files_(files), tempDir_(std::move(tempDir)) {}
+
+std::string JobFiles::stagingDir() const {
+    std::string dir = tempDir_;
+    addBackslash(dir);
+    return dir + std::string(stagingFolderName);
+}
+
+std::vector<std::string> JobFiles::listFiles(std::string d) {
+    addBackslash(d);
+    std::vector<std::string> names;
+    for (std::string name = files_.findFirst(d + "*.*", plainFilesOnly); !name.empty();
+         name = files_.findNext()) {
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::optional<std::string> JobFiles::stageFiles(const ConnInfo& record, const std::string& d,
+                                                std::string_view kind) {
+    if (sendsStraightFromSource(record, kind)) {
+        return d;
+    }
+    const std::string staging = stagingDir();
+    files_.makeDir(staging);
+    // Copies left behind by an interrupted run must not travel with this transmission.
+    removeStagedFiles(record, kind);
+    std::string source = d;
+    addBackslash(source);
+    std::string target = staging;
+    addBackslash(target);
+    for (const std::string& name : listFiles(d)) {
+        if (kindSelects(kind, name) && !copyFile(source + name, target + upperCased(name))) {
+            return std::nullopt;
+        }
+    }
+    return staging;
+}
+
+void JobFiles::removeStagedFiles(const ConnInfo& record, std::string_view kind) {
+    if (sendsStraightFromSource(record, kind)) {
+        return;
+    }
+    std::string staging = stagingDir();
+    addBackslash(staging);
+    for (const std::string& name : listFiles(staging)) {
+        removeFile(staging + name);
+    }
+}
+
+std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std::string& s) {
+    std::string dir = s;
+    addBackslash(dir);
+    std::uintmax_t count = 0;
+    std::uintmax_t total = 0;
+    for (const std::string& name : listFiles(s)) {
+        // The map files of an application install travel with it but are not announced.
+        if (record.sendKind == sendKindApInstall && endsWith(upperCased(name), mapFileEnding)) {
+            continue;
+        }
+        const fs::path path = resolvePath(files_.workDir(), dir + name);
+        std::uintmax_t size = 0;
+        const bool sized = files_.guarded(dir + name, [&] {
+            std::error_code error;
+            size = fs::file_size(path, error);
+            return errorNumberOf(error);
+        });
+        if (!sized) {
+            return std::nullopt;
+        }
+        ++count;
+        total += size;
+    }
+    return FileTally{
+        static_cast<std::int16_t>(
+            std::min<std::uintmax_t>(count, std::numeric_limits<std::int16_t>::max())),
+        static_cast<std::int32_t>(
+            std::min<std::uintmax_t>(total, std::numeric_limits<std::int32_t>::max())),
+    };
+}
+
+bool JobFiles::appendReceivedFiles(const std::string& dest, const std::string& src) {
+    std::string destDir = dest;
+    addBackslash(destDir);
+    std::string srcDir = src;
+    addBackslash(srcDir);
+    bool allAppended = true;
+    for (const std::string& name : listFiles(src)) {
+        if (appendFile(destDir + upperCased(name), srcDir + name)) {
+            removeFile(srcDir + name);
+        } else {
+            allAppended = false;
+        }
+    }
+    return allAppended;
+}
+
+bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
+    const fs::path dest = findExistingName(resolvePath(files_.workDir(), destFile));
+    const fs::path src = resolvePath(files_.workDir(), srcFile);
+    return files_.guarded(destFile, [&] {
+        std::error_code error;
+        const bool existed = fs::exists(dest, error);
+        if (error) {
+            return errorNumberOf(error);
+        }
+        FileHandle in = openFile(src, "rb");
+        if (!in) {
+            return lastFileError();
+        }
+        FileHandle out = openFile(dest, "ab");
+        if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
+            return lastFileError();
+        }
+        const long oldLength = std::ftell(out.get());
+        if (oldLength < 0) {
+            return lastFileError();
+        }
+        const auto oldSize = static_cast<std::uintmax_t>(oldLength);
+        int failure = copyBlocks(in.get(), out.get());
+        if (std::fclose(out.release()) != 0 && failure == 0) {
+            failure = lastFileError();
+        }
+        if (failure != 0) {
+            restore(dest, existed, oldSize);
+        }
+        return failure;
+    });
+}
+
+bool JobFiles::copyFile(const std::string& from, const std::string& to) {
+    const fs::path source = resolvePath(files_.workDir(), from);
+    const fs::path target = resolvePath(files_.workDir(), to);
+    return files_.guarded(from, [&] {
+        std::error_code error;
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+        return errorNumberOf(error);
+    });
+}
+
+// An exact name: a file named with "*" or "?" must not take its neighbours with it.
+bool JobFiles::removeFile(const std::string& path) {
+    const fs::path target = resolvePath(files_.workDir(), path);
+    return files_.guarded(path, [&] {
+        std::error_code error;
+        fs::remove(target, error);
+        return errorNumberOf(error);
+    });
+}
+
+}  // namespace vdhost

@@ -1,0 +1,57 @@
+#include "vdhost/job_lookup.h"
+
+#include <algorithm>
+
+namespace vdhost {
+namespace {
+
+enum SettingsDir { applicationDir = 0, receiveDir = 1, transmitDir = 2 };
+
+const HtIdEntry* loadedEntry(const SettingsState& state, std::int16_t k) {
+    const bool loaded = k >= 0 && k < state.htIdCount && k < std::int16_t{htIdTableSize};
+    return loaded ? &state.htIdTable[static_cast<std::size_t>(k)] : nullptr;
+}
+
+const std::string& orDefault(const std::string& own, const std::string& settings) {
+    return own.empty() ? settings : own;
+}
+
+// A kind of blanks asks for the settings' kind; one of NULs is a field the file never reached.
+bool kindLeftOpen(std::string_view kind) {
+    return std::all_of(kind.begin(), kind.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+}  // namespace
+
+std::int16_t findTerminalIndex(const SettingsState& state, std::string_view id) {
+    const auto loaded = state.htIdTable.begin() + state.htIdCount;
+    auto found = std::find_if(state.htIdTable.begin(), loaded,
+                              [&](const HtIdEntry& entry) { return entry.htId == id; });
+    if (found == loaded) {
+        found = std::find_if(state.htIdTable.begin(), loaded,
+                             [](const HtIdEntry& entry) { return entry.htId == catchAllHtId; });
+    }
+    return static_cast<std::int16_t>(found - state.htIdTable.begin());
+}
+
+std::string jobDirectory(const SettingsState& state, const ConnInfo& record, std::int16_t k) {
+    const auto& dir = state.envSetting.dir;
+    const HtIdEntry* entry = loadedEntry(state, k);
+    if (record.jobKind != jobKindHtSends) {
+        if (record.sendKind == sendKindApInstall) {
+            return dir[applicationDir];
+        }
+        return entry ? orDefault(entry->transDir, dir[transmitDir]) : dir[transmitDir];
+    }
+    return entry ? orDefault(entry->recvDir, dir[receiveDir]) : dir[receiveDir];
+}
+
+std::string terminalFileKind(const SettingsState& state, std::int16_t k) {
+    const HtIdEntry* entry = loadedEntry(state, k);
+    if (entry == nullptr || kindLeftOpen(entry->fileKind)) {
+        return state.envSetting.fileKind.str();
+    }
+    return entry->fileKind.str();
+}
+
+}  // namespace vdhost

@@ -1,0 +1,37 @@
+#include "vdhost/run_state.h"
+
+#include "vdhost/run_display.h"
+#include "vdhost/setting_number.h"
+#include "vdhost/stop_signal.h"
+
+namespace vdhost {
+
+void requestCancel(HostLine& line, RunState& run) {
+    line.hst_stopreq();
+    run.cancelRequested = -1;
+}
+
+void closeLine(HostLine& line) {
+    line.hst_disconnect(1, ConnInfo{});
+    line.hst_close();
+}
+
+std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting) {
+    // The library wants the value 1 here; what it means is its own business.
+    std::int32_t value = 1;
+    const int boxCount = settingNumber(envSetting.boxNum).value_or(0);
+    return line.hst_polling(value, static_cast<std::int16_t>(boxCount));
+}
+
+void takeStopSignal(HostLine& line, RunState& run) {
+    if (stopSignalReceived() && run.cancelRequested == 0) {
+        requestCancel(line, run);
+    }
+}
+
+void letEventsThrough(EventPump& pump, HostLine& line, RunState& run) {
+    pump.processPendingEvents();
+    takeStopSignal(line, run);
+}
+
+}  // namespace vdhost

@@ -1,0 +1,330 @@
+#include "vdhost/comm_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include "support/row_name.h"
+#include "support/run_test.h"
+#include "vdhost/stop_signal.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+ConnInfo record(const std::string& htId, std::int32_t jobKind, std::int32_t sendKind = 0) {
+    ConnInfo info;
+    info.htId = htId;
+    info.jobKind = jobKind;
+    info.sendKind = sendKind;
+    return info;
+}
+
+class comm_run : public testing::RunTest {
+  protected:
+    comm_run() {
+        settings.htIdTable[0] = {"HT0001", "", "", "   "};
+        settings.htIdTable[1] = {"&&&&&&", "", "", "   "};
+        settings.htIdCount = 2;
+    }
+
+    // Presses Cancel at the given call of the event pump.
+    void cancelAtPendingEvents(int call) {
+        display.onPendingEvents = [this, call](int n) {
+            if (n == call) {
+                commRun.cancel();
+            }
+        };
+    }
+
+    CommRun commRun{settings, run, files, line, display, display, display};
+};
+
+// What one scenario sets up before Execute.
+struct Scene {
+    testing::ScriptedLine& line;
+    testing::RecordingDisplay& display;
+    CommRun& commRun;
+    SettingsState& settings;
+    std::function<void()> writeSettings;
+};
+
+struct RunScenario {
+    const char* name;
+    std::function<void(Scene&)> script;
+    std::vector<std::string> lineCalls;  // opens, transfers, stop requests, releases, closes
+    std::vector<std::string> labels;     // the HT labels at the end, as "ID colour"
+    std::vector<std::string> registeredIds;
+    RunOutcome outcome;
+};
+
+void cancelAt(Scene& scene, int call) {
+    scene.display.onPendingEvents = [&commRun = scene.commRun, call](int n) {
+        if (n == call) {
+            commRun.cancel();
+        }
+    };
+}
+
+const std::vector<std::string> tableIds = {"HT0001", "&&&&&&"};
+
+const RunScenario runScenarios[] = {
+    {"no_ht_until_cancel",
+     [](Scene& s) { cancelAt(s, 5); },
+     {"open 0", "stopreq", "disconnect 1", "close"},
+     {},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"cancel_during_a_job",
+     [](Scene& s) {
+         s.line.pollResults = {1};
+         s.line.records = {record("HT0001", jobKindHtSends)};
+         s.line.transfers = {{0, [&s](auto&, auto&) { s.commRun.cancel(); }}};
+     },
+     {"open 0", "filerecv", "stopreq", "disconnect 1", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"three_hts_the_second_failing",
+     [](Scene& s) {
+         s.line.pollResults = {3};
+         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends),
+                           record("HT0003", jobKindHtSends)};
+         s.line.recordResults = {0, 0, hstLastRecord};
+         s.line.transfers = {{0, {}}, {-5, {}}, {0, {}}};
+         cancelAt(s, 2);
+     },
+     {"open 0", "filerecv", "filerecv", "filerecv", "disconnect 1", "stopreq", "disconnect 1",
+      "close"},
+     {"HT0001 blue", "HT0002 red", "HT0003 blue"},
+     tableIds,
+     RunOutcome::someHtFailed},
+    {"end_request_in_the_middle",
+     [](Scene& s) {
+         s.line.pollResults = {3};
+         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindEnd),
+                           record("HT0003", jobKindHtSends)};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"stop_answered_by_polling",
+     [](Scene& s) {
+         s.line.pollResults = {0, -1, hstStopped};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"stop_while_reading_records",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends)};
+         s.line.recordResults = {0, hstStopped};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"open_failure_on_port_01",
+     [](Scene& s) {
+         s.settings.envSetting.comPort = "01";
+         s.writeSettings();
+         s.line.openResult = -1;
+     },
+     {"open 1"},
+     {},
+     {},
+     RunOutcome::openFailed},
+    {"empty_ht_id_table",
+     [](Scene& s) {
+         s.settings.htIdCount = 0;
+         s.line.pollResults = {1};
+         s.line.records = {record("ZZ9999", jobKindHtSends)};
+         cancelAt(s, 2);
+     },
+     {"open 0", "filerecv", "disconnect 1", "stopreq", "disconnect 1", "close"},
+     {"ZZ9999 blue"},
+     {"&&&&&&"},
+     RunOutcome::normalEnd},
+    {"last_record_unreadable",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends)};
+         s.line.recordResults = {0, -5};
+     },
+     {"open 0", "disconnect 1", "close"},
+     {"HT0001 white", "HT0002 white"},
+     tableIds,
+     RunOutcome::lineError},
+    {"unknown_job_kind_not_served",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {record("HT0001", 7), record("HT0002", jobKindHtSends)};
+         cancelAt(s, 2);
+     },
+     {"open 0", "filerecv", "disconnect 1", "stopreq", "disconnect 1", "close"},
+     {"HT0001 red", "HT0002 blue"},
+     tableIds,
+     RunOutcome::someHtFailed},
+    {"sigterm_while_polling",
+     [](Scene& s) {
+         s.display.onPendingEvents = [](int n) {
+             if (n == 3) {
+                 std::raise(SIGTERM);
+             }
+         };
+     },
+     {"open 0", "stopreq", "disconnect 1", "close"},
+     {},
+     tableIds,
+     RunOutcome::normalEnd},
+    {"sigint_during_a_job",
+     [](Scene& s) {
+         s.line.pollResults = {1};
+         s.line.records = {record("HT0001", jobKindHtSends)};
+         s.line.transfers = {{0, [](auto&, auto&) { std::raise(SIGINT); }}};
+     },
+     {"open 0", "filerecv", "stopreq", "disconnect 1", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::normalEnd},
+};
+
+class comm_run_scenario : public comm_run, public ::testing::WithParamInterface<RunScenario> {};
+
+TEST_P(comm_run_scenario, ends_with_the_library_calls_of_its_cause) {
+    const RunScenario& row = GetParam();
+    prompt.script({PromptAnswer::ok});
+    Scene scene{line, display, commRun, settings, [this] { writeSettings(); }};
+    row.script(scene);
+
+    const RunOutcome outcome = commRun.execute();
+
+    EXPECT_THAT(line.lineCalls(), ElementsAreArray(row.lineCalls));
+    EXPECT_THAT(display.shownLabels(), ElementsAreArray(row.labels));
+    EXPECT_THAT(line.registeredIds, ElementsAreArray(row.registeredIds));
+    EXPECT_EQ(outcome, row.outcome);
+    EXPECT_TRUE(display.menusEnabled);
+    clearStopSignal();
+}
+
+INSTANTIATE_TEST_SUITE_P(runs, comm_run_scenario, ::testing::ValuesIn(runScenarios),
+                         testing::rowName);
+
+TEST_F(comm_run, open_failure_names_the_port_and_leaves_the_line_alone) {
+    settings.envSetting.comPort = "01";
+    writeSettings();
+    line.openResult = -1;
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::openFailed);
+
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Open error\rCOM1");
+    EXPECT_EQ(line.count("disconnect 1") + line.count("close"), 0);
+}
+
+TEST_F(comm_run, a_stop_signal_is_kept_for_the_program_and_the_old_handling_comes_back) {
+    display.onPendingEvents = [](int) { std::raise(SIGTERM); };
+    const auto before = std::signal(SIGTERM, SIG_IGN);
+
+    commRun.execute();
+
+    EXPECT_TRUE(stopSignalReceived());
+    EXPECT_EQ(std::signal(SIGTERM, before), SIG_IGN);
+    clearStopSignal();
+}
+
+TEST_F(comm_run, execute_locks_the_menus_for_the_run_and_gives_them_back) {
+    display.minimiseIsChecked = true;
+    cancelAtPendingEvents(1);
+
+    commRun.execute();
+
+    const std::vector<std::string>& events = display.events;
+    ASSERT_GE(events.size(), 12u);
+    EXPECT_THAT(std::vector(events.begin(), events.begin() + 8),
+                ElementsAre("menus off", "texts cleared", "status 0 0 ", "percent 0", "icon 1",
+                            "labels cleared", "minimised", "controls shown"));
+    EXPECT_THAT(std::vector(events.end() - 4, events.end()),
+                ElementsAre("icon 0", "run frames hidden", "controls hidden", "menus on"));
+}
+
+TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
+    line.records = {record("&&&&&&", jobKindHostSends, sendKindApInstall)};
+    line.errorWords = {6};
+    // The install polls once more for the HT (answered at once), then the next cycle is cancelled.
+    line.pollResults = {1, 1};
+    cancelAtPendingEvents(3);
+
+    commRun.execute();
+
+    const auto& events = display.events;
+    const auto start = std::find(events.begin(), events.end(), "error info hidden");
+    ASSERT_NE(start, events.end());
+    EXPECT_THAT(std::vector(start, start + 7),
+                ElementsAre("error info hidden", "percent 0", "job frames", "status 1 0 &&&&&&",
+                            "label 0 &&&&&& blue", "error info &&&&&& 6", "scale hidden"));
+}
+
+TEST_F(comm_run, a_cycle_makes_the_library_calls_in_order) {
+    line.pollResults = {1};
+    line.records = {record("HT0001", jobKindHtSends)};
+    line.recordResults = {hstLastRecord};
+    cancelAtPendingEvents(2);
+
+    commRun.execute();
+
+    EXPECT_THAT(line.calls,
+                ElementsAre("open 0", "idtblclr", "idtbladd HT0001", "idtbladd &&&&&&", "polling",
+                            "getcinffirst", "filerecv", "geterrinf", "disconnect 1", "idtblclr",
+                            "idtbladd HT0001", "idtbladd &&&&&&", "polling", "stopreq",
+                            "disconnect 1", "close"));
+}
+
+TEST_F(comm_run, settings_changed_between_runs_apply_at_the_next_run) {
+    cancelAtPendingEvents(1);
+    commRun.execute();
+    EXPECT_EQ(line.openedWith, (LineParam{3, 0, 0, 1, 50, 3000, 3, 0, 0}));
+
+    settings.envSetting.boxNum = "04";
+    settings.envSetting.comSpeed = "02";
+    settings.envSetting.dataLength = "07";
+    writeSettings();
+    settings.envSetting.boxNum = "16";  // the run must read the file, not trust memory
+    display.pumpCalls = 0;
+    commRun.execute();
+
+    EXPECT_THAT(line.polledBoxCounts, ElementsAre(16, 4));
+    EXPECT_EQ(line.openedWith, (LineParam{2, 1, 0, 1, 50, 3000, 3, 0, 0}));
+}
+
+TEST_F(comm_run, more_records_than_labels_are_cut_to_sixteen) {
+    line.pollResults = {20};
+    std::int16_t count = 0;
+
+    EXPECT_EQ(commRun.waitForConnections(count), jobDone);
+
+    EXPECT_EQ(count, 16);
+    EXPECT_EQ(run.connCount, 16);
+    EXPECT_EQ(run.connList.size(), 16u);
+    EXPECT_THAT(line.registeredIds, ElementsAreArray(tableIds));
+}
+
+TEST(run_outcome, exit_codes_tell_a_scheduler_how_the_run_went) {
+    EXPECT_EQ(exitCodeOf(RunOutcome::normalEnd), 0);
+    EXPECT_EQ(exitCodeFatalError, 1);
+    EXPECT_EQ(exitCodeOf(RunOutcome::openFailed), 2);
+    EXPECT_EQ(exitCodeOf(RunOutcome::lineError), 3);
+    EXPECT_EQ(exitCodeOf(RunOutcome::someHtFailed), 4);
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,213 @@
+#include "vdhost/file_jobs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "support/run_test.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::ProgramEnded;
+
+class file_jobs : public testing::RunTest {
+  protected:
+    file_jobs() {
+        dir.write("send/A.LOD", "aaaa");
+        dir.write("send/c.txt", "ccc");
+        dir.write("app/PROG.EXE", "program");
+        dir.write("app/prog.map", "map");
+    }
+
+    // Puts one record into connList, as the run does after polling.
+    ConnInfo& connect(const std::string& htId, std::int32_t jobKind, std::int32_t sendKind = 0) {
+        ConnInfo info;
+        info.htId = htId;
+        info.jobKind = jobKind;
+        info.sendKind = sendKind;
+        run.connList = {info};
+        run.connCount = 1;
+        return run.connList[0];
+    }
+
+    // A transfer that writes the given files into the place it was asked to fill.
+    static testing::ScriptedLine::Transfer writing(std::int16_t result,
+                                                   std::map<std::string, std::string> content) {
+        return {result, [content](const std::string& where, ConnInfo&) {
+                    for (const auto& [name, bytes] : content) {
+                        test_support::writeFile(fs::path(where) / name, bytes);
+                    }
+                }};
+    }
+
+    std::vector<std::string> namesIn(const std::string& folder) {
+        return JobFiles(files, run.tempDir).listFiles(path(folder));
+    }
+
+    FileJobs jobs{settings, run, files, line, display};
+};
+
+TEST_F(file_jobs, receiving_goes_straight_into_the_receive_directory) {
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(0, {{"in.dat", "new"}})};
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+
+    EXPECT_THAT(line.transferPlaces, ElementsAre(path("recv")));
+    EXPECT_EQ(dir.read("recv/in.dat"), "new");
+}
+
+TEST_F(file_jobs, append_mode_receives_into_temp_and_appends) {
+    settings.appendFlag = true;
+    dir.write("recv/In.Dat", "old+");
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(0, {{"IN.DAT", "new"}})};
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+
+    EXPECT_THAT(line.transferPlaces, ElementsAre(path("TEMP")));
+    EXPECT_EQ(dir.read("recv/In.Dat"), "old+new");
+    EXPECT_THAT(namesIn("TEMP"), IsEmpty());
+}
+
+TEST_F(file_jobs, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) {
+    settings.appendFlag = true;
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(-5, {{"IN.DAT", "part1"}}), writing(0, {{"MORE.DAT", "m"}})};
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobFailed);
+    EXPECT_EQ(dir.read("TEMP/IN.DAT"), "part1");
+    EXPECT_THAT(namesIn("recv"), IsEmpty());
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+    EXPECT_THAT(namesIn("recv"), ElementsAre("IN.DAT", "MORE.DAT"));
+}
+
+TEST_F(file_jobs, a_stopped_or_cancelled_reception_stops_the_run) {
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {{hstStopped, {}}, {0, {}}};
+    EXPECT_EQ(jobs.receiveFiles(0), jobStopRun);
+
+    run.cancelRequested = -1;
+    EXPECT_EQ(jobs.receiveFiles(0), jobStopRun);
+}
+
+TEST_F(file_jobs, transmitting_sends_the_staged_kind_and_announces_it) {
+    settings.htIdTable[0].fileKind = "lod";
+    ConnInfo& record = connect("HT0001", jobKindHostSends);
+    std::vector<std::string> stagedWhileSending;
+    line.transfers = {
+        {0, [&](const std::string&, ConnInfo&) { stagedWhileSending = namesIn("TEMP/SEND"); }}};
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobDone);
+
+    EXPECT_THAT(stagedWhileSending, ElementsAre("A.LOD"));
+    EXPECT_EQ(line.transferPlaces[0], path("TEMP/SEND/*.*"));
+    EXPECT_EQ(line.sentRecords[0].fileCount, 1);
+    EXPECT_EQ(line.sentRecords[0].totalBytes, 4);
+    EXPECT_EQ(record.fileCount, 1);
+    EXPECT_THAT(namesIn("TEMP/SEND"), IsEmpty());
+    EXPECT_THAT(namesIn("send"), ElementsAre("A.LOD", "c.txt"));
+}
+
+TEST_F(file_jobs, an_ht_with_its_own_transmit_directory_sends_from_there) {
+    fs::create_directory(dir / "own");
+    dir.write("own/OWN.TXT", "own");
+    settings.htIdTable[1] = settings.htIdTable[0];
+    settings.htIdTable[0] = {"HT0007", "", path("own"), "ALL"};
+    settings.htIdCount = 2;
+    const ConnInfo own = connect("HT0007", jobKindHostSends);
+    connect("HT0008", jobKindHostSends);  // served through the catch-all
+    run.connList.insert(run.connList.begin(), own);
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobDone);
+    EXPECT_EQ(jobs.transmitFiles(1), jobDone);
+
+    EXPECT_THAT(line.transferPlaces, ElementsAre(path("own/*.*"), path("send/*.*")));
+    EXPECT_EQ(line.sentRecords[0].fileCount, 1);
+    EXPECT_EQ(line.sentRecords[1].fileCount, 2);
+}
+
+TEST_F(file_jobs, staged_copies_go_whatever_the_send_answers) {
+    settings.envSetting.fileKind = "OTR";
+    connect("HT0001", jobKindHostSends);
+    line.transfers = {{-5, {}}, {hstStopped, {}}};
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+    EXPECT_THAT(namesIn("TEMP/SEND"), IsEmpty());
+    EXPECT_EQ(jobs.transmitFiles(0), jobStopRun);
+    EXPECT_THAT(namesIn("TEMP/SEND"), IsEmpty());
+    EXPECT_THAT(namesIn("send"), ElementsAre("A.LOD", "c.txt"));
+}
+
+TEST_F(file_jobs, an_install_counts_without_map_files_and_repolls_the_ht) {
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    line.pollResults = {0, 1};
+    ConnInfo ending;
+    ending.htId = "HT0001";
+    ending.jobKind = jobKindEnd;
+    line.records = {ending};
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobDone);
+
+    EXPECT_EQ(line.transferPlaces[0], path("app/*.*"));
+    EXPECT_EQ(line.sentRecords[0].fileCount, 1);
+    EXPECT_EQ(line.sentRecords[0].totalBytes, 7);
+    EXPECT_THAT(line.registeredIds, ElementsAre("HT0001"));
+    EXPECT_EQ(line.count("polling"), 2);
+    ASSERT_EQ(line.releasedRecords.size(), 1u);
+    EXPECT_EQ(line.releasedRecords[0], ending);
+}
+
+TEST_F(file_jobs, the_install_is_judged_by_the_send_kind_the_library_left) {
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    line.transfers = {{0, [](const std::string&, ConnInfo& record) { record.sendKind = 0; }}};
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobDone);
+    EXPECT_EQ(line.count("polling"), 0);
+}
+
+TEST_F(file_jobs, a_stop_while_repolling_stops_the_run) {
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    display.onPendingEvents = [this](int) { requestCancel(line, run); };
+
+    EXPECT_EQ(jobs.repollTerminal(0), jobStopRun);
+    EXPECT_EQ(line.count("getcinffirst"), 0);
+}
+
+TEST_F(file_jobs, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    // A real polling call waits on the line; a short pause keeps the count of calls small.
+    display.onPendingEvents = [](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+
+    EXPECT_EQ(jobs.repollTerminal(0), jobDone);
+
+    EXPECT_GT(line.count("polling"), 1);
+    EXPECT_EQ(line.count("getcinffirst"), 1);
+    EXPECT_THAT(line.releasedRecords, IsEmpty());
+}
+
+TEST_F(file_jobs, a_missing_transmit_directory_ends_the_program_after_closing_the_line) {
+    settings.htIdTable[0].transDir = path("gone");
+    connect("HT0001", jobKindHostSends);
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(jobs.transmitFiles(0), ProgramEnded);
+
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Pass error\r" + path("gone"));
+    EXPECT_THAT(line.calls, ElementsAre("disconnect 1", "close"));
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,24 @@
+#include "run_hookup.h"
+
+#include "frm_vardomat.h"
+#include "vdhost/stop_signal.h"
+
+namespace vdhost {
+
+RunHookup::RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files,
+                     HostLine& line)
+    : window_(window), commRun_(settings, run_, files, line, window, window, window) {
+    window_.hooks.execute = [this] { execute(); };
+    window_.hooks.cancel = [this] { commRun_.cancel(); };
+}
+
+void RunHookup::execute() {
+    run_.tempDir = window_.tempDir();
+    lastOutcome_ = commRun_.execute();
+    // A service manager that stopped the run wants the program gone, not an idle window.
+    if (stopSignalReceived()) {
+        window_.close();
+    }
+}
+
+}  // namespace vdhost

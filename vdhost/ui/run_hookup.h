@@ -1,0 +1,29 @@
+#pragma once
+
+#include "vdhost/comm_run.h"
+#include "vdhost/run_outcome.h"
+#include "vdhost/run_state.h"
+
+namespace vdhost {
+
+class FrmVardomat;
+
+// Hooks the communication run into the main window: Execute runs it, the Cancel button and a close
+// refused during the run stop it. A run stopped by SIGTERM or SIGINT closes the window afterwards,
+// which ends the program.
+class RunHookup {
+  public:
+    RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files, HostLine& line);
+
+    RunOutcome lastOutcome() const { return lastOutcome_; }
+
+  private:
+    void execute();
+
+    FrmVardomat& window_;
+    RunState run_;
+    CommRun commRun_;
+    RunOutcome lastOutcome_ = RunOutcome::normalEnd;
+};
+
+}  // namespace vdhost

@@ -1,0 +1,89 @@
+#include "run_hookup.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "frm_vardomat.h"
+#include "support/scripted_line.h"
+#include "support/scripted_prompt.h"
+#include "test_support/temp_dir.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::ElementsAre;
+
+ConnInfo receiving(const std::string& htId) {
+    ConnInfo info;
+    info.htId = htId;
+    info.jobKind = jobKindHtSends;
+    return info;
+}
+
+// The real window, offscreen, over a folder of its own, with the run hooked in against the scripted
+// line.
+class run_hookup : public ::testing::Test {
+  protected:
+    run_hookup() { window.load(); }
+
+    QAction* action(const char* name) const { return window.findChild<QAction*>(name); }
+    // Clicks Cancel the next time the run lets the window's events through.
+    void clickCancelSoon() {
+        QTimer::singleShot(
+            0, &window, [this] { window.findChild<QPushButton*>("cmdTransmitCancel")->click(); });
+    }
+
+    test_support::TempDir dir;
+    testing::ScriptedPrompt prompt;
+    GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
+    SettingsState settings;
+    FrmVardomat window{settings, files, nullptr};
+    testing::ScriptedLine line;
+    RunHookup hookup{window, settings, files, line};
+};
+
+TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
+    line.pollResults = {2};
+    line.records = {receiving("HT0001"), receiving("HT0002")};
+    line.transfers = {{0, {}}, {-5, [this](auto&, auto&) { clickCancelSoon(); }}};
+
+    action("mnuTransmit")->trigger();
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "filerecv", "filerecv", "disconnect 1",
+                                              "stopreq", "disconnect 1", "close"));
+    EXPECT_EQ(line.transferPlaces.at(0), settings.envSetting.dir[1]);
+    EXPECT_EQ(window.findChild<QLabel*>("lblHandyID_0")->text(), "HT0001");
+    EXPECT_EQ(window.findChild<QLabel*>("lblHandyID_1")->text(), "HT0002");
+    EXPECT_EQ(hookup.lastOutcome(), RunOutcome::someHtFailed);
+    EXPECT_TRUE(action("mnuTransmit")->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
+}
+
+TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
+    line.pollResults = {0, 0};
+    QTimer::singleShot(0, &window, [this] { window.close(); });
+
+    window.hooks.execute();
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "stopreq", "disconnect 1", "close"));
+    EXPECT_EQ(hookup.lastOutcome(), RunOutcome::normalEnd);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(run_hookup, an_unattended_run_reports_a_failed_open) {
+    line.openResult = -1;
+    prompt.script({PromptAnswer::ok});
+
+    window.hooks.execute();
+
+    EXPECT_EQ(exitCodeOf(hookup.lastOutcome()), 2);
+    EXPECT_EQ(prompt.boxes.at(0).text, "Open error\rCOM0");
+}
+
+}  // namespace
+}  // namespace vdhost
