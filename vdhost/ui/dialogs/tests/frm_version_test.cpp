@@ -37,6 +37,14 @@ TEST_F(frm_version, shows_name_build_and_version_under_the_main_window_icon) {
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmdOK")->text(), "OK");
 }
 
+TEST_F(frm_version, both_labels_fit_inside_the_window) {
+    for (const char* name : {"lblVersion(0)", "lblVersion(1)"}) {
+        const QLabel& label = *dialog.findChild<QLabel*>(name);
+        EXPECT_LE(label.x() + label.width(), dialog.width()) << name;
+    }
+    EXPECT_GE(dialog.width(), 287);
+}
+
 struct CloseCase {
     const char* name;
     void (*close)(FrmVersion& dialog);
