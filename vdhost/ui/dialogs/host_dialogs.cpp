@@ -16,7 +16,8 @@ void showLoaded(QPointer<Dialog>& loaded, const Load& load) {
         loaded = load();
     }
     loaded->exec();
-    if (loaded->closedByCloseBox()) {
+    // The main window may have unloaded every dialog while this one was up.
+    if (!loaded.isNull() && loaded->closedByCloseBox()) {
         delete loaded.data();
     }
 }
