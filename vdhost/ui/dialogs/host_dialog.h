@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "dialogs/twips.h"
+#include "vdhost/display_rules.h"
 
 class QLabel;
 
