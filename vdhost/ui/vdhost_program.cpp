@@ -9,6 +9,8 @@
 
 #include "app_support/headless.h"
 #include "app_support/program_info.h"
+#include "dialog_hooks.h"
+#include "dialogs/host_dialogs.h"
 #include "frm_vardomat.h"
 #include "host_prompts.h"
 #include "run_hookup.h"
@@ -123,6 +125,8 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     SettingsState settings;
     FrmVardomat window(settings, files, line.get());
     mainWindow = &window;
+    HostDialogs dialogs(settings, files, &window);
+    hookDialogs(window, dialogs);
 
     std::optional<RunHookup> run;
     if (line) {

@@ -99,4 +99,8 @@ int twipsToPixels(int twips, double logicalDpi) {
     return static_cast<int>(std::lround(twips * logicalDpi / twipsPerInch));
 }
 
+int pixelsToTwips(int pixels, double logicalDpi) {
+    return static_cast<int>(std::lround(pixels * twipsPerInch / logicalDpi));
+}
+
 }  // namespace vdhost

@@ -141,12 +141,13 @@ std::string_view hostText(int base) {
     return textByNumber(base + LANG_OFFSET);
 }
 
-std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount) {
+std::vector<std::vector<std::string>> textLists(const TextLookup& text, int firstBase,
+                                                int listCount) {
     std::vector<std::vector<std::string>> lists;
     int base = firstBase;
     for (int i = 0; i < listCount; ++i) {
         std::vector<std::string>& list = lists.emplace_back();
-        for (std::string_view item = hostText(base++); item != listEnd; item = hostText(base++)) {
+        for (std::string_view item = text(base++); item != listEnd; item = text(base++)) {
             if (item.empty()) {
                 lists.pop_back();
                 return lists;
@@ -155,6 +156,10 @@ std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount
         }
     }
     return lists;
+}
+
+std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount) {
+    return textLists(hostText, firstBase, listCount);
 }
 
 }  // namespace vdhost

@@ -90,6 +90,13 @@ TEST(TwipsToPixels, FifteenTwipsPerPixelAt96Dpi) {
     EXPECT_EQ(twipsToPixels(0, 96), 0);
 }
 
+TEST(PixelsToTwips, BackToTheNearestWholeTwip) {
+    EXPECT_EQ(pixelsToTwips(586, 96), 8790);
+    EXPECT_EQ(pixelsToTwips(211, 120), 2532);
+    EXPECT_EQ(pixelsToTwips(-10, 96), -150);
+    EXPECT_EQ(twipsToPixels(pixelsToTwips(211, 120), 120), 211);
+}
+
 TEST(DisplayTables, TextsFromTheTableAndFixedCaptions) {
     const DisplayTables tables = loadDisplayTables();
     EXPECT_EQ(tables.statusTexts[1], "Transmitting");

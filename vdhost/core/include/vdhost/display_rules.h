@@ -59,4 +59,7 @@ TwipsRect htLabelPlace(int k);
 // Twips to pixels: 1440 twips to the logical inch, so 15 twips per pixel at 96 dpi.
 int twipsToPixels(int twips, double logicalDpi);
 
+// Pixels back to whole twips (a control that sized itself to its text), rounded to the nearest.
+int pixelsToTwips(int pixels, double logicalDpi);
+
 }  // namespace vdhost

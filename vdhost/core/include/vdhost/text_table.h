@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,16 @@ std::string_view textByNumber(int number);
 // The text of base number base in the language of this build (base + LANG_OFFSET).
 std::string_view hostText(int base);
 
+// A text looked up by base number; hostText in the program, a table of their own in tests.
+using TextLookup = std::function<std::string_view(int base)>;
+
 // Reads listCount consecutive lists starting at base number firstBase: each list runs up to the
 // next "end" item, and the next list begins right after it. Reading stops before a list that
 // reaches a number the table does not hold, so a damaged table cannot make the reader run away.
+std::vector<std::vector<std::string>> textLists(const TextLookup& text, int firstBase,
+                                                int listCount);
+
+// textLists over this build's own texts.
 std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount);
 
 }  // namespace vdhost

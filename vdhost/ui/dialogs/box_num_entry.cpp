@@ -1,0 +1,62 @@
+#include "dialogs/box_num_entry.h"
+
+#include <cstdio>
+
+#include "vdhost/setting_number.h"
+
+namespace vdhost {
+namespace {
+
+constexpr int backspaceCode = 8;
+constexpr int enterCode = 13;
+constexpr int escapeCode = 27;
+constexpr int lowestBoxNum = 1;
+constexpr int highestBoxNum = 16;
+// Any value above the highest number is refused alike, so counting may stop there.
+constexpr int countingLimit = 1000;
+
+}  // namespace
+
+BoxNumKey boxNumKey(int characterCode) {
+    switch (characterCode) {
+        case backspaceCode:
+            return BoxNumKey::pass;
+        case enterCode:
+            return BoxNumKey::store;
+        case escapeCode:
+            return BoxNumKey::leave;
+        default:
+            return characterCode >= '0' && characterCode <= '9' ? BoxNumKey::pass
+                                                                : BoxNumKey::swallow;
+    }
+}
+
+int leadingDigitsValue(std::string_view text) {
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        if (value < countingLimit) {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return value;
+}
+
+std::optional<std::string> boxNumField(std::string_view text) {
+    const int value = leadingDigitsValue(text);
+    if (value < lowestBoxNum || value > highestBoxNum) {
+        return std::nullopt;
+    }
+    char field[3];
+    std::snprintf(field, sizeof field, "%02d", value);
+    return std::string(field);
+}
+
+std::string boxNumShown(const FixedText<2>& boxNum) {
+    const std::optional<int> value = settingNumber(boxNum);
+    return value ? std::to_string(*value) : std::string();
+}
+
+}  // namespace vdhost

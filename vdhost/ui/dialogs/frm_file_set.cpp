@@ -1,0 +1,139 @@
+#include "dialogs/frm_file_set.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "vdhost/env_file.h"
+#include "vdhost/guarded_files.h"
+#include "vdhost/settings_state.h"
+#include "vdhost/text_table.h"
+
+namespace vdhost {
+namespace {
+
+constexpr int captionText = 300;
+constexpr int firstLabelText = 310;
+constexpr int okText = 320;
+constexpr int cancelText = 330;
+constexpr int firstFileKindText = 340;
+constexpr int fileKindCount = 3;
+constexpr int appendText = 350;
+constexpr std::string_view appendModeText = "APPEND";
+
+constexpr int labelLeft = 240;
+constexpr std::array<int, FrmFileSet::dirCount + 1> labelTops = {240, 1080, 1920, 2760};
+constexpr int boxBelowLabel = 240;
+constexpr int dirBoxWidth = 5415;
+constexpr int dirBoxHeight = 405;
+constexpr TwipsRect fileKindPlace{240, 3000, 5415, 360};
+constexpr TwipsRect appendPlace{5880, 3000, 2055, 375};
+constexpr TwipsRect okPlace{6120, 480, 1575, 495};
+constexpr TwipsRect cancelPlace{6120, 1200, 1575, 495};
+
+// A directory box selects its whole text whenever the focus leaves it, so that coming back to it
+// finds a value ready to be typed over.
+class DirBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        selectAll();
+    }
+};
+
+QString tableText(int base) {
+    return fromTableText(hostText(base));
+}
+
+}  // namespace
+
+FrmFileSet::FrmFileSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
+    : HostDialog(mainWindow, 7890, 3600), state_(state), files_(files) {
+    setWindowTitle(tableText(captionText));
+    for (int i = 0; i < dirCount + 1; ++i) {
+        lblFileSet_[i] = new QLabel(this);
+        lblFileSet_[i]->setObjectName(QStringLiteral("lblFileSet(%1)").arg(i));
+        placeLabel(*lblFileSet_[i], tableText(firstLabelText + i), labelLeft, labelTops[i]);
+    }
+    for (int i = 0; i < dirCount; ++i) {
+        txtDir_[i] = new DirBox(this);
+        txtDir_[i]->setObjectName(QStringLiteral("txtDir(%1)").arg(i));
+        place(*txtDir_[i], {labelLeft, labelTops[i] + boxBelowLabel, dirBoxWidth, dirBoxHeight});
+    }
+    dblFileKind_ = new QComboBox(this);
+    dblFileKind_->setObjectName(QStringLiteral("dblFileKind"));
+    for (int i = 0; i < fileKindCount; ++i) {
+        dblFileKind_->addItem(tableText(firstFileKindText + i));
+    }
+    place(*dblFileKind_, fileKindPlace);
+    cmdFileSetOK_ = new QPushButton(tableText(okText), this);
+    cmdFileSetOK_->setObjectName(QStringLiteral("cmdFileSetOK"));
+    cmdFileSetOK_->setDefault(true);
+    place(*cmdFileSetOK_, okPlace);
+    cmdFileSetCancel_ = new QPushButton(tableText(cancelText), this);
+    cmdFileSetCancel_->setObjectName(QStringLiteral("cmdFileSetCancel"));
+    place(*cmdFileSetCancel_, cancelPlace);
+    chkAppend_ = new QCheckBox(tableText(appendText), this);
+    chkAppend_->setObjectName(QStringLiteral("chkAppend"));
+    place(*chkAppend_, appendPlace);
+
+    setTabOrder(txtDir_[0], txtDir_[1]);
+    setTabOrder(txtDir_[1], txtDir_[2]);
+    setTabOrder(txtDir_[2], dblFileKind_);
+    setTabOrder(dblFileKind_, cmdFileSetOK_);
+    setTabOrder(cmdFileSetOK_, cmdFileSetCancel_);
+    setTabOrder(cmdFileSetCancel_, chkAppend_);
+
+    connect(cmdFileSetOK_, &QPushButton::clicked, this, &FrmFileSet::confirm);
+    connect(cmdFileSetCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    centreOnMainWindow();
+}
+
+void FrmFileSet::showEvent(QShowEvent* event) {
+    HostDialog::showEvent(event);
+    showStoredValues();
+    txtDir_[0]->setFocus();
+}
+
+void FrmFileSet::showStoredValues() {
+    for (int i = 0; i < dirCount; ++i) {
+        txtDir_[i]->setText(fromRecordText(state_.envSetting.dir[i]));
+        txtDir_[i]->selectAll();
+    }
+    dblFileKind_->setCurrentIndex(fileKindIndex(state_.envSetting.fileKind));
+    chkAppend_->setChecked(state_.appendFlag);
+}
+
+void FrmFileSet::confirm() {
+    if (!storeDirectories()) {
+        return;
+    }
+    state_.appendFlag = chkAppend_->isChecked();
+    state_.envSetting.appendMode = state_.appendFlag ? std::string(appendModeText) : std::string();
+    state_.envSetting.fileKind =
+        fileKindCode(static_cast<std::int16_t>(dblFileKind_->currentIndex()));
+    writeEnvFile(state_, files_);
+    accept();
+}
+
+bool FrmFileSet::storeDirectories() {
+    for (int i = 0; i < dirCount; ++i) {
+        // Taken as typed: a closing separator or blanks stay part of the name.
+        const std::string dir = toRecordText(txtDir_[i]->text());
+        if (!files_.existsDir(dir)) {
+            QApplication::beep();
+            txtDir_[i]->setFocus();
+            return false;
+        }
+        state_.envSetting.dir[i] = dir;
+    }
+    return true;
+}
+
+}  // namespace vdhost

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+
+#include "dialogs/host_dialog.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vdhost {
+
+// frmVersion: the host's name, build and version under the main window's icon. OK, Enter and Esc
+// close it; its owner unloads it each time, so every showing builds it afresh.
+class FrmVersion : public HostDialog {
+    Q_OBJECT
+
+  public:
+    explicit FrmVersion(QWidget* mainWindow);
+
+  private:
+    QLabel* imgVersion_ = nullptr;
+    std::array<QLabel*, 2> lblVersion_{};
+    QPushButton* cmdOK_ = nullptr;
+};
+
+}  // namespace vdhost

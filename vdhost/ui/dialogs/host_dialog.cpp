@@ -1,0 +1,87 @@
+#include "dialogs/host_dialog.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace vdhost {
+namespace {
+
+QFont dialogFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    // Where the font is missing, a plain sans-serif face takes its place.
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+constexpr Qt::WindowFlags dialogFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                             Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+HostDialog::HostDialog(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips)
+    : QDialog(mainWindow, dialogFrameFlags), clientHeightTwips_(clientHeightTwips) {
+    setFont(dialogFont());
+    if (mainWindow != nullptr) {
+        setWindowIcon(mainWindow->windowIcon());
+    }
+    setClientWidthTwips(clientWidthTwips);
+}
+
+void HostDialog::setClientWidthTwips(int widthTwips) {
+    setFixedSize(pixelsX(widthTwips), pixelsY(clientHeightTwips_));
+}
+
+void HostDialog::place(QWidget& control, const TwipsRect& rect) const {
+    control.setGeometry(pixelsX(rect.left), pixelsY(rect.top), pixelsX(rect.width),
+                        pixelsY(rect.height));
+}
+
+int HostDialog::placeLabel(QLabel& label, const QString& text, int left, int top) const {
+    label.setText(text);
+    label.adjustSize();
+    label.move(pixelsX(left), pixelsY(top));
+    return pixelsToTwips(label.width(), logicalDpiX());
+}
+
+void HostDialog::moveLeftTwips(QWidget& control, int left) const {
+    control.move(pixelsX(left), control.y());
+}
+
+void HostDialog::centreOnMainWindow() {
+    const QWidget* mainWindow = parentWidget();
+    if (mainWindow == nullptr) {
+        return;
+    }
+    const QRect outer = mainWindow->frameGeometry();
+    move(outer.left() + (outer.width() - width()) / 2,
+         outer.top() + (outer.height() - height()) / 2);
+}
+
+void HostDialog::closeEvent(QCloseEvent* event) {
+    closedByCloseBox_ = true;
+    QDialog::closeEvent(event);
+}
+
+int HostDialog::pixelsX(int twips) const {
+    return twipsToPixels(twips, logicalDpiX());
+}
+
+int HostDialog::pixelsY(int twips) const {
+    return twipsToPixels(twips, logicalDpiY());
+}
+
+QString fromRecordText(const std::string& text) {
+    return QString::fromLocal8Bit(text);
+}
+
+std::string toRecordText(const QString& text) {
+    return text.toLocal8Bit().toStdString();
+}
+
+QString fromTableText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace vdhost

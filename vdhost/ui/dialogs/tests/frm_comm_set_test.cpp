@@ -1,0 +1,192 @@
+#include "dialogs/frm_comm_set.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+
+#include "dialog_test.h"
+#include "support/row_name.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::StartsWith;
+
+class frm_comm_set : public testing::DialogTest {
+  protected:
+    QComboBox& list(int i) {
+        return *dialog().findChild<QComboBox*>(QStringLiteral("dblCommPrm(%1)").arg(i));
+    }
+    QPushButton& button(const char* name) {
+        return *dialog().findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    FrmCommSet& dialog() {
+        if (!dialog_) {
+            dialog_ = std::make_unique<FrmCommSet>(state, files, &mainWindow);
+        }
+        return *dialog_;
+    }
+    QStringList selectedTexts() {
+        QStringList texts;
+        for (int i = 0; i < commListCount; ++i) {
+            texts << list(i).currentText();
+        }
+        return texts;
+    }
+
+    std::unique_ptr<FrmCommSet> dialog_;
+};
+
+TEST_F(frm_comm_set, showing_selects_the_stored_values_with_focus_on_the_speed) {
+    state.envSetting.comSpeed = "03";
+    state.envSetting.parity = "02";
+    state.envSetting.dataLength = "07";
+    state.envSetting.stopBit = "02";
+    state.envSetting.comPort = "01";
+    showAndActivate(dialog());
+    EXPECT_EQ(selectedTexts(), (QStringList{"9600BPS", "Even", "7bit", "2bit", "COM1"}));
+    EXPECT_EQ(QApplication::focusWidget(), &list(0));
+}
+
+TEST_F(frm_comm_set, enter_stores_the_choice_and_rewrites_the_settings_file) {
+    showAndActivate(dialog());
+    QTest::keyClick(&list(0), Qt::Key_Down);
+    EXPECT_EQ(list(0).currentText(), "19200BPS");
+    QTest::keyClick(&list(0), Qt::Key_Return);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(state.envSetting.comSpeed.str(), "04");
+    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI16000408000100500300003\r\n"));
+}
+
+TEST_F(frm_comm_set, ok_click_stores_data_length_and_stop_bit_by_their_rules) {
+    state.envSetting.dataLength = "07";
+    state.envSetting.stopBit = "02";
+    showAndActivate(dialog());
+    QTest::keyClick(&list(2), Qt::Key_Up);
+    EXPECT_EQ(list(2).currentText(), "8bit");
+    QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
+    EXPECT_EQ(state.envSetting.dataLength.str(), "08");
+    EXPECT_EQ(state.envSetting.stopBit.str(), "02");
+    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI16000308000200500300003\r\n"));
+
+    showAndActivate(dialog());
+    QTest::keyClick(&list(2), Qt::Key_Down);
+    QTest::keyClick(&list(3), Qt::Key_Up);
+    QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
+    EXPECT_EQ(state.envSetting.dataLength.str(), "07");
+    EXPECT_EQ(state.envSetting.stopBit.str(), "01");
+}
+
+TEST_F(frm_comm_set, ok_without_change_rewrites_the_same_settings) {
+    dir.write("hostpc.ini", "edited elsewhere\r\n");
+    showAndActivate(dialog());
+    QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
+    EXPECT_EQ(settingsFile(), storedSettings);
+}
+
+struct LeaveCase {
+    const char* name;
+    void (*leave)(FrmCommSet& dialog);
+};
+
+class frm_comm_set_leaving : public frm_comm_set,
+                             public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(frm_comm_set_leaving, stores_nothing_and_the_next_showing_selects_the_record) {
+    const EnvSetting before = state.envSetting;
+    showAndActivate(dialog());
+    for (int i = 0; i < commListCount; ++i) {
+        QTest::keyClick(&list(i), Qt::Key_Down);
+    }
+    GetParam().leave(dialog());
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(state.envSetting, before);
+    EXPECT_EQ(settingsFile(), storedSettings);
+
+    showAndActivate(dialog());
+    EXPECT_EQ(selectedTexts(), (QStringList{"9600BPS", "None", "8bit", "1bit", "COM0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, frm_comm_set_leaving,
+    ::testing::Values(LeaveCase{"cancel_click",
+                                [](FrmCommSet& d) {
+                                    QTest::mouseClick(d.findChild<QPushButton*>(
+                                                          QStringLiteral("cmdTransmitSetCancel")),
+                                                      Qt::LeftButton);
+                                }},
+                      LeaveCase{"escape",
+                                [](FrmCommSet& d) {
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                                    EXPECT_FALSE(d.closedByCloseBox());
+                                }},
+                      LeaveCase{"close_box",
+                                [](FrmCommSet& d) {
+                                    testing::clickCloseBox(d);
+                                    EXPECT_TRUE(d.closedByCloseBox());
+                                }}),
+    testing::rowName);
+
+TEST_F(frm_comm_set, tab_goes_through_the_lists_then_ok_then_cancel) {
+    showAndActivate(dialog());
+    std::vector<QString> order;
+    for (int i = 0; i < commListCount + 2; ++i) {
+        order.push_back(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre("dblCommPrm(0)", "dblCommPrm(1)", "dblCommPrm(2)",
+                                              "dblCommPrm(3)", "dblCommPrm(4)", "cmdTransmitSetOK",
+                                              "cmdTransmitSetCancel"));
+}
+
+TEST_F(frm_comm_set, a_table_with_an_extra_speed_shifts_the_later_lists) {
+    std::map<int, std::string> table;
+    int base = commListsFirstBase;
+    for (const char* item :
+         {"1200BPS", "2400BPS", "4800BPS", "9600BPS", "19200BPS", "38400BPS", "end",
+          "None",    "Odd",     "Even",    "end",     "8bit",     "7bit",     "end",
+          "1bit",    "2bit",    "end",     "COM0",    "COM1",     "end"}) {
+        table[base++] = item;
+    }
+    const auto text = [&table](int number) -> std::string_view {
+        const auto found = table.find(number);
+        return found == table.end() ? hostText(number) : std::string_view(found->second);
+    };
+    dialog_ = std::make_unique<FrmCommSet>(state, files, &mainWindow, text);
+    std::vector<int> counts;
+    for (int i = 0; i < commListCount; ++i) {
+        counts.push_back(list(i).count());
+    }
+    EXPECT_THAT(counts, ::testing::ElementsAre(6, 3, 2, 2, 2));
+    EXPECT_EQ(list(0).itemText(5), "38400BPS");
+    EXPECT_EQ(list(4).itemText(1), "COM1");
+}
+
+TEST_F(frm_comm_set, is_placed_on_the_main_window_at_load_only) {
+    const QRect main = mainWindow.frameGeometry();
+    showAndActivate(dialog());
+    EXPECT_EQ(dialog().pos(), QPoint(main.left() + (main.width() - dialog().width()) / 2,
+                                     main.top() + (main.height() - dialog().height()) / 2));
+    QTest::keyClick(&list(0), Qt::Key_Escape);
+
+    const QPoint placed = dialog().pos();
+    mainWindow.move(300, 250);
+    showAndActivate(dialog());
+    EXPECT_EQ(dialog().pos(), placed);
+}
+
+TEST_F(frm_comm_set, shows_the_english_texts) {
+    EXPECT_EQ(dialog().windowTitle(), "Communication");
+    EXPECT_EQ(button("cmdTransmitSetOK").text(), "OK");
+    EXPECT_EQ(button("cmdTransmitSetCancel").text(), "Cancel");
+    EXPECT_EQ(dialog().findChild<QLabel*>(QStringLiteral("lblTransmitSet(4)"))->text(), "COM port");
+    EXPECT_EQ(dialog().size(), QSize(534, 190));
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,194 @@
+#include "dialogs/frm_file_set.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialog_test.h"
+#include "support/row_name.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::HasSubstr;
+
+class frm_file_set : public testing::DialogTest {
+  protected:
+    FrmFileSet dialog{state, files, &mainWindow};
+
+    QLineEdit& txtDir(int i) {
+        return *dialog.findChild<QLineEdit*>(QStringLiteral("txtDir(%1)").arg(i));
+    }
+    QComboBox& dblFileKind() { return *dialog.findChild<QComboBox*>("dblFileKind"); }
+    QCheckBox& chkAppend() { return *dialog.findChild<QCheckBox*>("chkAppend"); }
+    QPushButton& button(const char* name) {
+        return *dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // Types text over the box's whole content.
+    void retype(int i, const std::string& text) {
+        txtDir(i).selectAll();
+        QTest::keyClicks(&txtDir(i), QString::fromStdString(text));
+    }
+    void clickOk() { QTest::mouseClick(&button("cmdFileSetOK"), Qt::LeftButton); }
+};
+
+TEST_F(frm_file_set, showing_fills_the_boxes_with_their_whole_text_selected) {
+    state.envSetting.fileKind = "OTR";
+    state.appendFlag = true;
+    showAndActivate(dialog);
+    for (int i = 0; i < FrmFileSet::dirCount; ++i) {
+        EXPECT_EQ(txtDir(i).text().toStdString(), state.envSetting.dir[i]);
+        EXPECT_EQ(txtDir(i).selectedText(), txtDir(i).text());
+    }
+    EXPECT_EQ(dblFileKind().currentText(), "Others");
+    EXPECT_TRUE(chkAppend().isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), &txtDir(0));
+}
+
+TEST_F(frm_file_set, ok_with_existing_directories_stores_all_and_writes_the_file) {
+    std::filesystem::create_directory(dir / "other");
+    showAndActivate(dialog);
+    retype(1, path("other"));
+    dblFileKind().setFocus();
+    QTest::keyClick(&dblFileKind(), Qt::Key_Up);
+    QTest::keyClick(&dblFileKind(), Qt::Key_Up);
+    QTest::mouseClick(&chkAppend(), Qt::LeftButton);
+    QTest::keyClick(&txtDir(0), Qt::Key_Return);
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.envSetting.dir[1], path("other"));
+    EXPECT_EQ(state.envSetting.fileKind.str(), "LOD");
+    EXPECT_TRUE(state.appendFlag);
+    EXPECT_EQ(state.envSetting.appendMode, "APPEND");
+    EXPECT_EQ(settingsFile(), "HOSTPC.INI16000308000100500300003\r\n" + path("app") + "\r\n" +
+                                  path("other") + "\r\n" + path("send") +
+                                  "\r\nLOD\r\nHOSTPCID.INF\r\nAPPEND\r\n");
+}
+
+TEST_F(frm_file_set, a_missing_second_directory_keeps_the_dialog_open_and_the_file_unchanged) {
+    std::filesystem::create_directory(dir / "new_app");
+    showAndActivate(dialog);
+    retype(0, path("new_app"));
+    retype(1, path("missing"));
+    QTest::keyClick(&txtDir(1), Qt::Key_Return);
+
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &txtDir(1));
+    EXPECT_EQ(settingsFile(), storedSettings);
+    EXPECT_EQ(state.envSetting.dir[0], path("new_app"));
+    EXPECT_EQ(state.envSetting.dir[1], path("recv"));
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    QTest::mouseClick(&button("cmdFileSetCancel"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    showAndActivate(dialog);
+    EXPECT_EQ(txtDir(0).text().toStdString(), path("new_app"));
+    EXPECT_EQ(txtDir(1).text().toStdString(), path("recv"));
+}
+
+TEST_F(frm_file_set, a_directory_with_a_closing_separator_is_stored_with_it) {
+    showAndActivate(dialog);
+    retype(2, path("send") + "/");
+    clickOk();
+    EXPECT_EQ(state.envSetting.dir[2], path("send") + "/");
+    EXPECT_THAT(settingsFile(), HasSubstr(path("send") + "/\r\n"));
+}
+
+TEST_F(frm_file_set, unchecking_append_mode_stores_the_empty_text) {
+    state.appendFlag = true;
+    state.envSetting.appendMode = "APPEND";
+    showAndActivate(dialog);
+    QTest::keyClick(&chkAppend(), Qt::Key_Space);
+    clickOk();
+    EXPECT_FALSE(state.appendFlag);
+    EXPECT_EQ(state.envSetting.appendMode, "");
+}
+
+TEST_F(frm_file_set, choosing_others_stores_otr) {
+    showAndActivate(dialog);
+    QTest::keyClick(&dblFileKind(), Qt::Key_Up);
+    EXPECT_EQ(dblFileKind().currentText(), "Others");
+    clickOk();
+    EXPECT_EQ(state.envSetting.fileKind.str(), "OTR");
+    EXPECT_THAT(settingsFile(), HasSubstr("\r\nOTR\r\n"));
+}
+
+TEST_F(frm_file_set, leaving_a_box_with_tab_and_coming_back_finds_its_whole_text_selected) {
+    showAndActivate(dialog);
+    QTest::keyClick(&txtDir(0), Qt::Key_End);
+    EXPECT_TRUE(txtDir(0).selectedText().isEmpty());
+    QTest::keyClick(&txtDir(0), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &txtDir(1));
+    EXPECT_EQ(txtDir(0).selectedText(), txtDir(0).text());
+    QTest::keyClick(&txtDir(1), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &txtDir(0));
+    EXPECT_EQ(txtDir(0).selectedText(), txtDir(0).text());
+}
+
+TEST_F(frm_file_set, tab_order_ends_with_append_mode) {
+    showAndActivate(dialog);
+    std::vector<QString> order;
+    for (int i = 0; i < 7; ++i) {
+        order.push_back(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre("txtDir(0)", "txtDir(1)", "txtDir(2)", "dblFileKind",
+                                              "cmdFileSetOK", "cmdFileSetCancel", "chkAppend"));
+}
+
+struct LeaveCase {
+    const char* name;
+    void (*leave)(FrmFileSet& dialog);
+};
+
+class frm_file_set_leaving : public frm_file_set,
+                             public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(frm_file_set_leaving, stores_nothing_and_the_next_showing_shows_the_record) {
+    const EnvSetting before = state.envSetting;
+    std::filesystem::create_directory(dir / "other");
+    showAndActivate(dialog);
+    retype(0, path("other"));
+    QTest::mouseClick(&chkAppend(), Qt::LeftButton);
+    GetParam().leave(dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.envSetting, before);
+    EXPECT_FALSE(state.appendFlag);
+    EXPECT_EQ(settingsFile(), storedSettings);
+
+    showAndActivate(dialog);
+    EXPECT_EQ(txtDir(0).text().toStdString(), path("app"));
+    EXPECT_FALSE(chkAppend().isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, frm_file_set_leaving,
+    ::testing::Values(LeaveCase{"cancel_click",
+                                [](FrmFileSet& d) {
+                                    QTest::mouseClick(d.findChild<QPushButton*>(
+                                                          QStringLiteral("cmdFileSetCancel")),
+                                                      Qt::LeftButton);
+                                }},
+                      LeaveCase{"escape",
+                                [](FrmFileSet&) {
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                                }},
+                      LeaveCase{"close_box", [](FrmFileSet& d) { testing::clickCloseBox(d); }}),
+    testing::rowName);
+
+TEST_F(frm_file_set, shows_the_english_texts) {
+    EXPECT_EQ(dialog.windowTitle(), "File setting");
+    EXPECT_EQ(dblFileKind().itemText(0), "Only AP appointment file");
+    EXPECT_EQ(dblFileKind().itemText(2), "All");
+    EXPECT_EQ(chkAppend().text(), "Append Mode");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblFileSet(3)")->text(), "Transmitting file type");
+}
+
+}  // namespace
+}  // namespace vdhost

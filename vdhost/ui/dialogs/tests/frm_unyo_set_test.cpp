@@ -1,0 +1,164 @@
+#include "dialogs/frm_unyo_set.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "dialog_test.h"
+#include "dialogs/unyo_layout.h"
+#include "support/row_name.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::StartsWith;
+
+class frm_unyo_set : public testing::DialogTest {
+  protected:
+    FrmUnyoSet dialog{state, files, &mainWindow};
+
+    QLineEdit& txtBoxNum() { return *dialog.findChild<QLineEdit*>("txtBoxNum"); }
+    QLabel& label(const char* name) { return *dialog.findChild<QLabel*>(name); }
+    void type(const char* keys) { QTest::keyClicks(&txtBoxNum(), QString::fromLatin1(keys)); }
+    void enter() { QTest::keyClick(&txtBoxNum(), Qt::Key_Return); }
+    void retype(const char* keys) {
+        txtBoxNum().selectAll();
+        type(keys);
+    }
+};
+
+TEST_F(frm_unyo_set, showing_sixteen_selects_it_in_the_box_and_the_label) {
+    showAndActivate(dialog);
+    EXPECT_EQ(txtBoxNum().text(), "16");
+    EXPECT_EQ(label("lblNowBoxNum").text(), "16");
+    EXPECT_EQ(txtBoxNum().selectedText(), "16");
+    EXPECT_EQ(QApplication::focusWidget(), &txtBoxNum());
+}
+
+TEST_F(frm_unyo_set, typing_5_and_enter_stores_05_and_the_next_showing_shows_5) {
+    showAndActivate(dialog);
+    type("5");
+    enter();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.envSetting.boxNum.str(), "05");
+    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI05000308000100500300003\r\n"));
+
+    showAndActivate(dialog);
+    EXPECT_EQ(txtBoxNum().text(), "5");
+    EXPECT_EQ(label("lblNowBoxNum").text(), "5");
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* typed;
+};
+
+class frm_unyo_set_refusing : public frm_unyo_set,
+                              public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(frm_unyo_set_refusing, enter_empties_the_box_and_stays_open) {
+    showAndActivate(dialog);
+    txtBoxNum().selectAll();
+    QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
+    type(GetParam().typed);
+    enter();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(txtBoxNum().text(), "");
+    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(settingsFile(), storedSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_refusing,
+                         ::testing::Values(RefusedCase{"zero", "0"}, RefusedCase{"empty", ""},
+                                           RefusedCase{"double_zero", "00"},
+                                           RefusedCase{"seventeen", "17"},
+                                           RefusedCase{"ninety_nine", "99"}),
+                         testing::rowName);
+
+TEST_F(frm_unyo_set, a_third_digit_cannot_be_typed) {
+    showAndActivate(dialog);
+    retype("123");
+    EXPECT_EQ(txtBoxNum().text(), "12");
+}
+
+struct SwallowedCase {
+    const char* name;
+    const char* typed;
+};
+
+class frm_unyo_set_swallowing : public frm_unyo_set,
+                                public ::testing::WithParamInterface<SwallowedCase> {};
+
+TEST_P(frm_unyo_set_swallowing, never_reach_the_box) {
+    showAndActivate(dialog);
+    retype(GetParam().typed);
+    EXPECT_EQ(txtBoxNum().text(), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_swallowing,
+                         ::testing::Values(SwallowedCase{"letters", "a4b"},
+                                           SwallowedCase{"signs", "+-4"},
+                                           SwallowedCase{"decimal_point", ".4"},
+                                           SwallowedCase{"blanks", " 4 "}),
+                         testing::rowName);
+
+TEST_F(frm_unyo_set, paste_never_reaches_the_box) {
+    showAndActivate(dialog);
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(&txtBoxNum(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(txtBoxNum().text(), "16");
+}
+
+TEST_F(frm_unyo_set, backspace_and_arrows_edit_the_box) {
+    showAndActivate(dialog);
+    QTest::keyClick(&txtBoxNum(), Qt::Key_End);
+    QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
+    QTest::keyClick(&txtBoxNum(), Qt::Key_Left);
+    type("2");
+    EXPECT_EQ(txtBoxNum().text(), "21");
+}
+
+TEST_F(frm_unyo_set, escape_hides_and_stores_nothing) {
+    showAndActivate(dialog);
+    retype("3");
+    QTest::keyClick(&txtBoxNum(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.closedByCloseBox());
+    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(settingsFile(), storedSettings);
+
+    showAndActivate(dialog);
+    EXPECT_EQ(txtBoxNum().text(), "16");
+}
+
+TEST_F(frm_unyo_set, close_box_stores_nothing) {
+    showAndActivate(dialog);
+    retype("3");
+    testing::clickCloseBox(dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.closedByCloseBox());
+    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(settingsFile(), storedSettings);
+}
+
+TEST_F(frm_unyo_set, number_and_box_keep_their_gap_after_the_labels) {
+    const QLabel& label0 = label("lblUnyoSet(0)");
+    const QLabel& label1 = label("lblUnyoSet(1)");
+    EXPECT_EQ(label0.text(), "Number of current settings");
+    EXPECT_EQ(label1.text(), "No. of connecting I/O Boxes");
+    // 120 twips: 8 pixels at 96 dpi, give or take the rounding of each conversion.
+    EXPECT_NEAR(label("lblNowBoxNum").x() - (label0.x() + label0.width()), 8, 1);
+    EXPECT_NEAR(txtBoxNum().x() - (label1.x() + label1.width()), 8, 1);
+    // The window keeps its right margin after whichever moved further: 975 twips (65 pixels) from
+    // the number's left, 735 twips (49 pixels) from the box's.
+    const int expected = std::max(label("lblNowBoxNum").x() + 65, txtBoxNum().x() + 49);
+    EXPECT_NEAR(dialog.width(), expected, 2);
+    EXPECT_EQ(dialog.windowTitle(), "Configuration");
+}
+
+}  // namespace
+}  // namespace vdhost

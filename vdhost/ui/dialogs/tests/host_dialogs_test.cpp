@@ -1,0 +1,105 @@
+#include "dialogs/host_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialog_test.h"
+#include "dialogs/frm_comm_set.h"
+#include "dialogs/frm_file_set.h"
+#include "dialogs/frm_unyo_set.h"
+#include "dialogs/frm_version.h"
+
+namespace vdhost {
+namespace {
+
+class host_dialogs : public testing::DialogTest {
+  protected:
+    // Runs act on the modal dialog as soon as it is up and keyboard-active; the show call that
+    // opened it returns once act has left it.
+    void whenModal(std::function<void(QWidget&)> act) {
+        QTimer::singleShot(0, &mainWindow, [this, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isActiveWindow()) {
+                whenModal(act);
+                return;
+            }
+            act(*modal);
+        });
+    }
+
+    static void pressEscape(QWidget&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+
+    HostDialogs dialogs{state, files, &mainWindow};
+};
+
+TEST_F(host_dialogs, a_settings_dialog_stays_loaded_between_showings) {
+    QWidget* first = nullptr;
+    whenModal([&first](QWidget& modal) {
+        first = &modal;
+        EXPECT_NE(qobject_cast<FrmCommSet*>(&modal), nullptr);
+        EXPECT_TRUE(modal.isModal());
+        pressEscape(modal);
+    });
+    dialogs.showCommSet();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentWidget(), &mainWindow);
+    EXPECT_FALSE(first->isVisible());
+
+    QWidget* second = nullptr;
+    whenModal([&second](QWidget& modal) {
+        second = &modal;
+        pressEscape(modal);
+    });
+    dialogs.showCommSet();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(mainWindow.findChildren<FrmCommSet*>().size(), 1);
+}
+
+TEST_F(host_dialogs, the_close_box_unloads_a_settings_dialog) {
+    whenModal([](QWidget& modal) { modal.close(); });
+    dialogs.showFileSet();
+    EXPECT_TRUE(mainWindow.findChildren<FrmFileSet*>().isEmpty());
+
+    whenModal([](QWidget& modal) {
+        EXPECT_NE(qobject_cast<FrmFileSet*>(&modal), nullptr);
+        pressEscape(modal);
+    });
+    dialogs.showFileSet();
+    EXPECT_EQ(mainWindow.findChildren<FrmFileSet*>().size(), 1);
+}
+
+TEST_F(host_dialogs, enter_in_the_operative_dialog_stores_through_the_record) {
+    whenModal([](QWidget& modal) {
+        QLineEdit* box = modal.findChild<QLineEdit*>("txtBoxNum");
+        QTest::keyClicks(box, QStringLiteral("8"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialogs.showUnyoSet();
+    EXPECT_EQ(state.envSetting.boxNum.str(), "08");
+    EXPECT_EQ(settingsFile().substr(0, 12), "HOSTPC.INI08");
+}
+
+TEST_F(host_dialogs, the_version_box_is_unloaded_after_every_showing) {
+    int shown = 0;
+    const auto closeWithEnter = [&shown](QWidget& modal) {
+        EXPECT_NE(qobject_cast<FrmVersion*>(&modal), nullptr);
+        ++shown;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    whenModal(closeWithEnter);
+    dialogs.showVersion();
+    EXPECT_TRUE(mainWindow.findChildren<FrmVersion*>().isEmpty());
+    whenModal(closeWithEnter);
+    dialogs.showVersion();
+    EXPECT_EQ(shown, 2);
+}
+
+}  // namespace
+}  // namespace vdhost
