@@ -54,10 +54,8 @@ int hex_digit_value(char c) {
 std::optional<Bytes> parse_hex(std::string_view hex, std::string& error) {
     for (size_t i = 0; i < hex.size(); ++i) {
         if (hex_digit_value(hex[i]) < 0) {
-            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-            // on a `"literal" + std::string` chain here.
-            error.assign(1, '\'').append(1, hex[i]).append("' at position ");
-            error.append(std::to_string(i + 1)).append(" is not a hex digit");
+            error = "'" + std::string(1, hex[i]) + "' at position " + std::to_string(i + 1) +
+                    " is not a hex digit";
             return std::nullopt;
         }
     }
