@@ -2,7 +2,7 @@
 # Formats every manual page given with `man -l` and fails on any formatter
 # warning or a missing section a reader looks for.
 set -uo pipefail
-export LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=0
+export LC_ALL=C.UTF-8 MANWIDTH=80
 
 sections_1=("NAME" "SYNOPSIS" "DESCRIPTION" "OPTIONS" "FILES" "ENVIRONMENT" "EXIT STATUS" "EXAMPLES")
 sections_3=("NAME" "SYNOPSIS" "DESCRIPTION" "RETURN VALUE" "EXAMPLES")
@@ -10,7 +10,7 @@ sections_3=("NAME" "SYNOPSIS" "DESCRIPTION" "RETURN VALUE" "EXAMPLES")
 failures=0
 for page in "$@"; do
   errors=$(mktemp)
-  text=$(man --warnings -E UTF-8 -l "$page" 2>"$errors" | col -b)
+  text=$(man --warnings -E UTF-8 -l "$page" 2>"$errors")
   status=$?
   if ((status != 0)) || [ -s "$errors" ]; then
     echo "$page: man -l exit $status:"
