@@ -130,12 +130,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
+depended=$(sed 's/ *([^)]*)//g; s/, /\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+  grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs | grep -q "^libbcdconv 1 vardomat-suite" ||
   fail "no shlibs entry for libbcdconv.so.1"
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./triggers | grep -q ldconfig || fail "no ldconfig trigger"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst | grep -q ldconfig || fail "postinst runs no ldconfig"
 
 dpkg -c "$deb" >"$work/deb.contents"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/deb.files"
