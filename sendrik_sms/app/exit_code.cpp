@@ -1,5 +1,9 @@
 #include "exit_code.h"
 
+#include <array>
+
+#include "app_support/program_info.h"
+
 namespace sendrik {
 
 ExitCode ExitCodeFor(const TRunOutcome& outcome) {
@@ -11,11 +15,14 @@ ExitCode ExitCodeFor(const TRunOutcome& outcome) {
 }
 
 std::string ExitCodeTable() {
-    return "  0  every message was accepted by the server (also when the list was empty)\n"
-           "  1  the server refused some messages (see the failure log)\n"
-           "  2  no connection to the SMS server; nothing was sent\n"
-           "  3  the list file does not exist; nothing was sent\n"
-           "  4  an error stopped start-up, loading or the run (its text went to the error box)\n";
+    static constexpr std::array<app_support::ExitCodeMeaning, 5> codes{{
+        {0, "every message was accepted by the server (also when the list was empty)"},
+        {1, "the server refused some messages (see the failure log)"},
+        {2, "no connection to the SMS server; nothing was sent"},
+        {3, "the list file does not exist; nothing was sent"},
+        {4, "an error stopped start-up, loading or the run (its text went to the error box)"},
+    }};
+    return app_support::exitCodeTable(codes);
 }
 
 }  // namespace sendrik

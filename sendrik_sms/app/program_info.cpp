@@ -1,14 +1,12 @@
 #include "program_info.h"
 
+#include "app_support/program_info.h"
 #include "exit_code.h"
 
 namespace sendrik {
 
 std::optional<std::string> InfoRequested(const std::vector<std::string>& arguments) {
-    if (arguments.size() != 1) return std::nullopt;
-    if (arguments[0] == "--help") return UsageText();
-    if (arguments[0] == "--version") return VersionText();
-    return std::nullopt;
+    return app_support::infoRequested(arguments, UsageText(), VersionText());
 }
 
 std::string VersionText() {

@@ -5,22 +5,22 @@
 #include <iostream>
 #include <memory>
 
+#include "app_support/headless.h"
 #include "exit_code.h"
-#include "headless.h"
 #include "main_form.h"
 #include "program_info.h"
 #include "qt_message_boxes.h"
 #include "sender_program.h"
-#include "stderr_message_boxes.h"
 #include "sendrik/command_line.h"
 #include "sendrik/gateway/tsend.h"
+#include "stderr_message_boxes.h"
 
 namespace sendrik {
 
 namespace {
 
 std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
-    if (IsHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
+    if (app_support::isHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
     return std::make_unique<QtMessageBoxes>();
 }
 
@@ -33,13 +33,14 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
         return 0;
     }
 
-    UseOffscreenWithoutDisplay();
+    app_support::prepareDisplayPlatform();
     // Qt sees only the program's name: every argument belongs to the sender,
     // and none may be taken as a Qt option such as -platform.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
     QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
+    app_support::reportUnreachableDisplay(std::cerr, "SendrikSMS");
     const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
 
     // Every file name without a path is taken from here.

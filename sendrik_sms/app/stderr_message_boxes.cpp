@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "app_support/stderr_box.h"
+
 namespace sendrik {
 
 namespace {
@@ -15,11 +17,11 @@ std::string Title() {
 // Both start-up messages are written, even the one that a display would have
 // closed at once: a log reader wants every reason the run did not happen.
 void StderrMessageBoxes::Inform(const std::string& text, bool /*endRequested*/) {
-    out_ << Title() << ": " << text << std::endl;
+    app_support::writeBoxLine(out_, Title(), text);
 }
 
 void StderrMessageBoxes::ShowError(const std::string& text) {
-    out_ << Title() << ": error: " << text << std::endl;
+    app_support::writeBoxLine(out_, Title(), "error: " + text);
 }
 
 }  // namespace sendrik

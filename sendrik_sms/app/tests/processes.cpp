@@ -48,12 +48,15 @@ int UnusedPort() {
 }
 
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments) {
+                 const QStringList& arguments, const QString& display) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Whatever display the test machine has, the program must run without one.
+    // Whatever display the test machine has, the program must run without one; and like a
+    // scheduler's job it gets no runtime folder.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
     process.start(QStringLiteral(SENDRIK_SMS_PROGRAM), arguments);
@@ -72,9 +75,10 @@ ProgramResult WaitForSender(QProcess& process) {
     return result;
 }
 
-ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments) {
+ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
+                        const QString& display) {
     QProcess process;
-    StartSender(process, folder, arguments);
+    StartSender(process, folder, arguments, display);
     return WaitForSender(process);
 }
 

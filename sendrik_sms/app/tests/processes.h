@@ -35,10 +35,12 @@ struct ProgramResult {
     std::string err;
 };
 
-// Starts SendrikSMS in the folder with these arguments; the caller waits.
+// Starts SendrikSMS in the folder with these arguments, without a display unless one is named;
+// the caller waits.
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments);
+                 const QStringList& arguments, const QString& display = {});
 ProgramResult WaitForSender(QProcess& process);
-ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments);
+ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
+                        const QString& display = {});
 
 }  // namespace sendrik::testing_support

@@ -167,8 +167,23 @@ TEST_F(SenderEndToEnd, EveryEntryAcceptedEndsWithZero) {
     const ProgramResult result =
         RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "") << "a run that goes well says nothing on standard error";
     EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n").size(), 2u);
     EXPECT_EQ(LogLines(Log("list.txt.SUCCESS.Log")).size(), 2u);
+}
+
+TEST_F(SenderEndToEnd, ADisplayThatCannotBeReachedIsReportedOnceAndTheRunGoesOn) {
+    // No X server listens on a display number this high on the test machines.
+    const QString deadDisplay = QStringLiteral(":97");
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X97"));
+    Simulator simulator(record);
+    dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n");
+    const ProgramResult result = RunSender(
+        dir.path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"}, deadDisplay);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "SendrikSMS: no display can be reached at :97; running without a window on screen\n");
+    EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n").size(), 1u);
 }
 
 struct StartUpFailure {

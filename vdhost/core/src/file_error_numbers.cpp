@@ -36,6 +36,13 @@ const std::array<std::pair<std::errc, int>, 18> errorTable = {{
                                       error.category() == std::system_category());
 }
 
+// On POSIX a missing folder and a missing file both give ENOENT; the folder tells them apart.
+bool folderExists(const std::filesystem::path& target) {
+    std::error_code ignored;
+    const std::filesystem::path folder = target.parent_path();
+    return folder.empty() || std::filesystem::is_directory(folder, ignored);
+}
+
 }  // namespace
 
 int fileErrorNumber(std::error_code error) {
@@ -57,6 +64,13 @@ int fileErrorNumber(std::error_code error) {
     }
 #endif
     return unmappedFileError;
+}
+
+int fileErrorNumber(std::error_code error, const std::filesystem::path& target) {
+    if (error == std::errc::no_such_file_or_directory && !folderExists(target)) {
+        return pathNotFound;
+    }
+    return fileErrorNumber(error);
 }
 
 }  // namespace vdhost

@@ -102,7 +102,9 @@ void GuardedFiles::deleteFile(std::string_view path) {
             return errorNumber(found.error);
         }
         if (found.names.empty()) {
-            return static_cast<int>(fileNotFound);
+            // Only a missing file is no error; a missing folder is reported.
+            return fileErrorNumber(std::make_error_code(std::errc::no_such_file_or_directory),
+                                   resolvePath(workDir_, path));
         }
         for (const std::string& name : found.names) {
             std::error_code error;
@@ -135,8 +137,9 @@ std::optional<TextFile> GuardedFiles::openTextFile(std::string_view path) {
     std::optional<TextFile> file;
     const Outcome outcome = guard(path, noError, OnFatal::end, [&] {
         std::error_code error;
-        file.emplace(existingFile(path), error);
-        return errorNumber(error);
+        const std::filesystem::path target = existingFile(path);
+        file.emplace(target, error);
+        return error ? fileErrorNumber(error, target) : noError;
     });
     if (outcome == Outcome::gaveUp) {
         file.reset();

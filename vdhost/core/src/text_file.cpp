@@ -52,13 +52,14 @@ bool TextFile::readLine(std::string& line, std::error_code& error) {
     readError_.clear();
     // Offsets count from pos_, since fill() moves the unread bytes to the front of the buffer.
     std::size_t searchFrom = 0;
-    std::size_t cr = std::string::npos;
+    std::size_t lineEnd = std::string::npos;
     bool mayHaveMore = true;
     for (;;) {
-        const std::size_t found = buffer_.find('\r', pos_ + searchFrom);
-        const bool lineEndKnown = found != std::string::npos && found + 1 < buffer_.size();
+        const std::size_t found = buffer_.find_first_of("\r\n", pos_ + searchFrom);
+        const bool lineEndKnown =
+            found != std::string::npos && (buffer_[found] == '\n' || found + 1 < buffer_.size());
         if (lineEndKnown || !mayHaveMore) {
-            cr = found == std::string::npos ? found : found - pos_;
+            lineEnd = found == std::string::npos ? found : found - pos_;
             break;
         }
         // No CR yet, or a CR as the last byte read so far, which an LF may still follow.
@@ -70,14 +71,15 @@ bool TextFile::readLine(std::string& line, std::error_code& error) {
         }
     }
     error.clear();
-    if (cr == std::string::npos) {
+    if (lineEnd == std::string::npos) {
         line.assign(buffer_, pos_, std::string::npos);
         pos_ = buffer_.size();
         return true;
     }
-    line.assign(buffer_, pos_, cr);
-    pos_ += cr + 1;
-    if (pos_ < buffer_.size() && buffer_[pos_] == '\n') {
+    line.assign(buffer_, pos_, lineEnd);
+    const bool endsAtCr = buffer_[pos_ + lineEnd] == '\r';
+    pos_ += lineEnd + 1;
+    if (endsAtCr && pos_ < buffer_.size() && buffer_[pos_] == '\n') {
         ++pos_;
     }
     return true;

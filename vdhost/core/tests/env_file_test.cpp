@@ -78,6 +78,24 @@ TEST_F(env_file, six_lines_are_accepted_with_append_mode_off) {
     EXPECT_FALSE(state.appendFlag);
 }
 
+// A file written by hand on Linux: line feeds alone end its lines; the host still writes CR LF.
+TEST_F(env_file, a_file_with_lf_line_ends_reads_like_one_with_cr_lf) {
+    std::string lfOnly =
+        iniText("HOSTPC.INI08010207010100600500009", "lod", "ID.INF\r\nappend\r\n");
+    std::erase(lfOnly, '\r');
+    dir.write("hostpc.ini", lfOnly);
+    readEnvFile(state, files);
+    EXPECT_EQ(state.envSetting.boxNum.str(), "08");
+    EXPECT_EQ(state.envSetting.dir[2], (dir / "app").string());
+    EXPECT_EQ(state.envSetting.htIdFile, "ID.INF");
+    EXPECT_TRUE(state.appendFlag);
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+
+    ASSERT_TRUE(writeEnvFile(state, files));
+    EXPECT_EQ(dir.read("hostpc.ini"),
+              iniText("HOSTPC.INI08010207010100600500009", "lod", "ID.INF\r\nAPPEND\r\n"));
+}
+
 struct BrokenFileCase {
     const char* name;
     std::string bytes;
@@ -99,7 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"empty_ht_id_file_name",
                        "HOSTPC.INI16000308000100500300003\r\n.\r\n.\r\n.\r\nALL\r\n   \r\n"},
         BrokenFileCase{"empty_file", ""}, BrokenFileCase{"only_crs", std::string(100, '\r')},
-        BrokenFileCase{"lf_line_ends", "HOSTPC.INI16000308000100500300003\n.\n.\n.\nALL\nX.INF\n"},
         BrokenFileCase{"binary_garbage", std::string("\x00\xff\x7f\r\x01\x02\r\r\r\r\r\r", 12)}),
     testing::rowName);
 

@@ -135,6 +135,36 @@ TEST_F(guarded_files, delete_file_removes_every_match_and_ignores_a_missing_file
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
+struct MissingPlaceCase {
+    const char* name;
+    std::string path;
+    std::string text;
+};
+
+class missing_place : public guarded_files,
+                      public ::testing::WithParamInterface<MissingPlaceCase> {};
+
+// A missing folder is "No Pass" (76), a missing file in an existing folder "No file name" (53).
+TEST_P(missing_place, opening_shows_which_part_is_missing_and_ends) {
+    prompt.script({PromptAnswer::ok});
+    EXPECT_THROW(files.openTextFile(GetParam().path), ProgramEnded);
+    EXPECT_EQ(prompt.boxes.at(0).text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    paths, missing_place,
+    ::testing::Values(
+        MissingPlaceCase{"missing_file", "data/gone.txt", "No file name\rdata/gone.txt"},
+        MissingPlaceCase{"missing_folder", "gone/a.txt", "No Pass\rgone/a.txt"},
+        MissingPlaceCase{"missing_nested_folder", "data/gone/a.txt", "No Pass\rdata/gone/a.txt"}),
+    testing::rowName);
+
+TEST_F(guarded_files, delete_file_in_a_missing_folder_shows_no_pass_and_ends) {
+    prompt.script({PromptAnswer::ok});
+    EXPECT_THROW(files.deleteFile("gone/*.*"), ProgramEnded);
+    EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rgone/*.*");
+}
+
 struct LineCase {
     const char* name;
     std::string bytes;
@@ -143,7 +173,7 @@ struct LineCase {
 
 class read_line : public guarded_files, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(read_line, ends_lines_at_cr_or_cr_lf_only) {
+TEST_P(read_line, ends_lines_at_cr_lf_cr_or_lf) {
     TextFile file = TextFile::fromBytes(GetParam().bytes);
     std::vector<std::string> lines;
     while (!file.atEnd()) {
@@ -156,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     files, read_line,
     ::testing::Values(LineCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                       LineCase{"cr", "a\rb", {"a", "b"}},
-                      LineCase{"lone_lf_stays_in_line", "a\nb\r\n", {"a\nb"}},
+                      LineCase{"lone_lf", "a\nb\r\n", {"a", "b"}},
+                      LineCase{"lf_only", "a\n\nb\n", {"a", "", "b"}},
                       LineCase{"only_crs", "\r\r\r", {"", "", ""}},
                       LineCase{"cr_cr_lf", "a\r\r\n", {"a", ""}},
                       LineCase{"no_line_end", "a", {"a"}}, LineCase{"empty", "", {}},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <system_error>
 
 namespace vdhost {
@@ -28,5 +29,9 @@ enum FileErrorNumber : int {
 // table). A missing name maps to fileNotFound; routines that create something report a missing
 // directory as pathNotFound themselves.
 int fileErrorNumber(std::error_code error);
+
+// As fileErrorNumber, for an operation on target: where the name is missing because its folder is,
+// the path is missing (pathNotFound), not the file.
+int fileErrorNumber(std::error_code error, const std::filesystem::path& target);
 
 }  // namespace vdhost

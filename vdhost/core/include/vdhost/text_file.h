@@ -15,8 +15,8 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// A text file open for reading, read in blocks. Lines end at CR or at CR LF; a line feed alone is
-// part of the line, as the settings files from the Windows machines are written.
+// A text file open for reading, read in blocks. Lines end at CR LF, as the host writes them, or at
+// a CR or a line feed alone, so that a file written by hand on Linux reads the same.
 class TextFile {
   public:
     // Opens path for reading; on failure error is set and the file reads as empty.

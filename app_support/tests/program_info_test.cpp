@@ -1,0 +1,25 @@
+#include "app_support/program_info.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace app_support {
+namespace {
+
+TEST(ExitCodeTable, OneLinePerCodeInTheGivenOrder) {
+    constexpr std::array<ExitCodeMeaning, 2> codes{{{0, "fine"}, {12, "broken"}}};
+    EXPECT_EQ(exitCodeTable(codes), "  0  fine\n  12  broken\n");
+}
+
+TEST(InfoRequested, OnlyASingleHelpOrVersionArgument) {
+    EXPECT_EQ(infoRequested({"--help"}, "usage", "version"), "usage");
+    EXPECT_EQ(infoRequested({"--version"}, "usage", "version"), "version");
+    EXPECT_FALSE(infoRequested({}, "usage", "version"));
+    EXPECT_FALSE(infoRequested({"--help", "AUTO"}, "usage", "version"));
+    EXPECT_FALSE(infoRequested({"--HELP"}, "usage", "version"));
+    EXPECT_FALSE(infoRequested({"AUTO"}, "usage", "version"));
+}
+
+}  // namespace
+}  // namespace app_support

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tlkdrv.h"
+#include "vdhost/host_line.h"
+
+namespace vdhost {
+
+// The adapter that turns the line library's notices into the main window's event: the library
+// is given this object's window handle, and every notice it posts calls the handler with the
+// message number and its value.
+class MessageControl {
+  public:
+    using Handler = std::function<void(std::int32_t message, std::int32_t value)>;
+
+    explicit MessageControl(Handler handler);
+    MessageControl(const MessageControl&) = delete;
+    MessageControl& operator=(const MessageControl&) = delete;
+
+    // What hst_sethwnd is given; valid as long as this object lives.
+    HstWindow windowHandle();
+
+  private:
+    struct Sink : HstMessageSink {
+        MessageControl* owner = nullptr;
+    };
+    static void post(HstMessageSink* sink, std::int32_t message, std::int32_t value);
+
+    Handler handler_;
+    Sink sink_;
+};
+
+// What a notice changes in the window: the percent bar and the file name.
+class NoticeView {
+  public:
+    virtual ~NoticeView() = default;
+    virtual void showPercent(std::int16_t p) = 0;
+    virtual void showFileName(const std::string& name) = 0;
+};
+
+// The window's handling of one notice: a progress notice moves the bar to its value taken as a
+// 16-bit number; every notice, whatever its number, refreshes the file name from the library.
+void handleLineNotice(std::int32_t message, std::int32_t value, HostLine& line, NoticeView& view);
+
+}  // namespace vdhost

@@ -1,0 +1,78 @@
+#include "vdhost/shared_library.h"
+
+#include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace vdhost {
+
+SharedLibrary::~SharedLibrary() {
+    close();
+}
+
+SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
+
+SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+
+#if defined(_WIN32)
+
+bool SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
+    close();
+    handle_ = ::LoadLibraryW(file.wstring().c_str());
+    if (handle_ == nullptr) {
+        error = file.string() + ": cannot be loaded (system error " +
+                std::to_string(::GetLastError()) + ")";
+    }
+    return handle_ != nullptr;
+}
+
+void* SharedLibrary::symbol(const char* name) const {
+    return handle_ == nullptr
+               ? nullptr
+               : reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+void SharedLibrary::close() {
+    if (handle_ != nullptr) {
+        ::FreeLibrary(static_cast<HMODULE>(std::exchange(handle_, nullptr)));
+    }
+}
+
+#else
+
+bool SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
+    close();
+    // Every routine is bound at once, so a library that lacks one of its own dependencies is
+    // refused here rather than in the middle of a run.
+    handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = ::dlerror();
+        error = reason != nullptr ? reason : file.string() + ": cannot be loaded";
+    }
+    return handle_ != nullptr;
+}
+
+void* SharedLibrary::symbol(const char* name) const {
+    return handle_ == nullptr ? nullptr : ::dlsym(handle_, name);
+}
+
+void SharedLibrary::close() {
+    if (handle_ != nullptr) {
+        ::dlclose(std::exchange(handle_, nullptr));
+    }
+}
+
+#endif
+
+}  // namespace vdhost

@@ -1,0 +1,152 @@
+#include "vdhost/tlkdrv_library.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "test_support/temp_dir.h"
+#include "vdhost/message_control.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The fake library's own routines, reached through a second handle on the same loaded file.
+class FakeLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        line = TlkdrvLibrary::load(FAKE_TLKDRV, error);
+        ASSERT_TRUE(line) << error;
+        ASSERT_TRUE(controls.open(FAKE_TLKDRV, error)) << error;
+        reset(0);
+    }
+
+    void reset(std::int16_t result) {
+        reinterpret_cast<void (*)(std::int16_t)>(controls.symbol("fake_reset"))(result);
+    }
+    std::string log() const {
+        return reinterpret_cast<const char* (*)()>(controls.symbol("fake_log"))();
+    }
+    void notify(std::int32_t value) {
+        reinterpret_cast<void (*)(std::int32_t)>(controls.symbol("fake_notify"))(value);
+    }
+
+    std::unique_ptr<TlkdrvLibrary> line;
+    SharedLibrary controls;
+};
+
+TEST_F(FakeLine, PassesTheLineParametersInTheirOrder) {
+    const LineParam param{3, 0, 2, 1, 50, 3000, 3, 0, 0};
+    EXPECT_EQ(line->hst_open(1, param), 0);
+    EXPECT_EQ(log(), "open 1 3 0 2 1 50 3000 3 0 0\n");
+}
+
+TEST_F(FakeLine, PassesTextsAsCopiesTheLibraryMayOverwrite) {
+    const std::string id = "&&&&&&";
+    ConnInfo info;
+    line->hst_idtbladd(id);
+    line->hst_filerecv("/data/recv/", info);
+    EXPECT_EQ(id, "&&&&&&");
+    EXPECT_THAT(log(), HasSubstr("idtbladd &&&&&&\n"));
+    EXPECT_THAT(log(), HasSubstr("filerecv /data/recv/ "));
+}
+
+TEST_F(FakeLine, ReadsAFullWidthRecordIntoTheHostForm) {
+    ConnInfo info;
+    EXPECT_EQ(line->hst_getcinffirst(info), 0);
+    const ConnInfo expected{"AB&CD1", "xy", 7, 3, 4096, 1, 15};
+    EXPECT_EQ(info, expected);
+    line->hst_getcinfnext(info);
+    EXPECT_EQ(info, expected);
+}
+
+TEST_F(FakeLine, HandsTheRecordToATransferAndTakesItsChangesBack) {
+    ConnInfo info{"HT0001", "", 0, 5, 1234, 1, 0};
+    line->hst_filesend("/data/send/*.*", info);
+    EXPECT_THAT(log(), HasSubstr("filesend /data/send/*.* HT0001 5 1234\n"));
+    EXPECT_EQ(info.fileCount, 0) << "the library's change to the record is lost";
+    line->hst_disconnect(1, ConnInfo{});
+    EXPECT_THAT(log(), HasSubstr("disconnect 1 []\n"));
+}
+
+TEST_F(FakeLine, AnswersTheLibrarysResults) {
+    reset(hstStopped);
+    std::int32_t one = 1;
+    EXPECT_EQ(line->hst_polling(one, 16), hstStopped);
+    EXPECT_EQ(line->hst_idtblclr(), hstStopped);
+    EXPECT_EQ(line->hst_geterrinf(), hstStopped);
+    EXPECT_EQ(line->hst_stopreq(), hstStopped);
+    EXPECT_EQ(line->hst_close(), hstStopped);
+    EXPECT_EQ(log(), "polling 1 16\nidtblclr\ngeterrinf\nstopreq\nclose\n");
+}
+
+TEST_F(FakeLine, ReadsTheFileNameNoFurtherThanItsBuffer) {
+    EXPECT_EQ(line->hst_getcomfname(), "DATA0001.DAT");
+    reset(1);
+    EXPECT_EQ(line->hst_getcomfname(), std::string(HST_FILE_NAME_BUFFER - 1, 'N'));
+}
+
+// The library's notices reach the handler through the window handle, and the window's handling
+// asks the library for the file name on each of them.
+class RecordingView : public NoticeView {
+  public:
+    void showPercent(std::int16_t p) override { shown.push_back("percent " + std::to_string(p)); }
+    void showFileName(const std::string& name) override { shown.push_back("file " + name); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(FakeLine, NoticesReachTheWindowAndRefreshTheFileName) {
+    RecordingView view;
+    MessageControl control([&](std::int32_t message, std::int32_t value) {
+        handleLineNotice(message, value, *line, view);
+    });
+    line->hst_sethwnd(control.windowHandle(), progressMessage);
+    notify(45);
+    notify(65536 + 100);  // taken as a 16-bit number: 100
+    EXPECT_THAT(view.shown, ::testing::ElementsAre("percent 45", "file DATA0001.DAT", "percent 100",
+                                                   "file DATA0001.DAT"));
+    line->hst_sethwnd(control.windowHandle(), 999);
+    view.shown.clear();
+    notify(30);
+    EXPECT_THAT(view.shown, ::testing::ElementsAre("file DATA0001.DAT"))
+        << "another message than 1050 must not move the bar";
+}
+
+TEST(TlkdrvLoad, AMissingFileIsReportedNotFatal) {
+    std::string error;
+    EXPECT_FALSE(TlkdrvLibrary::load("/nonexistent/libtlkdrv.so", error));
+    EXPECT_THAT(error, HasSubstr("/nonexistent/libtlkdrv.so"));
+}
+
+TEST(TlkdrvLoad, ALibraryWithoutARoutineIsRefusedByName) {
+    std::string error;
+    EXPECT_FALSE(TlkdrvLibrary::load(FAKE_TLKDRV_INCOMPLETE, error));
+    EXPECT_THAT(error, HasSubstr("lacks the routine hst_close"));
+}
+
+TEST(TlkdrvLoad, TheVariableNamesTheOnlyFileTried) {
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::string("/x/my.so")),
+              std::vector<std::filesystem::path>{"/x/my.so"});
+    const std::vector<std::filesystem::path> defaults{"/opt/vdhost/libtlkdrv.so", "libtlkdrv.so"};
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::nullopt), defaults);
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::string()), defaults);
+}
+
+TEST(TlkdrvLoad, TheLibraryBesideTheProgramComesFirst) {
+    test_support::TempDir programDir;
+    std::filesystem::copy_file(FAKE_TLKDRV, programDir / "libtlkdrv.so");
+    std::string error;
+    EXPECT_TRUE(loadTlkdrv(programDir.path(), std::nullopt, error)) << error;
+}
+
+TEST(TlkdrvLoad, ABrokenLibraryBesideTheProgramIsReported) {
+    test_support::TempDir programDir;
+    programDir.write("libtlkdrv.so", "not a library");
+    std::string error;
+    EXPECT_FALSE(loadTlkdrv(programDir.path(), std::nullopt, error));
+    EXPECT_THAT(error, HasSubstr((programDir / "libtlkdrv.so").string()));
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "run_frames.h"
+#include "vdhost/display_rules.h"
+#include "vdhost/guarded_files.h"
+#include "vdhost/message_control.h"
+#include "vdhost/run_display.h"
+#include "vdhost/settings_state.h"
+
+namespace vdhost {
+
+class TlkdrvLibrary;
+
+// The host's main window: the menus, the run display and the window's life cycle. What the menus
+// and the Cancel button do is hooked in by the program, so the run and the dialogs stay outside.
+class FrmVardomat : public QMainWindow,
+                    public RunDisplay,
+                    public RunWindow,
+                    public EventPump,
+                    public NoticeView {
+  public:
+    struct Hooks {
+        std::function<void()> execute;  // Execute: one communication run
+        std::function<void()> cancel;   // the Cancel button, and a close refused during a run
+        std::function<void()> operativeSetting;
+        std::function<void()> fileSetting;
+        std::function<void()> communicationSetting;
+        std::function<void()> version;
+    };
+
+    // line may be null when no line library could be loaded.
+    FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLibrary* line);
+
+    Hooks hooks;
+
+    // The start-up sequence: captions, display tables, settings files, the staging folder, centred
+    // and shown, registered with the message control and the library. The AUTO run is the
+    // program's next step.
+    void load();
+
+    void loadCaptions();
+    const std::string& tempDir() const { return tempDir_; }
+    const std::string& iconCaption() const { return iconCaption_; }
+
+    // RunDisplay
+    void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override;
+    void showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) override;
+    void showPercent(std::int16_t p) override;
+    void showErrorInfo(const std::string& id, std::int16_t e) override;
+    void setIconCaption(std::int16_t k) override;
+    void showJobFrames() override;
+    void hideRunFrames() override;
+    void hideErrorInfo() override;
+    void hideScale() override;
+    void clearRunTexts() override;
+    void showRunControls(bool visible) override;
+
+    // RunWindow. closeAll ends the program even during a run: it is the run's own last step.
+    void setRunMenusEnabled(bool enabled) override;
+    bool minimiseChecked() const override;
+    void minimise() override;
+    void closeAll() override;
+
+    // EventPump
+    void processPendingEvents() override;
+
+    // NoticeView
+    void showFileName(const std::string& name) override;
+
+    void initScale();
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    static void callHook(const std::function<void()>& hook);
+
+    SettingsState& settings_;
+    GuardedFiles& files_;
+    TlkdrvLibrary* line_;
+    MessageControl wmsg1_;
+    RunFrames frames_;
+    DisplayTables tables_;
+    std::string iconCaption_;
+    std::string tempDir_;
+    bool closingAll_ = false;
+
+    QMenu* mnuSetting_ = nullptr;
+    QAction* mnuUnyoSet_ = nullptr;
+    QAction* mnuFileSet_ = nullptr;
+    QAction* mnuCommSet_ = nullptr;
+    QAction* mnuMinimum_ = nullptr;
+    QAction* mnuExit_ = nullptr;
+    QAction* mnuTransmit_ = nullptr;
+    QAction* mnuVersion_ = nullptr;
+};
+
+}  // namespace vdhost

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+
+#include "vdhost/prompt.h"
+
+namespace vdhost {
+
+// Modal boxes for a person at a display: the exclamation icon, the box's title, the text's CR as
+// a line break. Retry is the default; Escape answers Cancel, and OK where that is the only button.
+class QtPrompt : public Prompt {
+  public:
+    PromptAnswer ask(const PromptBox& box) override;
+};
+
+// Boxes for a run without a display: one line each on the stream, and nobody to click. A box
+// that offers Retry is answered Cancel, since no retry could change what nobody sees.
+class StreamPrompt : public Prompt {
+  public:
+    explicit StreamPrompt(std::ostream& out) : out_(out) {}
+    PromptAnswer ask(const PromptBox& box) override;
+
+  private:
+    std::ostream& out_;
+};
+
+}  // namespace vdhost

@@ -1,0 +1,6 @@
+// vdhost: the host of the handheld terminals on the I/O box line.
+#include "vdhost_program.h"
+
+int main(int argc, char** argv) {
+    return vdhost::runVdhost(argc, argv);
+}

@@ -1,0 +1,230 @@
+#include "frm_vardomat.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <filesystem>
+
+#include "support/scripted_prompt.h"
+#include "test_support/temp_dir.h"
+#include "vdhost/tlkdrv_library.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+QStringList texts(const QList<QAction*>& actions) {
+    QStringList list;
+    for (const QAction* action : actions) {
+        list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return list;
+}
+
+// The window over a working folder of its own and the C test library as its line.
+class frm_vardomat : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        line = TlkdrvLibrary::load(FAKE_TLKDRV, error);
+        ASSERT_TRUE(line) << error;
+        ASSERT_TRUE(controls.open(FAKE_TLKDRV, error)) << error;
+        reinterpret_cast<void (*)(std::int16_t)>(controls.symbol("fake_reset"))(0);
+        window = std::make_unique<FrmVardomat>(settings, files, line.get());
+        window->hooks.cancel = [this] { ++cancels; };
+    }
+
+    std::string lineLog() const {
+        return reinterpret_cast<const char* (*)()>(controls.symbol("fake_log"))();
+    }
+    void notify(std::int32_t value) {
+        reinterpret_cast<void (*)(std::int32_t)>(controls.symbol("fake_notify"))(value);
+    }
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QWidget* widget(const char* name) const { return window->findChild<QWidget*>(name); }
+    QString text(const char* name) const { return label(name)->text(); }
+
+    test_support::TempDir dir;
+    testing::ScriptedPrompt prompt;
+    GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
+    SettingsState settings;
+    std::unique_ptr<TlkdrvLibrary> line;
+    SharedLibrary controls;
+    std::unique_ptr<FrmVardomat> window;
+    int cancels = 0;
+};
+
+TEST_F(frm_vardomat, start_up_creates_the_files_and_temp_then_shows_and_registers) {
+    window->load();
+    EXPECT_TRUE(fs::exists(dir / "hostpc.ini"));
+    EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF"));
+    EXPECT_TRUE(fs::is_directory(dir / "TEMP"));
+    EXPECT_EQ(window->tempDir(), (dir / "TEMP").string());
+    EXPECT_EQ(settings.htIdCount, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "VARDOMAT");
+    EXPECT_EQ(lineLog(), "sethwnd 1050\n") << "registered after the settings, once";
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+    for (const char* frame :
+         {"fraStatus", "fraScale", "fraErrorInfo", "fraConnectionList", "cmdTransmitCancel"}) {
+        EXPECT_FALSE(widget(frame)->isVisible()) << frame;
+    }
+    EXPECT_EQ(text("lblHandyID_0"), "");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->x(), (screen.width() - window->width()) / 2);
+    EXPECT_EQ(window->y(), (screen.height() - window->height()) / 2);
+}
+
+TEST_F(frm_vardomat, an_existing_temp_folder_is_reused_silently) {
+    fs::create_directory(dir / "TEMP");
+    dir.write("TEMP/staged.dat", "x");
+    window->load();
+    EXPECT_EQ(dir.read("TEMP/staged.dat"), "x");
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+}
+
+TEST_F(frm_vardomat, a_broken_settings_file_ends_the_program_before_the_window_shows) {
+    dir.write("hostpc.ini", "broken\r\n");
+    prompt.script({PromptAnswer::ok});
+    EXPECT_THROW(window->load(), testing::ProgramEnded);
+    EXPECT_EQ(prompt.boxes.at(0).text, "Environment settingfile error\r");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(frm_vardomat, menus_and_labels_carry_the_english_texts_in_order) {
+    window->loadCaptions();
+    const QList<QAction*> bar = window->menuBar()->actions();
+    EXPECT_EQ(texts(bar), (QStringList{"Settings(&F)", "Execute(&R)", "Version(&V)"}));
+    EXPECT_EQ(texts(bar[0]->menu()->actions()),
+              (QStringList{"Operative setting", "File setting", "Communication setting",
+                           "Icon and communication", "-", "Exit VARDOMAT(&X)"}));
+    const QAction* minimum = bar[0]->menu()->actions()[3];
+    EXPECT_TRUE(minimum->isCheckable());
+    EXPECT_FALSE(minimum->isChecked());
+    QStringList labels;
+    for (int k = 0; k < 9; ++k) {
+        labels << window->findChild<QLabel*>(QStringLiteral("lblTransmit_%1").arg(k))->text();
+    }
+    EXPECT_EQ(labels,
+              (QStringList{"Status", "Job Type", "HT ID", "File Name", "Error Information",
+                           "Connected HTs", "White:Waiting", "Blue :Done", "Red  :Error end"}));
+    EXPECT_EQ(window->findChild<QPushButton*>("cmdTransmitCancel")->text(), "Cancel");
+}
+
+TEST_F(frm_vardomat, menu_hooks_are_called_and_a_run_disables_its_menus) {
+    window->loadCaptions();
+    std::vector<std::string> called;
+    window->hooks.execute = [&] { called.push_back("execute"); };
+    window->hooks.fileSetting = [&] { called.push_back("file"); };
+    window->findChild<QAction*>("mnuTransmit")->trigger();
+    window->findChild<QAction*>("mnuFileSet")->trigger();
+    EXPECT_THAT(called, ElementsAre("execute", "file"));
+
+    window->setRunMenusEnabled(false);
+    for (const char* name :
+         {"mnuTransmit", "mnuUnyoSet", "mnuFileSet", "mnuCommSet", "mnuMinimum", "mnuExit"}) {
+        EXPECT_FALSE(window->findChild<QAction*>(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(window->findChild<QAction*>("mnuVersion")->isEnabled());
+}
+
+TEST_F(frm_vardomat, closing_during_a_run_is_refused_and_becomes_the_stop_request) {
+    window->load();
+    window->setRunMenusEnabled(false);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(cancels, 1);
+    window->setRunMenusEnabled(true);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(frm_vardomat, the_cancel_button_calls_the_cancel_hook) {
+    window->load();
+    window->showRunControls(true);
+    window->findChild<QPushButton*>("cmdTransmitCancel")->click();
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(frm_vardomat, close_all_ends_even_during_a_run) {
+    window->load();
+    window->setRunMenusEnabled(false);
+    window->closeAll();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(frm_vardomat, six_ampersands_show_as_six_everywhere) {
+    window->load();
+    window->showStatus(statusTransmitting, jobTransmitFile, "&&&&&&");
+    window->showTerminalLabel(3, "&&&&&&", labelErrorEnd);
+    window->showErrorInfo("&&&&&&", 6);
+    EXPECT_EQ(text("lblStatus"), "Transmitting");
+    EXPECT_EQ(text("lblKind"), "Transmit File");
+    EXPECT_EQ(text("lblID"), "&&&&&&");
+    EXPECT_EQ(text("lblHandyID_3"), "&&&&&&");
+    EXPECT_EQ(label("lblHandyID_3")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(text("lblErrorInfo"), "&&&&&&:Overrun Error");
+    EXPECT_TRUE(widget("fraErrorInfo")->isVisible());
+}
+
+TEST_F(frm_vardomat, polling_shows_hyphens_and_an_error_word_of_zero_changes_nothing) {
+    window->load();
+    window->showErrorInfo("HT0001", 32);
+    window->showStatus(statusPolling, jobApInstall, "HT0001");
+    window->showErrorInfo("HT0002", 0);
+    EXPECT_EQ(text("lblStatus"), "Polling");
+    EXPECT_EQ(text("lblKind"), "-------------------");
+    EXPECT_EQ(text("lblID"), "-------------------");
+    EXPECT_EQ(text("lblErrorInfo"), "HT0001:Done");
+}
+
+TEST_F(frm_vardomat, an_empty_id_clears_every_label_but_keeps_its_colour) {
+    window->load();
+    window->showTerminalLabel(0, "HT0001", labelDone);
+    window->showTerminalLabel(15, "HT0016", labelWaiting);
+    window->showTerminalLabel(0, "", labelWaiting);
+    EXPECT_EQ(text("lblHandyID_0"), "");
+    EXPECT_EQ(text("lblHandyID_15"), "");
+    EXPECT_EQ(label("lblHandyID_0")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+}
+
+TEST_F(frm_vardomat, a_finished_transfer_leaves_the_bar_empty_and_the_minimised_caption_at_0) {
+    window->load();
+    window->showJobFrames();
+    window->showPercent(45);
+    EXPECT_EQ(text("lblScale"), "45%");
+    EXPECT_EQ(widget("shpScale")->width(), widget("picScale")->width() * 45 / 100);
+    window->minimise();
+    window->showPercent(100);
+    EXPECT_EQ(text("lblScale"), "0%");
+    EXPECT_EQ(widget("shpScale")->width(), 0);
+    EXPECT_EQ(window->windowTitle(), "VARDOMAT - 0%");
+}
+
+TEST_F(frm_vardomat, the_caption_follows_the_window_state) {
+    window->load();
+    window->setIconCaption(iconPolling);
+    window->minimise();
+    EXPECT_EQ(window->windowTitle(), "POLLING");
+    window->showNormal();
+    EXPECT_EQ(window->windowTitle(), "VARDOMAT");
+}
+
+TEST_F(frm_vardomat, the_librarys_notices_move_the_bar_and_refresh_the_file_name) {
+    window->load();
+    notify(45);
+    EXPECT_EQ(text("lblScale"), "45%");
+    EXPECT_EQ(text("lblFileName"), "DATA0001.DAT");
+    EXPECT_THAT(lineLog(), HasSubstr("getcomfname"));
+}
+
+}  // namespace
+}  // namespace vdhost

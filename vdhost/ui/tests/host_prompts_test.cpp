@@ -1,0 +1,62 @@
+#include "host_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <sstream>
+
+namespace vdhost {
+namespace {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Records the box that is about to open into seen, then presses key on it.
+void pressWhenShown(Qt::Key key, std::shared_ptr<SeenBox> seen = std::make_shared<SeenBox>()) {
+    QTimer::singleShot(0, [seen, key] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        *seen = {box->windowTitle(), box->text(), box->icon(),
+                 static_cast<int>(box->buttons().size())};
+        QTest::keyClick(box, key);
+    });
+}
+
+TEST(QtPrompt, EscapeCancelsARetryBoxAndEnterRetries) {
+    QtPrompt prompt;
+    const PromptBox box{"VARDOMAT", "No disc\r/mnt/data", PromptButtons::retryCancel};
+    pressWhenShown(Qt::Key_Escape);
+    EXPECT_EQ(prompt.ask(box), PromptAnswer::cancel);
+    pressWhenShown(Qt::Key_Return);
+    EXPECT_EQ(prompt.ask(box), PromptAnswer::retry) << "Retry is the default button";
+}
+
+TEST(QtPrompt, AnOkBoxShowsTheExclamationIconTitleAndBothLines) {
+    QtPrompt prompt;
+    auto seen = std::make_shared<SeenBox>();
+    pressWhenShown(Qt::Key_Escape, seen);
+    EXPECT_EQ(prompt.ask({"VARDOMAT", "Open error\rCOM0", PromptButtons::ok}), PromptAnswer::ok);
+    EXPECT_EQ(seen->title, "VARDOMAT");
+    EXPECT_EQ(seen->text, "Open error\nCOM0");
+    EXPECT_EQ(seen->icon, QMessageBox::Warning);
+    EXPECT_EQ(seen->buttons, 1);
+}
+
+TEST(StreamPrompt, WritesOneLineAndNeverRetries) {
+    std::ostringstream out;
+    StreamPrompt prompt(out);
+    EXPECT_EQ(prompt.ask({"VARDOMAT", "No disc\r/mnt", PromptButtons::retryCancel}),
+              PromptAnswer::cancel);
+    EXPECT_EQ(prompt.ask({"VARDOMAT", "Open error\rCOM1", PromptButtons::ok}), PromptAnswer::ok);
+    EXPECT_EQ(out.str(), "VARDOMAT: No disc / /mnt\nVARDOMAT: Open error / COM1\n");
+}
+
+}  // namespace
+}  // namespace vdhost

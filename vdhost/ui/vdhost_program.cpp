@@ -1,0 +1,138 @@
+#include "vdhost_program.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app_support/headless.h"
+#include "app_support/program_info.h"
+#include "frm_vardomat.h"
+#include "host_prompts.h"
+#include "vdhost/command_line.h"
+#include "vdhost/messages.h"
+#include "vdhost/tlkdrv_library.h"
+
+namespace vdhost {
+namespace {
+
+std::string usageText() {
+    static constexpr std::array<app_support::ExitCodeMeaning, 3> codes{{
+        {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
+        {exitFatalError,
+         "a fatal error ended the program (a settings or file error; its box said why)"},
+        {exitOpenFailed, "AUTO: the line could not be opened, or no line library could be loaded"},
+    }};
+    return "Usage: vdhost [AUTO]\n"
+           "       vdhost --help | --version\n"
+           "\n"
+           "The host of the handheld terminals on the I/O box line. It reads HOSTPC.INI and the\n"
+           "HT ID file from the current folder (creating both with defaults when missing) and\n"
+           "shows its window; Execute in the menu starts a communication run. With AUTO (any\n"
+           "letter case) one run starts at once and the program ends after it.\n"
+           "\n"
+           "The line library libtlkdrv.so is looked up beside the program, then on the system's\n"
+           "library path; VDHOST_TLKDRV names another file. Without a display the window is drawn\n"
+           "off screen and its message boxes go to standard error.\n"
+           "\n"
+           "Exit codes:\n" +
+           app_support::exitCodeTable(codes);
+}
+
+std::string versionText() {
+    return "vdhost " VDHOST_VERSION "\n";
+}
+
+std::unique_ptr<Prompt> promptForThisRun() {
+    if (app_support::isHeadless()) {
+        return std::make_unique<StreamPrompt>(std::cerr);
+    }
+    return std::make_unique<QtPrompt>();
+}
+
+std::optional<std::string> namedLibrary() {
+    const char* named = std::getenv(tlkdrvVariable);
+    return named != nullptr ? std::optional<std::string>(named) : std::nullopt;
+}
+
+}  // namespace
+
+int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& prepareWindow) {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (const auto info = app_support::infoRequested(arguments, usageText(), versionText())) {
+        std::cout << *info;
+        return exitNormalEnd;
+    }
+    const bool autoRun = isAutoCommand(commandLineText(arguments));
+
+    app_support::prepareDisplayPlatform();
+    // Qt sees only the program's name, so that no argument is taken as a Qt option.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("vdhost"));
+    QApplication::setApplicationVersion(QStringLiteral(VDHOST_VERSION));
+    app_support::reportUnreachableDisplay(std::cerr, "vdhost");
+    const std::unique_ptr<Prompt> prompt = promptForThisRun();
+
+    std::error_code folderError;
+    const std::filesystem::path workDir = std::filesystem::current_path(folderError);
+    if (folderError) {
+        prompt->ask({std::string(appTitle),
+                     "Cannot read the current folder: " + folderError.message(),
+                     PromptButtons::ok});
+        return exitFatalError;
+    }
+
+    std::string loadError;
+    const std::unique_ptr<TlkdrvLibrary> line =
+        loadTlkdrv(QCoreApplication::applicationDirPath().toStdString(), namedLibrary(), loadError);
+    if (!line) {
+        prompt->ask({std::string(appTitle), "The line library could not be loaded\r" + loadError,
+                     PromptButtons::ok});
+    }
+
+    FrmVardomat* mainWindow = nullptr;
+    // The end step: the main window is asked to close, and the program ends whatever it answers.
+    GuardedFiles files(
+        *prompt,
+        [&] {
+            if (mainWindow != nullptr) {
+                mainWindow->close();
+            }
+            std::exit(exitFatalError);
+        },
+        workDir);
+    SettingsState settings;
+    FrmVardomat window(settings, files, line.get());
+    mainWindow = &window;
+
+    bool openFailed = false;
+    // Until the run is wired in, Execute tells what stands in its way; Cancel stops the library.
+    window.hooks.execute = [&] {
+        if (!line) {
+            showAppError(*prompt, openError, loadError);
+            openFailed = true;
+        }
+    };
+    window.hooks.cancel = [&] {
+        if (line) {
+            line->hst_stopreq();
+        }
+    };
+
+    window.load();
+    if (prepareWindow) {
+        prepareWindow(window);
+    }
+    if (autoRun) {
+        window.hooks.execute();
+        window.close();
+        return openFailed ? exitOpenFailed : exitNormalEnd;
+    }
+    QApplication::exec();
+    return exitNormalEnd;
+}
+
+}  // namespace vdhost
