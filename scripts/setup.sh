@@ -21,6 +21,9 @@ packages=(
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
+  # the manual pages' check, the Debian package (dpkg-shlibdeps finds its dependencies)
+  # and the check of its menu entries
+  man-db groff-base dpkg-dev desktop-file-utils
 )
 # Node.js runs the npm interop peers; images that ship their own Node.js bring npm with it.
 command -v node >/dev/null || packages+=(nodejs)

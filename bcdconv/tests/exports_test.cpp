@@ -65,7 +65,7 @@ std::vector<DynamicSymbol> defined_dynamic_symbols(const std::vector<char>& imag
                 throw std::runtime_error("symbol name outside the string table");
             }
             symbols.push_back({std::string(image.data() + names.sh_offset + symbol.st_name),
-                               ELF64_ST_TYPE(symbol.st_info)});
+                               static_cast<unsigned char>(ELF64_ST_TYPE(symbol.st_info))});
         }
         return symbols;
     }

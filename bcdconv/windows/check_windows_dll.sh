@@ -28,7 +28,7 @@ build() {
   local arch=$1 log=$work/$1.log
   mkdir -p "$work"
   if ! { cmake -S "$root/bcdconv/windows" -B "$work/$arch" -G Ninja \
-           -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" &&
+           -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw_$arch.cmake" &&
          cmake --build "$work/$arch"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "FAIL: $arch build" >&2
