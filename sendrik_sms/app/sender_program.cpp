@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "sendrik/list_loader.h"
+#include "sendrik/run_lock.h"
+#include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/settings.h"
 
@@ -32,8 +34,14 @@ void TSenderProgram::Guarded(Step step) {
         step();
     } catch (const std::exception& error) {
         outcome_.ErrorShown = true;
-        boxes_.ShowError(error.what());
+        ShowErrorOnce(error.what());
     }
+}
+
+void TSenderProgram::ShowErrorOnce(const std::string& text) {
+    if (text == lastErrorShown_) return;
+    lastErrorShown_ = text;
+    boxes_.ShowError(text);
 }
 
 // The two checks are independent: both messages can appear. Once the first
@@ -55,13 +63,28 @@ void TSenderProgram::FormCreate() {
 }
 
 void TSenderProgram::FormShow(ProgressDisplay& display) {
-    Guarded([&] { RunShowStep(state_, table_, display); });
+    Guarded([&] {
+        try {
+            RunShowStep(state_, table_, display);
+        } catch (const ListLockedError& error) {
+            outcome_.ListLocked = true;
+            endRequested_ = true;
+            boxes_.Inform(error.what(), true);
+        }
+    });
 }
 
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
     if (state_.ConnectResult != 1 || endRequested_) return;
     Guarded([&] {
-        SendAll(state_, table_, gateway_, display);
+        try {
+            SendAll(state_, table_, gateway_, display);
+        } catch (const RunStoppedError& stop) {
+            if (stop.Signal() == 0) throw;
+            // Asked for, not a failure: told without waiting for a click.
+            outcome_.StopSignal = stop.Signal();
+            boxes_.Inform(stop.what(), true);
+        }
         outcome_.RefusedCount = table_.EntryCount - state_.SuccessCount;
     });
 }

@@ -11,9 +11,10 @@
 #include "program_info.h"
 #include "qt_message_boxes.h"
 #include "sender_program.h"
-#include "stderr_message_boxes.h"
 #include "sendrik/command_line.h"
 #include "sendrik/gateway/tsend.h"
+#include "sendrik/stop_signals.h"
+#include "stderr_message_boxes.h"
 
 namespace sendrik {
 
@@ -33,6 +34,9 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
         return 0;
     }
 
+    // From here on a stop signal lets the entry in flight finish, the logs,
+    // the unbind and the settings write happen, and ends with its own code.
+    InstallStopSignals();
     UseOffscreenWithoutDisplay();
     // Qt sees only the program's name: every argument belongs to the sender,
     // and none may be taken as a Qt option such as -platform.

@@ -7,7 +7,9 @@
 #include "sendrik/command_line.h"
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
+#include "sendrik/run_stop.h"
 #include "sendrik/settings.h"
+#include "sendrik/stop_signals.h"
 
 namespace sendrik {
 namespace {
@@ -16,12 +18,14 @@ constexpr std::string_view kDefaultPort = "2000";
 constexpr std::string_view kDefaultListName = "sms.txt";
 
 void SendEntry(RunState& state, const TSMSCounter& entry, std::int32_t handedOver,
-               SmsGateway& gateway, ProgressDisplay& display) {
+               SmsGateway& gateway, ProgressDisplay& display, EntryStage& stage) {
     const RunLogs logs(state);
     const std::string sent = SentText(entry);
     logs.Total("전송된 문자열 : " + sent);
+    stage = EntryStage::AwaitingAnswer;
     const std::int16_t result =
         gateway.SendSMS(entry.Digits2, std::string(entry.Message.View()), entry.Digits3);
+    stage = EntryStage::Answered;
     display.SetTotalPosition(handedOver);
     display.SetTotalSendCaption(TotalSendCaption(handedOver));
     if (result == 0) {
@@ -59,12 +63,14 @@ void PrepareLogs(RunState& state) {
     state.SuccessLogName = state.ListFileName + ".SUCCESS.Log";
     state.TotalLogName = state.ListFileName + ".TOTAL.Log";
 
-    // Errors are left to the first log write, which reports them with the
-    // path it could not open.
+    // Errors show when the lock file cannot be made in the folder, with its
+    // path.
     std::error_code ignored;
     if (!fs::exists(state.LogFolderPath, ignored)) {
         fs::create_directory(state.LogFolderPath, ignored);
     }
+    state.ListLock =
+        RunLock::Acquire(JoinPath(state.LogFolderPath, LockFileName(state.ListFileName)));
     if (!state.FileAppend) {
         for (const std::string* name :
              {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
@@ -96,8 +102,23 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         return;
     }
     state.SendRunStarted = true;
-    for (std::int32_t i = 0; i < table.EntryCount; ++i) {
-        SendEntry(state, table.Entries[static_cast<std::size_t>(i)], i + 1, gateway, display);
+    // A log that cannot be written stops the run before anything is sent.
+    RunLogs(state).OpenEnabled();
+    std::int32_t i = 0;
+    EntryStage stage = EntryStage::NotHandedOver;
+    try {
+        for (; i < table.EntryCount; ++i) {
+            if (const int signal = PendingStopSignal()) {
+                StopRun(state, SignalStopText(signal, i + 1, table.EntryCount), signal);
+            }
+            stage = EntryStage::NotHandedOver;
+            SendEntry(state, table.Entries[static_cast<std::size_t>(i)], i + 1, gateway, display,
+                      stage);
+        }
+    } catch (const RunStoppedError&) {
+        throw;
+    } catch (const std::exception& error) {
+        StopRun(state, ErrorStopText(i + 1, table.EntryCount, stage, error.what()), 0);
     }
 }
 

@@ -20,6 +20,15 @@ void requireWellFormed(const Pdu& resp, std::uint32_t responseId, Decode decode)
     }
 }
 
+// A generic_nack never accepts anything: one that carries status 0 still
+// refuses, as "invalid command" like any request the peer could not take.
+std::uint32_t statusOf(const Pdu& resp) {
+    if (resp.commandId == command::kGenericNack && resp.commandStatus == status::kOk) {
+        return status::kInvalidCommandId;
+    }
+    return resp.commandStatus;
+}
+
 }  // namespace
 
 SmppClient::SmppClient(std::unique_ptr<Transport> transport,
@@ -29,13 +38,13 @@ SmppClient::SmppClient(std::unique_ptr<Transport> transport,
 std::uint32_t SmppClient::bindTransmitter(const BindTransmitter& bind) {
     Pdu resp = request(command::kBindTransmitter, encodeBody(bind));
     requireWellFormed(resp, command::kBindTransmitterResp, decodeBindTransmitterResp);
-    return resp.commandStatus;
+    return statusOf(resp);
 }
 
 std::uint32_t SmppClient::submit(const SubmitSm& submit) {
     Pdu resp = request(command::kSubmitSm, encodeBody(submit));
     requireWellFormed(resp, command::kSubmitSmResp, decodeSubmitSmResp);
-    return resp.commandStatus;
+    return statusOf(resp);
 }
 
 void SmppClient::unbind() noexcept {

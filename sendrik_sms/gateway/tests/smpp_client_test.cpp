@@ -1,10 +1,11 @@
+#include "sendrik/gateway/smpp_client.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "sendrik/sms_gateway.h"
-#include "sendrik/gateway/smpp_client.h"
 
 namespace {
 
@@ -111,6 +112,16 @@ TEST_F(SmppClientScript, nacks_a_request_a_transmitter_does_not_take_and_keeps_w
 TEST_F(SmppClientScript, generic_nack_to_our_request_is_its_status) {
     auto session = client({arrives({command::kGenericNack, status::kInvalidCommandLength, 1, {}})});
     EXPECT_EQ(session.submit(submit_), status::kInvalidCommandLength);
+}
+
+TEST_F(SmppClientScript, generic_nack_with_status_zero_refuses_a_submit) {
+    auto session = client({arrives({command::kGenericNack, status::kOk, 1, {}})});
+    EXPECT_EQ(session.submit(submit_), status::kInvalidCommandId);
+}
+
+TEST_F(SmppClientScript, generic_nack_with_status_zero_refuses_the_bind) {
+    auto session = client({arrives({command::kGenericNack, status::kOk, 1, {}})});
+    EXPECT_EQ(session.bindTransmitter(BindTransmitter{}), status::kInvalidCommandId);
 }
 
 TEST_F(SmppClientScript, sequence_numbers_advance_per_request) {
