@@ -20,10 +20,10 @@ struct TRunOutcome {
     bool NotConnected = false;
     bool ListFileMissing = false;
     bool ErrorShown = false;
+    int RefusedCount = 0;
     bool ListLocked = false;
     // The stop signal that ended the send run early, or 0.
     int StopSignal = 0;
-    int RefusedCount = 0;
 };
 
 // The start-up failures come first, as they are what the user was told, and

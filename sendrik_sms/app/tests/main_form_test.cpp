@@ -1,3 +1,5 @@
+#include "main_form.h"
+
 #include <gtest/gtest.h>
 
 #include <QFrame>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "form_events.h"
-#include "main_form.h"
 
 namespace sendrik {
 namespace {

@@ -1,10 +1,10 @@
+#include "qt_message_boxes.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
-#include "qt_message_boxes.h"
 
 namespace sendrik {
 namespace {

@@ -102,11 +102,13 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         return;
     }
     state.SendRunStarted = true;
-    // A log that cannot be written stops the run before anything is sent.
-    RunLogs(state).OpenEnabled();
     std::int32_t i = 0;
     EntryStage stage = EntryStage::NotHandedOver;
     try {
+        if (table.EntryCount > 0) {
+            // A log that cannot be written stops the run before anything is sent.
+            RunLogs(state).OpenEnabled();
+        }
         for (; i < table.EntryCount; ++i) {
             if (const int signal = PendingStopSignal()) {
                 StopRun(state, SignalStopText(signal, i + 1, table.EntryCount), signal);

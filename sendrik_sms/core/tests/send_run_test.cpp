@@ -249,7 +249,15 @@ TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_s
     Create();
     Show();
     fs::create_directory(LogPath(state.SuccessLogName));
-    EXPECT_THROW(Send(), std::system_error);
+    try {
+        Send();
+        FAIL() << "no error raised";
+    } catch (const RunStoppedError& stop) {
+        EXPECT_EQ(std::string(stop.what()),
+                  "the run stopped at entry 1 of 1, before it was handed to the server; entry 1 "
+                  "was not sent: " +
+                      LogPath(state.SuccessLogName) + ": Is a directory");
+    }
     EXPECT_TRUE(gateway.sent.empty());
 }
 
@@ -258,9 +266,9 @@ TEST_F(SendRunTest, log_folder_below_a_regular_file_stops_before_loading) {
     dir.write("file", "");
     dir.write("sms.txt", "a,1,2,m\n");
     Create();
+    SMSTable.EntryCount = 7;  // loading resets it
     EXPECT_THROW(Show(), std::system_error);
-    EXPECT_THROW(Send(), std::system_error);
-    EXPECT_TRUE(gateway.sent.empty());
+    EXPECT_EQ(SMSTable.EntryCount, 7);
 }
 
 TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entry_logged) {
