@@ -1,6 +1,7 @@
 #include "sender_program.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "sendrik/list_loader.h"
@@ -70,6 +71,12 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
             outcome_.ListLocked = true;
             endRequested_ = true;
             boxes_.Inform(error.what(), true);
+        } catch (const std::system_error&) {
+            // A log or the list that cannot be written or read: the run would
+            // meet the same failure before its first hand-over and report it a
+            // second time.
+            endRequested_ = true;
+            throw;
         }
     });
 }

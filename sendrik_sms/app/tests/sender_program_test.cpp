@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
 
 namespace sendrik {
@@ -163,6 +164,22 @@ TEST_F(ProgramRun, UnwritableSettingsAreShownOnce) {
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "Unable to write to " + (dir.path() / "Sendrik.INI").string());
     EXPECT_EQ(gateway.Sent.size(), 3u);
+}
+
+TEST_F(ProgramRun, FullDiskWhileLoadingIsShownOnceAndNothingIsSent) {
+    dir.write("sms.txt", ThreeLines);
+    std::filesystem::create_directory(dir.path() / "LOG");
+    dir.write("LOG/sms.txt.TOTAL.Log", std::string(1000, 'x'));
+    TSenderProgram program = Start();
+    {
+        // Room for the first entry's line only.
+        const test_support::FileSizeLimit fullDisk(1200);
+        RunAllEvents(program);
+    }
+    ASSERT_EQ(boxes.Errors.size(), 1u) << boxes.Errors.back();
+    EXPECT_NE(boxes.Errors[0].find("sms.txt.TOTAL.Log"), std::string::npos);
+    EXPECT_TRUE(gateway.Sent.empty());
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
 TEST_F(ProgramRun, SecondProgramOnTheSameListIsToldAndSendsNothing) {

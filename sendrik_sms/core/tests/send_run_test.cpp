@@ -16,6 +16,7 @@
 #include "sendrik/run_stop.h"
 #include "sendrik/stop_signals.h"
 #include "test_files.h"
+#include "test_support/file_size_limit.h"
 
 namespace sendrik {
 namespace {
@@ -278,7 +279,8 @@ TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entr
     Create();
     Show();
     {
-        const testing::FileSizeLimit fullDisk(fs::file_size(LogPath(state.TotalLogName)) + 3000);
+        const test_support::FileSizeLimit fullDisk(fs::file_size(LogPath(state.TotalLogName)) +
+                                                   3000);
         EXPECT_THROW(Send(), RunStoppedError);
     }
     const Texts total = Log(state.TotalLogName);

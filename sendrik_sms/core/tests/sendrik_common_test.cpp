@@ -7,6 +7,7 @@
 
 #include "case_names.h"
 #include "test_files.h"
+#include "test_support/file_size_limit.h"
 
 namespace sendrik {
 namespace {
@@ -119,7 +120,7 @@ TEST(WriteLog, line_cut_short_by_a_full_disk_is_taken_back_whole) {
     WriteLog(4, dir.path().string(), "x.Log", "kept");
     const auto before = std::filesystem::file_size(dir / "x.Log");
     try {
-        const testing::FileSizeLimit fullDisk(before + 10);
+        const test_support::FileSizeLimit fullDisk(before + 10);
         WriteLog(4, dir.path().string(), "x.Log", std::string(200, 'z'));
         FAIL() << "no error raised";
     } catch (const std::system_error& error) {
