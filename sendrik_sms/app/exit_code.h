@@ -11,6 +11,8 @@ enum class ExitCode : int {
     NotConnected = 2,
     ListFileMissing = 3,
     StoppedByError = 4,
+    ListLocked = 5,
+    StoppedBySignal = 6,
 };
 
 // What happened during one start of the program.
@@ -19,10 +21,14 @@ struct TRunOutcome {
     bool ListFileMissing = false;
     bool ErrorShown = false;
     int RefusedCount = 0;
+    bool ListLocked = false;
+    // The stop signal that ended the send run early, or 0.
+    int StopSignal = 0;
 };
 
-// The start-up failures come first, as they are what the user was told; then
-// an error, which may have left messages unsent; then refusals.
+// The start-up failures come first, as they are what the user was told, and
+// a list that another run holds; then a stop asked for by a signal; then an
+// error, which may have left messages unsent; then refusals.
 ExitCode ExitCodeFor(const TRunOutcome& outcome);
 
 // One line per code, for the usage text.

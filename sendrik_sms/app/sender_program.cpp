@@ -2,10 +2,13 @@
 
 #include <exception>
 #include <iostream>
+#include <system_error>
 #include <utility>
 
 #include "sendrik/list_loader.h"
 #include "sendrik/resume_plan.h"
+#include "sendrik/run_lock.h"
+#include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/settings.h"
 
@@ -34,8 +37,14 @@ void TSenderProgram::Guarded(Step step) {
         step();
     } catch (const std::exception& error) {
         outcome_.ErrorShown = true;
-        boxes_.ShowError(error.what());
+        ShowErrorOnce(error.what());
     }
+}
+
+void TSenderProgram::ShowErrorOnce(const std::string& text) {
+    if (text == lastErrorShown_) return;
+    lastErrorShown_ = text;
+    boxes_.ShowError(text);
 }
 
 // The two checks are independent: both messages can appear. Once the first
@@ -57,7 +66,21 @@ void TSenderProgram::FormCreate() {
 }
 
 void TSenderProgram::FormShow(ProgressDisplay& display) {
-    Guarded([&] { RunShowStep(state_, table_, display); });
+    Guarded([&] {
+        try {
+            RunShowStep(state_, table_, display);
+        } catch (const ListLockedError& error) {
+            outcome_.ListLocked = true;
+            endRequested_ = true;
+            boxes_.Inform(error.what(), true);
+        } catch (const std::system_error&) {
+            // A log or the list that cannot be written or read: the run would
+            // meet the same failure before its first hand-over and report it a
+            // second time.
+            endRequested_ = true;
+            throw;
+        }
+    });
 }
 
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
@@ -66,7 +89,14 @@ void TSenderProgram::FormPaint(ProgressDisplay& display) {
         // Standard error, not a box: a scheduled run that resends on purpose
         // must not wait for someone to click.
         if (const auto notice = UnfinishedRunNotice(state_)) std::cerr << *notice << '\n';
-        SendAll(state_, table_, gateway_, display);
+        try {
+            SendAll(state_, table_, gateway_, display);
+        } catch (const RunStoppedError& stop) {
+            if (stop.Signal() == 0) throw;
+            // Asked for, not a failure: told without waiting for a click.
+            outcome_.StopSignal = stop.Signal();
+            boxes_.Inform(stop.what(), true);
+        }
         outcome_.RefusedCount = table_.EntryCount - state_.SuccessCount;
     });
 }

@@ -14,7 +14,9 @@ namespace sendrik {
 
 // What each event of the status window does in one start of SendrikSMS.
 // An error is shown in the standard error box and ends only the handler in
-// which it arose; the next event runs as usual.
+// which it arose; the next event runs as usual. The same failure striking
+// again in a later handler (a full disk, a settings file that cannot be
+// written) is not shown again.
 class TSenderProgram : public IFormEvents {
   public:
     TSenderProgram(RunState& state, SmsTable& table, SmsGateway& gateway, IMessageBoxes& boxes,
@@ -34,6 +36,7 @@ class TSenderProgram : public IFormEvents {
   private:
     template <typename Step>
     void Guarded(Step step);
+    void ShowErrorOnce(const std::string& text);
 
     RunState& state_;
     SmsTable& table_;
@@ -42,6 +45,7 @@ class TSenderProgram : public IFormEvents {
     std::string workingDirectory_;
     std::vector<std::string> arguments_;
     bool endRequested_ = false;
+    std::string lastErrorShown_;
     TRunOutcome outcome_;
 };
 

@@ -13,6 +13,7 @@
 #include "sender_program.h"
 #include "sendrik/command_line.h"
 #include "sendrik/gateway/tsend.h"
+#include "sendrik/stop_signals.h"
 #include "stderr_message_boxes.h"
 
 namespace sendrik {
@@ -33,6 +34,9 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
         return 0;
     }
 
+    // From here on a stop signal lets the entries in flight finish, the logs,
+    // the unbind and the settings write happen, and ends with its own code.
+    InstallStopSignals();
     app_support::prepareDisplayPlatform();
     // Qt sees only the program's name: every argument belongs to the sender,
     // and none may be taken as a Qt option such as -platform.

@@ -33,7 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"NotConnectedAndNoList", {true, true, false, 0}, ExitCode::NotConnected},
         OutcomeCase{"NoList", {false, true, false, 0}, ExitCode::ListFileMissing},
         OutcomeCase{"ErrorAfterRefusals", {false, false, true, 3}, ExitCode::StoppedByError},
-        OutcomeCase{"NoListAndError", {false, true, true, 0}, ExitCode::ListFileMissing}),
+        OutcomeCase{"NoListAndError", {false, true, true, 0}, ExitCode::ListFileMissing},
+        OutcomeCase{"ListLocked", {false, false, false, 0, true}, ExitCode::ListLocked},
+        OutcomeCase{
+            "SignalAfterRefusals", {false, false, false, 3, false, 15}, ExitCode::StoppedBySignal},
+        OutcomeCase{"SignalAndError", {false, false, true, 0, false, 1}, ExitCode::StoppedBySignal},
+        OutcomeCase{
+            "NoListBeforeLocked", {false, true, false, 0, true}, ExitCode::ListFileMissing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
@@ -46,7 +52,7 @@ TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
 }
 
 TEST(ProgramInfo, UsageListsEveryExitCode) {
-    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 "}) {
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 "}) {
         EXPECT_NE(UsageText().find(code), std::string::npos) << code;
     }
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
 
 namespace sendrik {
@@ -114,7 +115,10 @@ TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
     program.FormPaint(display);
     program.FormClose();
     ASSERT_EQ(boxes.Errors.size(), 1u);
-    EXPECT_EQ(boxes.Errors[0], "connection to the SMS server lost");
+    EXPECT_EQ(boxes.Errors[0],
+              "the run stopped at entry 3 of 3, which was handed to the server without an answer "
+              "(it may have been sent); no entry was left unsent: connection to the SMS server "
+              "lost");
     EXPECT_EQ(gateway.Sent, (std::vector<std::string>{"01011112222", "01033334444"}));
     EXPECT_EQ(display.TotalSend, "전체 : 2");
     EXPECT_EQ(display.SuccSend, "성공 : 2");
@@ -144,22 +148,56 @@ TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
     TSenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
-    EXPECT_EQ(boxes.Errors[0], "List index out of bounds (1)");
+    EXPECT_EQ(boxes.Errors[0], "sms.txt line 2: List index out of bounds (1)");
     EXPECT_EQ(gateway.Sent, std::vector<std::string>{"01011112222"});
     // The show step ended before the bar maxima.
     EXPECT_EQ(display.Maximum, 100);
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
-TEST_F(ProgramRun, UnwritableSettingsAreShownAtEveryWrite) {
+TEST_F(ProgramRun, UnwritableSettingsAreShownOnce) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "Sendrik.INI");
     TSenderProgram program = Start();
     RunAllEvents(program);
-    // Show, close and destroy each try to write and each report it.
-    ASSERT_EQ(boxes.Errors.size(), 3u);
-    EXPECT_EQ(boxes.Errors[1], "Unable to write to " + (dir.path() / "Sendrik.INI").string());
+    // Show, close and destroy each try to write; the same failure is told once.
+    ASSERT_EQ(boxes.Errors.size(), 1u);
+    EXPECT_EQ(boxes.Errors[0], "Unable to write to " + (dir.path() / "Sendrik.INI").string());
     EXPECT_EQ(gateway.Sent.size(), 3u);
+}
+
+TEST_F(ProgramRun, FullDiskWhileLoadingIsShownOnceAndNothingIsSent) {
+    dir.write("sms.txt", ThreeLines);
+    std::filesystem::create_directory(dir.path() / "LOG");
+    dir.write("LOG/sms.txt.TOTAL.Log", std::string(1000, 'x'));
+    TSenderProgram program = Start();
+    {
+        // Room for the first entry's line only.
+        const test_support::FileSizeLimit fullDisk(1200);
+        RunAllEvents(program);
+    }
+    ASSERT_EQ(boxes.Errors.size(), 1u) << boxes.Errors.back();
+    EXPECT_NE(boxes.Errors[0].find("sms.txt.TOTAL.Log"), std::string::npos);
+    EXPECT_TRUE(gateway.Sent.empty());
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
+}
+
+TEST_F(ProgramRun, SecondProgramOnTheSameListIsToldAndSendsNothing) {
+    dir.write("sms.txt", ThreeLines);
+    TSenderProgram first = Start();
+    first.FormCreate();
+    first.FormShow(display);
+
+    RunState otherState;
+    ScriptedGateway otherGateway;
+    auto otherTable = std::make_unique<SmsTable>();
+    TSenderProgram second(otherState, *otherTable, otherGateway, boxes, dir.path().string(), {});
+    RunAllEvents(second);
+    ASSERT_EQ(boxes.Informed.size(), 1u);
+    EXPECT_NE(boxes.Informed[0].first.find("another SendrikSMS run is sending this list"),
+              std::string::npos);
+    EXPECT_TRUE(otherGateway.Sent.empty());
+    EXPECT_EQ(ExitCodeFor(second.Outcome()), ExitCode::ListLocked);
 }
 
 }  // namespace

@@ -50,13 +50,13 @@ struct Entry {
 };
 
 // What the sample list must give, in file order. The "=" line's message
-// begins two bytes early, as the skipped "=" do not count; the long one loses
+// begins right after its third field, like every other; the long one loses
 // the character that would straddle byte 80.
 const std::vector<Entry> SampleEntries = {
     {"홍길동", "01011112222", "025550100",
      Padded("안녕하세요 홍길동 고객님, 주문하신 상품이 오늘 발송되었"), true},
     {"김철수", RefusedNumber, "025550100", Padded("결제가 승인되지 않았습니다"), false},
-    {"이영희", "01033334444", "025550100", Padded("0,등호 앞의 필드"), true},
+    {"이영희", "01033334444", "025550100", Padded("등호 앞의 필드"), true},
     {"\"박, 민수\"", "01055556666", "025550100", Padded("따옴표 안의 쉼표"), true},
 };
 

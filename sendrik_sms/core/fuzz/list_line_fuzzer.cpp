@@ -26,11 +26,12 @@ void Check(std::string_view line, sendrik::CodePage codePage) {
         Require(!fields.field[i].empty() && Within(fields.field[i], line));
     }
     // The message is FixedWidth's piece, at most with a tail turned to spaces.
-    const std::size_t length = fields.TotalLength();
-    const sendrik::MessageText cut = sendrik::CutMessage(line, length, codePage);
+    const std::size_t start = fields.MessageStart(line);
+    Require(fields.count < sendrik::ListFields::kUsed || start <= line.size() + 1);
+    const sendrik::MessageText cut = sendrik::CutMessage(line, start, codePage);
     const std::string_view message = cut.View();
     const std::string piece =
-        sendrik::FixedWidth(line, static_cast<std::int64_t>(length) + 4, sendrik::kMessageWidth);
+        sendrik::FixedWidth(line, static_cast<std::int64_t>(start) + 1, sendrik::kMessageWidth);
     Require(message.size() == piece.size());
     std::size_t same = 0;
     while (same < message.size() && message[same] == piece[same]) {

@@ -33,12 +33,12 @@ std::size_t FieldEnd(std::string_view line, std::size_t pos, CodePage codePage) 
 
 }  // namespace
 
-std::size_t ListFields::TotalLength() const {
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        length += field[i].size();
+std::size_t ListFields::MessageStart(std::string_view line) const {
+    if (count < kUsed) {
+        return line.size() + 1;
     }
-    return length;
+    const std::string_view& third = field[kUsed - 1];
+    return static_cast<std::size_t>(third.data() - line.data()) + third.size() + 1;
 }
 
 ListFields SplitListLine(std::string_view line, CodePage codePage) {
@@ -57,10 +57,10 @@ ListFields SplitListLine(std::string_view line, CodePage codePage) {
     return fields;
 }
 
-MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage) {
-    // Position L + 4 counted from 1 is index L + 3 of the line padded with
-    // 80 spaces; the piece is shorter where the padded line ends sooner.
-    const std::size_t start = fieldsLength + 3;
+MessageText CutMessage(std::string_view line, std::size_t messageStart, CodePage codePage) {
+    // The piece of the line padded with 80 spaces; shorter where the padded
+    // line ends sooner.
+    const std::size_t start = messageStart;
     const std::size_t padded = line.size() + kMessageWidth;
     if (start >= padded) {
         return {};

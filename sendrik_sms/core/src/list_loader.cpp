@@ -55,13 +55,16 @@ void FillEntry(std::string_view line, const ListFields& fields, CodePage codePag
     entry.Field1.assign(fields.field[0]);
     entry.Digits2 = OnlyDigits(fields.field[1]);
     entry.Digits3 = OnlyDigits(fields.field[2]);
-    entry.Message = CutMessage(line, fields.TotalLength(), codePage);
+    entry.Message = CutMessage(line, fields.MessageStart(line), codePage);
 }
 
 }  // namespace
 
 ListIndexError::ListIndexError(int index)
     : std::out_of_range(IndexErrorText(index)), index_(index) {}
+
+ListIndexError::ListIndexError(int index, const std::string& where)
+    : std::out_of_range(where + ": " + IndexErrorText(index)), index_(index) {}
 
 std::string ListFilePath(const RunState& state) {
     const std::string name = state.ListFileName == kDefaultListName
@@ -95,15 +98,21 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
     std::string_view line;
     for (std::int64_t lineNumber = 1; reader.NextLine(line); ++lineNumber) {
         const ListFields fields = SplitListLine(line, state.TextCodePage);
-        if (!IsUsable(fields)) {
-            continue;
+        try {
+            if (!IsUsable(fields)) {
+                continue;
+            }
+            if (table.EntryCount == SmsTable::kCapacity) {
+                LogCapacityReached(logs, lineNumber);
+                break;
+            }
+            FillEntry(line, fields, state.TextCodePage,
+                      table.Entries[static_cast<std::size_t>(table.EntryCount)]);
+        } catch (const ListIndexError& error) {
+            throw ListIndexError(error.Index(),
+                                 state.ListFileName + " line " + std::to_string(lineNumber));
         }
-        if (table.EntryCount == SmsTable::kCapacity) {
-            LogCapacityReached(logs, lineNumber);
-            break;
-        }
-        TSMSCounter& entry = table.Entries[static_cast<std::size_t>(table.EntryCount)];
-        FillEntry(line, fields, state.TextCodePage, entry);
+        const TSMSCounter& entry = table.Entries[static_cast<std::size_t>(table.EntryCount)];
         LogEntry(logs, entry);
         ++table.EntryCount;
         display.SetTotalCaption(std::to_string(table.EntryCount));

@@ -115,9 +115,12 @@ ProfileFile ProfileFile::Load(const std::string& path, CodePage codePage) {
     if (!file) {
         return ProfileFile({}, codePage);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ProfileFile(text.str(), codePage);
+    std::ostringstream raw;
+    raw << file.rdbuf();
+    const ProfileEncoding encoding = DetectProfileEncoding(raw.view());
+    ProfileFile profile(DecodeProfileText(raw.view(), encoding), codePage);
+    profile.encoding_ = encoding;
+    return profile;
 }
 
 std::size_t ProfileFile::FindSection(std::string_view section) const {
@@ -234,7 +237,7 @@ std::string ProfileFile::Text() const {
 }
 
 void ProfileFile::Save(const std::string& path) const {
-    const std::string text = Text();
+    const std::string text = EncodeProfileText(Text(), encoding_);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw ProfileWriteError(path);

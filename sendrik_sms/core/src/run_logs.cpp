@@ -1,5 +1,7 @@
 #include "run_logs.h"
 
+#include <utility>
+
 #include "sendrik/sendrik_common.h"
 
 namespace sendrik {
@@ -18,6 +20,19 @@ void RunLogs::FailureAlways(std::string_view text) const {
 
 void RunLogs::Total(std::string_view text) const {
     Write(state_.TotalLog, state_.TotalLogName, text);
+}
+
+void RunLogs::OpenEnabled() const {
+    if (state_.LogType == 1) {
+        return;
+    }
+    for (const auto& [enabled, name] : {std::pair{state_.SuccessLog, &state_.SuccessLogName},
+                                        std::pair{state_.FailureLog, &state_.ErrorLogName},
+                                        std::pair{state_.TotalLog, &state_.TotalLogName}}) {
+        if (enabled) {
+            OpenLog(state_.LogFolderPath, *name);
+        }
+    }
 }
 
 void RunLogs::Write(bool enabled, const std::string& name, std::string_view text) const {

@@ -21,6 +21,9 @@ class RunLogs {
     // Log" says: without them nobody learns why messages were not sent.
     void FailureAlways(std::string_view text) const;
     void Total(std::string_view text) const;
+    // Opens each enabled log for append, creating it, and closes it again:
+    // throws as a write would when one cannot be opened.
+    void OpenEnabled() const;
 
   private:
     void Write(bool enabled, const std::string& name, std::string_view text) const;

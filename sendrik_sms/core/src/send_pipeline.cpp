@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
+#include "sendrik/stop_signals.h"
 
 namespace sendrik {
 
@@ -21,18 +23,60 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
     finishedBefore_ = finishedBefore;
     window_ = static_cast<std::size_t>(std::max(1, gateway_.Window()));
     if (finishedBefore_ > 0) ShowFinishedBefore();
+    int signal = 0;
     try {
         while (nextToLog_ < pending_.size()) {
-            HandOverBatch();
+            // A stop hands nothing more over, but the entries in flight still
+            // get their answers (or their timeout) and are logged.
+            if (signal == 0) signal = PendingStopSignal();
+            if (signal == 0) {
+                HandOverBatch();
+            } else if (outstanding_ == 0) {
+                break;
+            }
             TakeAnswer();
             LogReadyInOrder();
         }
-    } catch (...) {
-        LogAnsweredAfterError();
-        journal_.Flush();
-        throw;
+    } catch (const std::exception& error) {
+        StopAfterError(error.what());
     }
     journal_.Flush();
+    // A signal after the last hand-over left nothing unsent: the run ends as usual.
+    if (signal != 0 && nextToSubmit_ < pending_.size()) {
+        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount),
+                signal);
+    }
+}
+
+std::int32_t SendPipeline::EntryNumber(std::size_t position) const {
+    return position < pending_.size() ? pending_[position] + 1 : table_.EntryCount + 1;
+}
+
+// The entry the run stopped at is the first one not logged; the entries
+// handed over after it that had their answer are still logged, and those
+// without one stay marked handed over in the journal.
+void SendPipeline::StopAfterError(const std::string& reason) {
+    const std::size_t at = nextToLog_;
+    EntryStage stage = EntryStage::Answered;
+    if (at >= nextToSubmit_) {
+        stage = EntryStage::NotHandedOver;
+    } else if (results_[at] == kNoAnswer) {
+        stage = EntryStage::AwaitingAnswer;
+    }
+    std::int32_t unansweredAfter = 0;
+    for (std::size_t p = at + 1; p < nextToSubmit_; ++p) {
+        if (results_[p] == kNoAnswer) ++unansweredAfter;
+    }
+    LogAnsweredAfterError(at);
+    try {
+        journal_.Flush();
+    } catch (const std::exception&) {
+        // The journal keeps what it had; the first failure is the one reported.
+    }
+    StopRun(state_,
+            ErrorStopText(EntryNumber(at), EntryNumber(nextToSubmit_), table_.EntryCount, stage,
+                          unansweredAfter, reason),
+            0);
 }
 
 // A resumed run shows from the start where the interrupted one stood.
@@ -80,12 +124,17 @@ void SendPipeline::LogReadyInOrder() {
     }
 }
 
-// The first entry without an answer already has its hand-over line.
-void SendPipeline::LogAnsweredAfterError() {
-    for (std::size_t p = nextToLog_; p < nextToSubmit_; ++p) {
-        if (results_[p] == kNoAnswer) continue;
-        if (p != nextToLog_) WriteSentLine(p);
-        LogOutcome(p);
+// The entry at stopAt has its hand-over line and no answer, or a failed
+// outcome line that must not be written twice.
+void SendPipeline::LogAnsweredAfterError(std::size_t stopAt) {
+    try {
+        for (std::size_t p = stopAt + 1; p < nextToSubmit_; ++p) {
+            if (results_[p] == kNoAnswer) continue;
+            WriteSentLine(p);
+            LogOutcome(p);
+        }
+    } catch (const std::exception&) {
+        // The logs failed again: the first failure is the one reported.
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "run_logs.h"
@@ -19,9 +20,11 @@ namespace sendrik {
 // before it is logged, so that with a window of one it comes before the
 // message leaves.
 //
-// When the gateway fails, every entry whose answer had come is still logged
-// (in list order, skipping those without one), the journal is written, and
-// the error propagates; entries without an answer stay marked handed over.
+// When the gateway or a log fails, every entry whose answer had come is still
+// logged (in list order, skipping those without one), the journal is written,
+// and RunStoppedError says where the run stopped; entries without an answer
+// stay marked handed over. A stop signal hands nothing more over, lets the
+// entries in flight have their answers, logs them and stops the same way.
 class SendPipeline {
   public:
     SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
@@ -38,7 +41,9 @@ class SendPipeline {
     void HandOverBatch();
     void TakeAnswer();
     void LogReadyInOrder();
-    void LogAnsweredAfterError();
+    void StopAfterError(const std::string& reason);
+    void LogAnsweredAfterError(std::size_t stopAt);
+    std::int32_t EntryNumber(std::size_t position) const;
     void WriteSentLine(std::size_t position);
     void LogOutcome(std::size_t position);
     const TSMSCounter& EntryAt(std::size_t position) const;

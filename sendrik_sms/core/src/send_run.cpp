@@ -1,6 +1,8 @@
 #include "sendrik/send_run.h"
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "run_logs.h"
@@ -10,6 +12,8 @@
 #include "sendrik/list_loader.h"
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_journal.h"
+#include "sendrik/run_lock.h"
+#include "sendrik/run_stop.h"
 #include "sendrik/sendrik_common.h"
 #include "sendrik/settings.h"
 
@@ -60,12 +64,14 @@ void PrepareLogs(RunState& state) {
     state.SuccessLogName = state.ListFileName + ".SUCCESS.Log";
     state.TotalLogName = state.ListFileName + ".TOTAL.Log";
 
-    // Errors are left to the first log write, which reports them with the
-    // path it could not open.
+    // Errors show when the lock file cannot be made in the folder, with its
+    // path.
     std::error_code ignored;
     if (!fs::exists(state.LogFolderPath, ignored)) {
         fs::create_directory(state.LogFolderPath, ignored);
     }
+    state.ListLock =
+        RunLock::Acquire(JoinPath(state.LogFolderPath, LockFileName(state.ListFileName)));
     // A resumed run goes on with the logs of the run it finishes.
     if (!state.FileAppend && !state.Resume) {
         for (const std::string* name :
@@ -99,13 +105,27 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
     }
     state.SendRunStarted = true;
     const ResumePlan plan = MakeResumePlan(state, table);
-    if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
+    std::optional<RunJournal> journal;
+    try {
+        if (!plan.Pending.empty()) {
+            // A log that cannot be written stops the run before anything is sent.
+            RunLogs(state).OpenEnabled();
+        }
+        if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
+        journal.emplace(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
+                        table.EntryCount, plan.ContinueJournal);
+    } catch (const std::exception& error) {
+        const std::int32_t first =
+            plan.Pending.empty() ? table.EntryCount : plan.Pending.front() + 1;
+        StopRun(state,
+                ErrorStopText(first, first, table.EntryCount, EntryStage::NotHandedOver, 0,
+                              error.what()),
+                0);
+    }
     state.SuccessCount += plan.Accepted;
-    RunJournal journal(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
-                       table.EntryCount, plan.ContinueJournal);
-    SendPipeline(state, table, gateway, display, journal).Run(plan.Pending, plan.Finished);
+    SendPipeline(state, table, gateway, display, *journal).Run(plan.Pending, plan.Finished);
     LogThrottling(state, gateway.Throttling());
-    journal.Finish();
+    journal->Finish();
 }
 
 }  // namespace sendrik

@@ -35,6 +35,12 @@ std::tm LocalCalendar(std::time_t seconds) {
 int OpenForAppend(const std::string& path) {
     return _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
+long long FileLength(int fd) {
+    return _lseeki64(fd, 0, SEEK_END);
+}
+int CutBack(int fd, long long length) {
+    return _chsize_s(fd, length);
+}
 long long WriteBytes(int fd, const char* bytes, std::size_t count) {
     return _write(fd, bytes, static_cast<unsigned>(count));
 }
@@ -44,6 +50,12 @@ int CloseFile(int fd) {
 #else
 int OpenForAppend(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+}
+long long FileLength(int fd) {
+    return ::lseek(fd, 0, SEEK_END);
+}
+int CutBack(int fd, long long length) {
+    return ::ftruncate(fd, static_cast<off_t>(length));
 }
 long long WriteBytes(int fd, const char* bytes, std::size_t count) {
     return ::write(fd, bytes, count);
@@ -57,13 +69,21 @@ int CloseFile(int fd) {
     throw std::system_error(error, std::generic_category(), path);
 }
 
-// Creates the file when it is missing, appends the line and closes it. The
-// bytes go straight to the system, so nothing stays buffered between calls.
-void AppendToFile(const std::string& path, const std::string& line) {
+int OpenOrThrow(const std::string& path) {
     const int fd = OpenForAppend(path);
     if (fd < 0) {
         ThrowFileError(errno, path);
     }
+    return fd;
+}
+
+// Creates the file when it is missing, appends the line and closes it. The
+// bytes go straight to the system, so nothing stays buffered between calls.
+// A write that fails part way cuts the file back, so that no reader ever
+// takes a torn line (a full disk) for a whole one.
+void AppendToFile(const std::string& path, const std::string& line) {
+    const int fd = OpenOrThrow(path);
+    const long long lengthBefore = line.empty() ? 0 : FileLength(fd);
     std::size_t done = 0;
     while (done < line.size()) {
         const auto written = WriteBytes(fd, line.data() + done, line.size() - done);
@@ -72,6 +92,9 @@ void AppendToFile(const std::string& path, const std::string& line) {
         }
         if (written <= 0) {
             const int error = written < 0 ? errno : EIO;
+            if (done > 0 && lengthBefore >= 0) {
+                CutBack(fd, lengthBefore);
+            }
             CloseFile(fd);
             ThrowFileError(error, path);
         }
@@ -130,6 +153,13 @@ void WriteLog(std::int32_t logType, std::string_view folder, std::string_view na
         return;
     }
     AppendToFile(JoinPath(folder, name), FormatLogLine(logType, LocalLogStamp(), text));
+}
+
+void OpenLog(std::string_view folder, std::string_view name) {
+    const std::string path = JoinPath(folder, name);
+    if (CloseFile(OpenOrThrow(path)) != 0) {
+        ThrowFileError(errno, path);
+    }
 }
 
 std::string OnlyDigits(std::string_view text) {

@@ -74,7 +74,8 @@ std::string Spaces(std::size_t count) {
 TEST_P(CutMessageTest, cuts_the_message_from_the_raw_line) {
     const std::string& line = GetParam().line;
     const ListFields fields = SplitListLine(line, CodePage::Utf8);
-    EXPECT_EQ(CutMessage(line, fields.TotalLength(), CodePage::Utf8).View(), GetParam().expected);
+    EXPECT_EQ(CutMessage(line, fields.MessageStart(line), CodePage::Utf8).View(),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,8 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"three_fields_no_comma", "a,b,c", Spaces(79)},
         CutCase{"three_fields_trailing_comma", "a,b,c,", Spaces(80)},
         CutCase{"commas_and_quotes_in_text_stay", "a,b,c,x,\"y\"", "x,\"y\"" + Spaces(75)},
-        CutCase{"empty_field_starts_early", "a,,b,c,text", ",text" + Spaces(75)},
-        CutCase{"equals_starts_early", "=a,b,c,text", ",text" + Spaces(75)},
+        CutCase{"empty_field_does_not_move_the_start", "a,,b,c,text", "text" + Spaces(76)},
+        CutCase{"equals_do_not_move_the_start", "=a,b,=\"c\",text", "text" + Spaces(76)},
+        CutCase{"spreadsheet_number_keeps_hangul_whole", "고객,=\"010-3333-4444\",02,안녕",
+                "안녕" + Spaces(74)},
+        CutCase{"equals_before_the_message_stay", "a,b,c,=text", "=text" + Spaces(75)},
         CutCase{"hangul_fits", "a,b,c," + std::string(77, 'x') + "가나",
                 std::string(77, 'x') + "가"},
         CutCase{"hangul_straddling_byte_80_left_out", "a,b,c," + std::string(78, 'x') + "가",
@@ -97,12 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CutMessage, equals_fixed_width_on_plain_lines) {
     const std::string line = "name,010,02,plain text message";
-    EXPECT_EQ(CutMessage(line, 4 + 3 + 2, CodePage::Utf8).View(), FixedWidth(line, 13, 80));
+    const ListFields fields = SplitListLine(line, CodePage::Utf8);
+    const auto lengths = fields.field[0].size() + fields.field[1].size() + fields.field[2].size();
+    EXPECT_EQ(CutMessage(line, fields.MessageStart(line), CodePage::Utf8).View(),
+              FixedWidth(line, static_cast<std::int64_t>(lengths) + 4, 80));
 }
 
 TEST(CutMessage, single_byte_code_page_cuts_at_byte_80) {
     const std::string line = "a,b,c," + std::string(78, 'x') + "가";
-    EXPECT_EQ(CutMessage(line, 3, CodePage::SingleByte).View(), std::string(78, 'x') + "\xEA\xB0");
+    EXPECT_EQ(CutMessage(line, 6, CodePage::SingleByte).View(), std::string(78, 'x') + "\xEA\xB0");
 }
 
 TEST(TrimControls, removes_controls_and_blanks_at_both_ends) {

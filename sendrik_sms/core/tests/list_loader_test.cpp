@@ -7,6 +7,7 @@
 
 #include "case_names.h"
 #include "doubles.h"
+#include "sendrik/list_file_reader.h"
 #include "sendrik/list_line.h"
 #include "sendrik/send_run.h"
 #include "test_files.h"
@@ -91,6 +92,34 @@ TEST_F(ListLoaderTest, ten_megabyte_line_gives_an_80_byte_message) {
     EXPECT_EQ(Entry(0).Message.View(), std::string(80, 'z'));
 }
 
+TEST_F(ListLoaderTest, fields_of_a_line_past_the_kept_length_are_cut_there) {
+    const std::size_t kept = ListFileReader::kKeptLineBytes;
+    WriteList(std::string(kept + 10, 'n') + ",1,2,m\nb,3,4,next\n");
+    EXPECT_THROW(Load(), ListIndexError);
+    WriteList("a,1,2," + std::string(kept, 'z') + ",tail\nb,3,4,next\n");
+    Load();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{std::string(80, 'z'), "next"}));
+}
+
+TEST_F(ListLoaderTest, list_with_cr_only_line_ends_is_refused_before_any_entry) {
+    WriteList("a,1,2,first\rb,3,4,second\r");
+    try {
+        Load();
+        FAIL() << "no error raised";
+    } catch (const CrOnlyListError& error) {
+        EXPECT_NE(std::string(error.what()).find("Save the list with CR LF"), std::string::npos);
+    }
+    EXPECT_EQ(SMSTable.EntryCount, 0);
+    EXPECT_FALSE(std::filesystem::exists(state.LogFolderPath + "/" + state.TotalLogName));
+}
+
+TEST_F(ListLoaderTest, spreadsheet_numbers_do_not_move_the_message) {
+    WriteList("고객,=\"010-3333-4444\",=\"02-555\",안녕하세요\n,,김,010,02,반갑습니다\n");
+    Load();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"안녕하세요", "반갑습니다"}));
+    EXPECT_EQ(Entry(0).Digits2, "01033334444");
+}
+
 TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
     dir.write("SMS.TXT", "a,1,2,m\n");
     Load();
@@ -112,8 +141,8 @@ TEST_P(ListIndexTest, stops_loading_and_keeps_the_entries_before) {
         FAIL() << "no error raised";
     } catch (const ListIndexError& error) {
         EXPECT_EQ(error.Index(), GetParam().index);
-        EXPECT_EQ(std::string(error.what()),
-                  "List index out of bounds (" + std::to_string(GetParam().index) + ")");
+        EXPECT_EQ(std::string(error.what()), "sms.txt line 2: List index out of bounds (" +
+                                                 std::to_string(GetParam().index) + ")");
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{"first"}));
     EXPECT_EQ(display.lblTotal, "1");

@@ -138,5 +138,55 @@ TEST(ProfileLoad, missing_file_is_empty) {
     EXPECT_EQ(ProfileFile::Load(dir / "none.ini").Text(), "");
 }
 
+struct Utf16Case {
+    const char* name;
+    ProfileEncoding encoding;
+};
+
+class ProfileUtf16Test : public ::testing::TestWithParam<Utf16Case> {
+  protected:
+    // The text in UTF-16 of the case's byte order, with its mark.
+    static std::string Utf16(std::u16string_view text, ProfileEncoding encoding) {
+        std::string bytes = encoding == ProfileEncoding::Utf16Le ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += encoding == ProfileEncoding::Utf16Le ? low : high;
+            bytes += encoding == ProfileEncoding::Utf16Le ? high : low;
+        }
+        return bytes;
+    }
+
+    TempDir dir;
+};
+
+TEST_P(ProfileUtf16Test, is_read_and_written_back_in_its_own_encoding_byte_for_byte) {
+    const ProfileEncoding encoding = GetParam().encoding;
+    // A Korean comment, a character beyond the BMP and an unpaired surrogate.
+    const std::string original = Utf16(
+        u"; \uC11C\uBC84 \U0001F600 \xD800\r\n[Sendrik Server]\r\nIP Address=10.0.0.1\r\n"
+        u"Port=3000\r\n",
+        encoding);
+    dir.write("Sendrik.INI", original);
+    ProfileFile profile = ProfileFile::Load((dir / "Sendrik.INI").string());
+    EXPECT_EQ(profile.ReadString("Sendrik Server", "Port", "x"), "3000");
+    profile.WriteString("Sendrik Server", "Port", "3000");
+    profile.Save((dir / "Sendrik.INI").string());
+    EXPECT_EQ(test_support::readFile(dir / "Sendrik.INI"), original);
+
+    profile.WriteString("Sendrik Server", "Port", "2775");
+    profile.WriteString("LOG", "Log Folder", "\\로그");
+    profile.Save((dir / "Sendrik.INI").string());
+    EXPECT_EQ(test_support::readFile(dir / "Sendrik.INI"),
+              Utf16(u"; \uC11C\uBC84 \U0001F600 \xD800\r\n[Sendrik Server]\r\nIP "
+                    u"Address=10.0.0.1\r\nPort=2775\r\n\r\n[LOG]\r\nLog Folder=\\\uB85C\uADF8\r\n",
+                    encoding));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, ProfileUtf16Test,
+                         ::testing::Values(Utf16Case{"little_endian", ProfileEncoding::Utf16Le},
+                                           Utf16Case{"big_endian", ProfileEncoding::Utf16Be}),
+                         CaseName());
+
 }  // namespace
 }  // namespace sendrik

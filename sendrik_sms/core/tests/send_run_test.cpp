@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "case_names.h"
 #include "doubles.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/profile_file.h"
+#include "sendrik/run_lock.h"
+#include "sendrik/run_stop.h"
+#include "sendrik/stop_signals.h"
 #include "test_files.h"
+#include "test_support/file_size_limit.h"
 
 namespace sendrik {
 namespace {
@@ -192,10 +199,14 @@ struct QuietCase {
 
 class QuietLogTest : public SendRunTest, public ::testing::WithParamInterface<QuietCase> {};
 
-TEST_P(QuietLogTest, run_leaves_the_log_folder_empty) {
+TEST_P(QuietLogTest, run_leaves_only_the_lock_file_in_the_log_folder) {
     RunWhole(GetParam().ini, "kim,010,02,hello\nlee,011,03,bye\n", {0, 5});
     EXPECT_EQ(gateway.sent.size(), 2u);
-    EXPECT_TRUE(fs::is_empty(state.LogFolderPath));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(state.LogFolderPath)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"sms.txt.lock"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,14 +225,134 @@ TEST_F(SendRunTest, log_type_7_leaves_every_written_log_empty) {
     }
 }
 
-TEST_F(SendRunTest, gateway_error_stops_the_run_at_that_entry) {
+TEST_F(SendRunTest, gateway_error_stops_the_run_and_says_where_on_disk) {
     dir.write("sms.txt", "a,1,2,m\nb,3,4,m\nc,5,6,m\n");
     gateway.results = {0, ScriptedGateway::kFail};
     Create();
     Show();
-    EXPECT_THROW(Send(), GatewayError);
+    try {
+        Send();
+        FAIL() << "no error raised";
+    } catch (const RunStoppedError& stop) {
+        EXPECT_EQ(stop.Signal(), 0);
+        EXPECT_EQ(std::string(stop.what()),
+                  "the run stopped at entry 2 of 3, which was handed to the server without an "
+                  "answer (it may have been sent); entry 3 was not sent: connection lost");
+        EXPECT_EQ(Log(state.TotalLogName).back(), stop.what());
+    }
     EXPECT_EQ(gateway.sent.size(), 2u);
     EXPECT_EQ(display.lblTotalSend, "전체 : 1");
+}
+
+TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_sent) {
+    dir.write("Sendrik.INI", "[LOG]\nTotal Log=0\n");
+    dir.write("sms.txt", "a,1,2,m\n");
+    Create();
+    Show();
+    fs::create_directory(LogPath(state.SuccessLogName));
+    try {
+        Send();
+        FAIL() << "no error raised";
+    } catch (const RunStoppedError& stop) {
+        EXPECT_EQ(std::string(stop.what()),
+                  "the run stopped at entry 1 of 1, before it was handed to the server; entry 1 "
+                  "was not sent: " +
+                      LogPath(state.SuccessLogName) + ": Is a directory");
+    }
+    EXPECT_TRUE(gateway.sent.empty());
+}
+
+TEST_F(SendRunTest, log_folder_below_a_regular_file_stops_before_loading) {
+    dir.write("Sendrik.INI", "[LOG]\nLog Folder=\\file\\LOG\nTotal Log=0\n");
+    dir.write("file", "");
+    dir.write("sms.txt", "a,1,2,m\n");
+    Create();
+    SMSTable.EntryCount = 7;  // loading resets it
+    EXPECT_THROW(Show(), std::system_error);
+    EXPECT_EQ(SMSTable.EntryCount, 7);
+}
+
+TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entry_logged) {
+    std::string list;
+    for (int i = 0; i < 50; ++i) list += "name,010" + std::to_string(i) + ",02,message\n";
+    dir.write("sms.txt", list);
+    Create();
+    Show();
+    {
+        const test_support::FileSizeLimit fullDisk(fs::file_size(LogPath(state.TotalLogName)) +
+                                                   3000);
+        EXPECT_THROW(Send(), RunStoppedError);
+    }
+    const Texts total = Log(state.TotalLogName);
+    const auto handedOver = std::count_if(total.begin(), total.end(), [](const std::string& t) {
+        return t.starts_with("전송된 문자열 : ");
+    });
+    ASSERT_GT(gateway.sent.size(), 0u);
+    ASSERT_LT(gateway.sent.size(), 50u);
+    EXPECT_EQ(static_cast<std::size_t>(handedOver), gateway.sent.size());
+    // The stop came at the total log: before the hand-over, or after the
+    // success line of the last entry.
+    const std::size_t succeeded = Log(state.SuccessLogName).size();
+    EXPECT_TRUE(succeeded == gateway.sent.size() || succeeded + 1 == gateway.sent.size());
+}
+
+TEST_F(SendRunTest, second_run_on_the_same_list_is_refused_while_the_first_holds_it) {
+    dir.write("sms.txt", "a,1,2,m\n");
+    Create();
+    Show();
+    RunState second;
+    second.WorkingDirectory = dir.path().string();
+    second.ListFileName = "sms.txt";
+    second.ConnectResult = 1;
+    EXPECT_THROW(PrepareLogs(second), ListLockedError);
+    state.ListLock = RunLock();
+    EXPECT_NO_THROW(PrepareLogs(second));
+}
+
+TEST_F(SendRunTest, locked_list_keeps_the_other_runs_logs) {
+    RunWhole("[LOG]\nFile Append=0\n", "a,1,2,m\n");
+    RunState second;
+    second.WorkingDirectory = dir.path().string();
+    second.ListFileName = "sms.txt";
+    second.FileAppend = false;
+    EXPECT_THROW(PrepareLogs(second), ListLockedError);
+    EXPECT_TRUE(fs::exists(LogPath(state.TotalLogName)));
+}
+
+TEST(SendRunSignals, stop_signal_ends_the_run_before_the_next_entry) {
+    EXPECT_EXIT(
+        {
+            TempDir dir;
+            dir.write("sms.txt", "a,1,2,m\nb,3,4,m\n");
+            RunState state;
+            ScriptedGateway gateway;
+            RecordingDisplay display;
+            RunCreateStep(state, dir.path().string(), {}, gateway);
+            RunShowStep(state, SMSTable, display);
+            InstallStopSignals();
+            std::raise(SIGTERM);
+            try {
+                SendAll(state, SMSTable, gateway, display);
+            } catch (const RunStoppedError& stop) {
+                std::cerr << stop.what() << " / "
+                          << LogTexts((dir / "LOG/sms.txt.TOTAL.Log").string()).back();
+                std::exit(stop.Signal() == SIGTERM && gateway.sent.empty() ? 0 : 1);
+            }
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(0),
+        "stopped by SIGTERM after entry 0 of 2; entries 1 to 2 were not sent / the run was");
+}
+
+TEST(SendRunSignals, second_stop_signal_ends_the_program_at_once) {
+    EXPECT_EXIT(
+        {
+            InstallStopSignals();
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
 }
 
 TEST_F(SendRunTest, a_second_run_sends_nothing_again) {

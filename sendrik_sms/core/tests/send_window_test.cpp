@@ -2,14 +2,21 @@
 // was cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "case_names.h"
 #include "doubles.h"
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_journal.h"
+#include "sendrik/run_lock.h"
+#include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
+#include "sendrik/stop_signals.h"
 #include "test_files.h"
 #include "windowed_gateway.h"
 
@@ -43,6 +50,8 @@ struct Start {
         RunShowStep(state, SMSTable, display);
     }
     void Send() { SendAll(state, SMSTable, gateway, display); }
+    // As the program's exit does: the next start may take the list.
+    void End() { state.ListLock = RunLock(); }
     Texts Log(const std::string& suffix) const {
         return LogTexts(state.LogFolderPath + "/sms.txt" + suffix);
     }
@@ -72,6 +81,7 @@ class SendWindowSizes : public SendWindowTest, public ::testing::WithParamInterf
 TEST_P(SendWindowSizes, logs_counters_and_bars_match_a_one_at_a_time_run) {
     Start single(dir, {}, 1);
     single.Send();
+    single.End();
     const Texts total = single.Log(".TOTAL.Log");
     const Texts success = single.Log(".SUCCESS.Log");
     const Texts failure = single.Log(".ERROR.Log");
@@ -106,16 +116,28 @@ std::string Padded(const std::string& text, std::size_t bytes) {
 void CutAfterTwoAnswers(TempDir& dir) {
     Start cut(dir, {}, 4);
     cut.gateway.answersBeforeFailure = 2;
-    EXPECT_THROW(cut.Send(), GatewayError);
+    EXPECT_THROW(cut.Send(), RunStoppedError);
 }
 
 TEST_F(SendWindowTest, lost_connection_logs_every_answer_that_came_and_journals_the_rest) {
     Start cut(dir, {}, 4);
     cut.gateway.answersBeforeFailure = 2;
-    EXPECT_THROW(cut.Send(), GatewayError);
+    const std::string stop =
+        "the run stopped at entry 1 of 7, which was handed to the server without an answer (it "
+        "may have been sent); 3 more entries handed over after it had no answer (they may have "
+        "been sent); entry 7 was not sent: connection lost";
+    try {
+        cut.Send();
+        ADD_FAILURE() << "the lost connection did not stop the run";
+    } catch (const RunStoppedError& error) {
+        EXPECT_EQ(error.what(), stop);
+        EXPECT_EQ(error.Signal(), 0);
+    }
     Texts total = cut.Log(".TOTAL.Log");
-    ASSERT_GE(total.size(), 5u);
-    total.erase(total.begin(), total.end() - 5);  // the loader's lines
+    ASSERT_GE(total.size(), 6u);
+    EXPECT_EQ(total.back(), stop);
+    total.erase(total.begin(), total.end() - 6);  // the loader's lines
+    total.pop_back();
     EXPECT_EQ(total, (Texts{"전송된 문자열 : a 0101  02  " + Padded("first", 5),
                             "전송된 문자열 : d 0104  02  " + Padded("fourth", 6),
                             "(전송 성공)  d 0104  02  " + Padded("fourth", 6),
@@ -139,7 +161,7 @@ TEST_F(SendWindowTest, resume_sends_only_the_rest_and_lists_the_uncertain_once) 
     {
         Start first(dir, {"--resume"}, 2);  // g goes out, then the line drops
         first.gateway.answersBeforeFailure = 0;
-        EXPECT_THROW(first.Send(), GatewayError);
+        EXPECT_THROW(first.Send(), RunStoppedError);
         EXPECT_EQ(first.gateway.sent,
                   (std::vector<SentMessage>{{"0107", Padded("seventh", 7), "02"}}));
         EXPECT_EQ(first.Log(".UNCERTAIN.Log"), firstUncertain);
@@ -191,7 +213,7 @@ TEST_F(SendWindowTest, a_plain_start_after_a_cut_says_so_and_sends_everything) {
     {
         Start cut(dir, {}, 4);
         cut.gateway.answersBeforeFailure = 0;
-        EXPECT_THROW(cut.Send(), GatewayError);
+        EXPECT_THROW(cut.Send(), RunStoppedError);
     }
     Start again(dir, {}, 4);
     const auto notice = UnfinishedRunNotice(again.state);
@@ -200,6 +222,40 @@ TEST_F(SendWindowTest, a_plain_start_after_a_cut_says_so_and_sends_everything) {
     again.Send();
     EXPECT_EQ(again.gateway.sent.size(), static_cast<std::size_t>(Entries));
     EXPECT_FALSE(UnfinishedRunNotice(again.state).has_value());
+}
+
+// The signal comes while the first batch of four goes out: the batch was
+// journaled whole, so it goes out whole, and each of the four gets its answer
+// and its log lines before the run stops. Returns the child's exit code.
+int StopWhileFourAreInFlight(TempDir& dir) {
+    Start run(dir, {}, 4);
+    run.gateway.stopSignalAfterSubmits = 2;
+    InstallStopSignals();
+    try {
+        run.Send();
+    } catch (const RunStoppedError& stop) {
+        using enum EntryMark;
+        const std::vector<EntryMark> marks{Answered,      Answered,      Answered,     Answered,
+                                           NotHandedOver, NotHandedOver, NotHandedOver};
+        const JournalContents journal =
+            RunJournal::Read(run.Journal(), ListDigest(dir / "sms.txt"), Entries);
+        const Texts total = run.Log(".TOTAL.Log");
+        const auto outcomes = std::count_if(
+            total.begin(), total.end(), [](const auto& line) { return line.starts_with("(전송"); });
+        std::cerr << stop.what() << " / " << total.back();
+        const bool allLogged = outcomes == 4 && run.Log(".ERROR.Log").size() == 1;
+        return stop.Signal() == SIGTERM && run.gateway.sent.size() == 4 && journal.Marks == marks &&
+                       allLogged
+                   ? 0
+                   : 1;
+    }
+    return 2;
+}
+
+TEST_F(SendWindowTest, stop_signal_lets_the_entries_in_flight_have_their_answers) {
+    EXPECT_EXIT(std::exit(StopWhileFourAreInFlight(dir)), ::testing::ExitedWithCode(0),
+                "stopped by SIGTERM after entry 4 of 7; entries 5 to 7 were not sent / the run "
+                "was stopped by SIGTERM");
 }
 
 TEST(RunJournalTest, torn_last_record_is_ignored) {

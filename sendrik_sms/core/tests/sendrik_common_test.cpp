@@ -7,6 +7,7 @@
 
 #include "case_names.h"
 #include "test_files.h"
+#include "test_support/file_size_limit.h"
 
 namespace sendrik {
 namespace {
@@ -112,6 +113,31 @@ TEST(WriteLog, full_disk_raises_an_error) {
         GTEST_SKIP() << "no /dev/full";
     }
     EXPECT_THROW(WriteLog(4, "/dev", "full", "text"), std::system_error);
+}
+
+TEST(WriteLog, line_cut_short_by_a_full_disk_is_taken_back_whole) {
+    TempDir dir;
+    WriteLog(4, dir.path().string(), "x.Log", "kept");
+    const auto before = std::filesystem::file_size(dir / "x.Log");
+    try {
+        const test_support::FileSizeLimit fullDisk(before + 10);
+        WriteLog(4, dir.path().string(), "x.Log", std::string(200, 'z'));
+        FAIL() << "no error raised";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::file_too_large);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "x.Log"), before);
+    EXPECT_EQ(testing::LogTexts((dir / "x.Log").string()), (std::vector<std::string>{"kept"}));
+}
+
+TEST(OpenLog, creates_the_log_empty_and_keeps_old_lines) {
+    TempDir dir;
+    OpenLog(dir.path().string(), "new.Log");
+    EXPECT_EQ(std::filesystem::file_size(dir / "new.Log"), 0u);
+    WriteLog(4, dir.path().string(), "new.Log", "old");
+    OpenLog(dir.path().string(), "new.Log");
+    EXPECT_EQ(testing::LogTexts((dir / "new.Log").string()), (std::vector<std::string>{"old"}));
+    EXPECT_THROW(OpenLog((dir / "missing").string(), "x.Log"), std::system_error);
 }
 
 struct TextCase {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,6 +32,7 @@ class WindowedGateway : public SmsGateway {
         sent.push_back({digits2, message, digits3});
         const auto result = resultFor.find(digits2);
         held_.push_back({ticket, result == resultFor.end() ? std::int16_t{0} : result->second});
+        if (--stopSignalAfterSubmits == 0) std::raise(SIGTERM);
     }
     SubmitAnswer NextAnswer() override {
         if (answersBeforeFailure-- == 0) throw GatewayError("connection lost");
@@ -42,6 +44,8 @@ class WindowedGateway : public SmsGateway {
 
     std::map<std::string, std::int16_t> resultFor;
     std::int64_t answersBeforeFailure = -1;
+    // SIGTERM is raised once this many messages are handed over.
+    std::int64_t stopSignalAfterSubmits = -1;
     std::vector<SentMessage> sent;
 
   private:

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/sms_gateway.h"
 
@@ -24,8 +28,19 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+constexpr std::string_view kVariablePrefix = "SENDRIK_SMPP_";
+
+std::string knownKeys() {
+    std::string list;
+    for (const char* key : kKeys) {
+        list += list.empty() ? "" : ", ";
+        list += key;
+    }
+    return list;
+}
+
 std::string variableFor(const std::string& key) {
-    std::string name = "SENDRIK_SMPP_";
+    std::string name(kVariablePrefix);
     for (char c : key)
         name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return name;
@@ -97,7 +112,9 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
     } else if (key == "throttle_retries") {
         settings.throttleRetries = parseCount(value, where, "throttle_retries", 0, 100);
     } else {
-        throw GatewayError(where + ": unknown key \"" + key + "\"");
+        // The text before "=" of a bad line may be a value typed in the wrong
+        // place, the password among them: it is never echoed.
+        throw GatewayError(where + ": unknown key (known keys: " + knownKeys() + ")");
     }
 }
 
@@ -119,7 +136,33 @@ void readFile(GatewaySettings& settings, const std::filesystem::path& file) {
     }
 }
 
+// A misspelt variable would otherwise be ignored and, for the password, the
+// bind would go out without one.
+void requireKnownVariables(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!name.starts_with(kVariablePrefix) || name == kFileVariable) continue;
+        bool known = false;
+        for (const char* key : kKeys) known = known || name == variableFor(key);
+        if (!known) {
+            throw GatewayError(name + ": unknown SMPP gateway variable (known: " +
+                               std::string(kFileVariable) + " and " + std::string(kVariablePrefix) +
+                               " followed by one of " + knownKeys() + " in upper case)");
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<std::string> processEnvironmentNames() {
+    std::vector<std::string> names;
+#ifndef _WIN32
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        names.emplace_back(text.substr(0, text.find('=')));
+    }
+#endif
+    return names;
+}
 
 std::optional<std::string> processEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -127,7 +170,13 @@ std::optional<std::string> processEnvironment(const char* name) {
     return std::string(value);
 }
 
-GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment) {
+GatewaySettings loadGatewaySettings() {
+    return loadGatewaySettings(processEnvironment, processEnvironmentNames());
+}
+
+GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
+                                    const std::vector<std::string>& variableNames) {
+    requireKnownVariables(variableNames);
     GatewaySettings settings;
     if (auto named = environment(kFileVariable)) {
         readFile(settings, *named);

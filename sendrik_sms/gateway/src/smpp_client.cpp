@@ -29,13 +29,13 @@ SmppClient::SmppClient(std::unique_ptr<Transport> transport,
 std::uint32_t SmppClient::bindTransmitter(const BindTransmitter& bind) {
     Pdu resp = request(command::kBindTransmitter, encodeBody(bind));
     requireWellFormed(resp, command::kBindTransmitterResp, decodeBindTransmitterResp);
-    return resp.commandStatus;
+    return responseStatus(resp);
 }
 
 std::uint32_t SmppClient::submit(const SubmitSm& submit) {
     Pdu resp = request(command::kSubmitSm, encodeBody(submit));
     requireWellFormed(resp, command::kSubmitSmResp, decodeSubmitSmResp);
-    return resp.commandStatus;
+    return responseStatus(resp);
 }
 
 void SmppClient::unbind() noexcept {

@@ -206,6 +206,13 @@ SubmitSmResp decodeSubmitSmResp(std::span<const std::uint8_t> body) {
     return resp;
 }
 
+std::uint32_t responseStatus(const Pdu& response) {
+    if (response.commandId == command::kGenericNack && response.commandStatus == status::kOk) {
+        return status::kInvalidCommandId;
+    }
+    return response.commandStatus;
+}
+
 std::string commandName(std::uint32_t commandId) {
     switch (commandId) {
         case command::kGenericNack:

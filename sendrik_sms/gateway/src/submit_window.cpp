@@ -105,16 +105,17 @@ void SubmitWindow::handle(const Pdu& response) {
     }
     Message message = std::move(found->second);
     outstanding_.erase(found);
+    const std::uint32_t answered = responseStatus(response);
     const Clock::time_point now = Clock::now();
-    if (asksToSlowDown(response.commandStatus) && message.retries < limits_.throttleRetries) {
+    if (asksToSlowDown(answered) && message.retries < limits_.throttleRetries) {
         if (backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
         ++counts_.Retries;
         ++message.retries;
         queued_.push_front(std::move(message));
         return;
     }
-    if (response.commandStatus == status::kOk) backoff_.accepted(now);
-    answers_.push_back({message.ticket, resultCode(response.commandStatus)});
+    if (answered == status::kOk) backoff_.accepted(now);
+    answers_.push_back({message.ticket, resultCode(answered)});
 }
 
 }  // namespace sendrik::gateway

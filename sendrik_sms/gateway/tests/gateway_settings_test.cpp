@@ -24,11 +24,15 @@ class GatewaySettingsFile : public testing::Test {
     }
 
     GatewaySettings load() {
-        return loadGatewaySettings([this](const char* name) -> std::optional<std::string> {
-            auto found = variables_.find(name);
-            if (found == variables_.end()) return std::nullopt;
-            return found->second;
-        });
+        std::vector<std::string> names;
+        for (const auto& variable : variables_) names.push_back(variable.first);
+        return loadGatewaySettings(
+            [this](const char* name) -> std::optional<std::string> {
+                auto found = variables_.find(name);
+                if (found == variables_.end()) return std::nullopt;
+                return found->second;
+            },
+            names);
     }
 
     std::string errorOf() {
@@ -89,24 +93,39 @@ class GatewaySettingsBadEntry : public GatewaySettingsFile,
 
 TEST_P(GatewaySettingsBadEntry, names_the_line_and_never_shows_the_password) {
     writeConfig("password = Zq9secr\n" + GetParam().content);
-    EXPECT_THAT(errorOf(), AllOf(HasSubstr(GetParam().message), Not(HasSubstr("Zq9"))));
+    EXPECT_THAT(errorOf(),
+                AllOf(HasSubstr("gw.conf line 2: " + GetParam().message), Not(HasSubstr("Zq9"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, GatewaySettingsBadEntry,
     testing::Values(BadEntry{"password_too_long", "password = Zq9secret9\n",
-                             "line 2: password is longer than 8 characters"},
+                             "password is longer than 8 characters"},
                     BadEntry{"system_id_too_long", "system_id = abcdefghijklmnop\n",
-                             "line 2: system_id is longer than 15 characters"},
+                             "system_id is longer than 15 characters"},
                     BadEntry{"unknown_coding", "coding = utf8\n", "coding must be ucs2 or ksc5601"},
                     BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
                              "response_timeout_ms must be a number"},
                     BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},
                     BadEntry{"nul_in_system_type", std::string("system_type = a\0b\n", 18),
                              "system_type contains a NUL character"},
-                    BadEntry{"unknown_key", "pasword = x\n", "unknown key \"pasword\""},
-                    BadEntry{"no_equals_sign", "Zq9secr\n", "line 2: expected key = value"}),
+                    BadEntry{"unknown_key", "pasword = x\n", "unknown key (known keys: "},
+                    BadEntry{"secret_typed_before_the_equals_sign", "password: Zq9secr = x\n",
+                             "unknown key (known keys: "},
+                    BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GatewaySettingsFile, misspelt_variable_is_an_error_that_never_shows_its_value) {
+    variables_["SENDRIK_SMPP_PASWORD"] = "Zq9secr";
+    EXPECT_THAT(errorOf(), AllOf(HasSubstr("SENDRIK_SMPP_PASWORD: unknown SMPP gateway variable"),
+                                 Not(HasSubstr("Zq9"))));
+}
+
+TEST_F(GatewaySettingsFile, variables_of_other_programs_are_left_alone) {
+    variables_["SENDRIK_SMPPX"] = "x";
+    variables_["HOME"] = "/home/x";
+    EXPECT_EQ(load().systemId, "");
+}
 
 TEST_F(GatewaySettingsFile, named_file_that_is_missing_is_an_error) {
     variables_["SENDRIK_SMPP_CONFIG"] = (dir_ / "absent.conf").string();

@@ -75,6 +75,16 @@ TEST_F(SmppClientScript, generic_nack_to_our_request_is_its_status) {
     EXPECT_EQ(session.submit(submit_), status::kInvalidCommandLength);
 }
 
+TEST_F(SmppClientScript, generic_nack_with_status_zero_refuses_a_submit) {
+    auto session = client({arrives({command::kGenericNack, status::kOk, 1, {}})});
+    EXPECT_EQ(session.submit(submit_), status::kInvalidCommandId);
+}
+
+TEST_F(SmppClientScript, generic_nack_with_status_zero_refuses_the_bind) {
+    auto session = client({arrives({command::kGenericNack, status::kOk, 1, {}})});
+    EXPECT_EQ(session.bindTransmitter(BindTransmitter{}), status::kInvalidCommandId);
+}
+
 TEST_F(SmppClientScript, sequence_numbers_advance_per_request) {
     auto session = client(
         {arrives({command::kSubmitSmResp, 0, 1, {}}), arrives({command::kSubmitSmResp, 0, 2, {}})});

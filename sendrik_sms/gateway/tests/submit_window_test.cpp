@@ -162,6 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ThrottleCase{"no_retries", 0, {0x58}, 88, 1}),
     [](const auto& info) { return info.param.name; });
 
+// Whatever the window, a nack is a refusal: 0x03 when it carries status 0.
+TEST_F(SubmitWindowScript, generic_nack_is_never_an_acceptance) {
+    SubmitWindow& window = start({arrives({command::kGenericNack, status::kOk, 2, {}}),
+                                  arrives({command::kGenericNack, 0x45, 1, {}})},
+                                 {2, 0, 5});
+    window.submit(1, message("0101"));
+    window.submit(2, message("0102"));
+    const auto first = window.next();
+    const auto second = window.next();
+    EXPECT_EQ(first.Ticket, 2u);
+    EXPECT_EQ(first.Result, status::kInvalidCommandId);
+    EXPECT_EQ(second.Ticket, 1u);
+    EXPECT_EQ(second.Result, 0x45);
+}
+
 TEST_F(SubmitWindowScript, answer_to_no_outstanding_submit_is_an_error) {
     SubmitWindow& window = start({answer(9, 0)}, {4, 0, 5});
     window.submit(1, message("0101"));

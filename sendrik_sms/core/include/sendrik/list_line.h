@@ -15,8 +15,11 @@ struct ListFields {
 
     std::array<std::string_view, kUsed> field;
     std::size_t count = 0;  // fields found, at most kUsed
-    // L: the summed lengths of the fields found.
-    std::size_t TotalLength() const;
+    // Index in `line` (the line the fields were split from) where the message
+    // begins: right after the "," that ends the third field, or one past the
+    // line's end when the third field ends the line or is missing. Skipped "="
+    // and dropped empty fields in front do not move it.
+    std::size_t MessageStart(std::string_view line) const;
 };
 
 // Splits a line at "," the way the list has always been read: before each
@@ -32,11 +35,11 @@ ListFields SplitListLine(std::string_view line, CodePage codePage);
 // Message width in bytes.
 constexpr std::size_t kMessageWidth = 80;
 
-// The message of a line: FixedWidth(line, L + 4, 80), 80 bytes (79 when the
-// line ends right after its third field), except that a multi-byte character
+// The message of a line: FixedWidth(line, messageStart + 1, 80), 80 bytes (79
+// when the line ends right after its third field), except that a multi-byte character
 // that would straddle the last byte is left out and its bytes filled with
 // spaces, so the message keeps its width and never carries half a character.
-MessageText CutMessage(std::string_view line, std::size_t fieldsLength, CodePage codePage);
+MessageText CutMessage(std::string_view line, std::size_t messageStart, CodePage codePage);
 
 // The text without bytes of 0x20 or below at either end.
 std::string_view TrimControls(std::string_view text);

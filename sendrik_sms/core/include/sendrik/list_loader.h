@@ -14,6 +14,8 @@ namespace sendrik {
 class ListIndexError : public std::out_of_range {
   public:
     explicit ListIndexError(int index);
+    // The same, named by where it happened: "file line N: List index ...".
+    ListIndexError(int index, const std::string& where);
     int Index() const { return index_; }
 
   private:
@@ -29,9 +31,8 @@ bool ListFileExists(const RunState& state);
 // Reads the whole list file into the table and resets EntryCount and
 // SuccessCount. A missing file is logged and leaves the table empty. A line
 // without the needed fields throws ListIndexError and keeps the entries
-// loaded before it; a read or log failure throws std::system_error. Usable
-// lines beyond the table's capacity are not loaded; the failure and total logs
-// say so.
+// loaded before it, and names the file and line; a read or log failure throws std::system_error.
+// Usable lines beyond the table's capacity are not loaded; the failure and total logs say so.
 void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display);
 
 }  // namespace sendrik

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sendrik/code_page.h"
+#include "sendrik/profile_encoding.h"
 
 namespace sendrik {
 
@@ -28,6 +29,8 @@ class ProfileFile {
     explicit ProfileFile(std::string_view text, CodePage codePage = CodePage::Utf8);
 
     // Loads the file at path; a missing or unreadable file is an empty profile.
+    // A file in UTF-16 with its byte-order mark is read as text and saved
+    // back in UTF-16 of the same byte order.
     static ProfileFile Load(const std::string& path, CodePage codePage = CodePage::Utf8);
 
     std::string ReadString(std::string_view section, std::string_view key,
@@ -49,7 +52,8 @@ class ProfileFile {
     // lines ending like the file's first line (LF in a new file on POSIX).
     std::string Text() const;
 
-    // Writes Text() to path; throws ProfileWriteError on any failure.
+    // Writes Text() to path, in the encoding the file was loaded in; throws
+    // ProfileWriteError on any failure.
     void Save(const std::string& path) const;
 
   private:
@@ -65,6 +69,7 @@ class ProfileFile {
 
     std::vector<Line> lines_;
     CodePage codePage_ = CodePage::Utf8;
+    ProfileEncoding encoding_ = ProfileEncoding::Bytes;
 };
 
 // "Unable to write to %s" with the file's name.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sendrik/code_page.h"
+#include "sendrik/run_lock.h"
 
 namespace sendrik {
 
@@ -43,6 +44,9 @@ struct RunState {
     std::string ErrorLogName;
     std::string SuccessLogName;
     std::string TotalLogName;
+    // Held from the show step to exit, so that no other run sends this list
+    // meanwhile.
+    RunLock ListLock;
 
     // Messages the server accepted in this run.
     std::int32_t SuccessCount = 0;

@@ -19,8 +19,10 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
                    const std::vector<std::string>& arguments, SmsGateway& gateway);
 
 // Sets LogFolderPath and the three log names, creates the log folder one
-// level deep when it is missing (a failure shows at the first log write), and
-// deletes the three logs when "File Append" is off.
+// level deep when it is missing, takes the list's RunLock in it (throws
+// ListLockedError when another run holds it; a folder that cannot hold the
+// lock file throws std::system_error), and deletes the three logs when "File
+// Append" is off.
 void PrepareLogs(RunState& state);
 
 // The show step: PrepareLogs; when connected, LoadList and both bars' maximum
@@ -32,12 +34,16 @@ void RunShowStep(RunState& state, SmsTable& table, ProgressDisplay& display);
 std::string SentText(const TSMSCounter& entry);
 
 // Hands every entry once, in table order, to the gateway, logging each
-// outcome and moving the display on. A refusal (non-zero result) is logged and
-// the run goes on; an error from the gateway or a log write stops it at that
-// entry and propagates. Does nothing when a run has already been started.
+// outcome and moving the display on. Every enabled log is opened first: one
+// that cannot be opened throws before anything is sent. A refusal (non-zero
+// result) is logged and the run goes on; an error from the gateway or a log
+// write stops it at that entry, and a stop signal before the next hand-over:
+// both throw RunStoppedError after the total log has the reason. Does nothing
+// when a run has already been started.
 // The gateway's window decides how many entries wait for answers at once; the
-// logs are the same whatever it is. A journal in the log folder records the
-// run until it finishes; with Resume only what an interrupted run left is
+// logs are the same whatever it is, and a stop lets the entries in flight have
+// their answers (or their timeout) first. A journal in the log folder records
+// the run until it finishes; with Resume only what an interrupted run left is
 // sent, and the entries it left uncertain are listed in the uncertain log.
 void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway, ProgressDisplay& display);
 

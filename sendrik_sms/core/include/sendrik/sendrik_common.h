@@ -33,6 +33,12 @@ std::string FormatLogLine(std::int32_t logType, const LogStamp& stamp, std::stri
 void WriteLog(std::int32_t logType, std::string_view folder, std::string_view name,
               std::string_view text);
 
+// Opens folder/name for append, creating it when missing, and closes it;
+// throws as WriteLog does when that fails. A line is never torn: when a write
+// fails or falls short, WriteLog cuts the file back to its length before the
+// line.
+void OpenLog(std::string_view folder, std::string_view name);
+
 // The text without every byte that is not an ASCII digit 0 to 9.
 std::string OnlyDigits(std::string_view text);
 

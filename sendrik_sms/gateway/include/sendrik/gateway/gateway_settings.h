@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sendrik/gateway/message_coding.h"
 
@@ -35,6 +36,8 @@ struct GatewaySettings {
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
 std::optional<std::string> processEnvironment(const char* name);
+// The names of every variable in the process environment.
+std::vector<std::string> processEnvironmentNames();
 
 // Reads the settings file, then lets environment variables override each key.
 // The file is SENDRIK_SMPP_CONFIG when set (it must then exist), else
@@ -42,8 +45,13 @@ std::optional<std::string> processEnvironment(const char* name);
 // "key = value"; blank lines and lines starting with '#' are skipped.
 // Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
 // connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries; the variables are
-// the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). Throws
-// GatewayError naming the file, line and key of a bad entry.
-GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment = processEnvironment);
+// the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on).
+// A variable behind SENDRIK_SMPP_ that names no key is an error, like an
+// unknown key in the file. Throws GatewayError naming the file and line, and
+// at most a known key, of a bad entry: never other text of the line.
+GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
+                                    const std::vector<std::string>& variableNames);
+// The same with the process environment.
+GatewaySettings loadGatewaySettings();
 
 }  // namespace sendrik::gateway

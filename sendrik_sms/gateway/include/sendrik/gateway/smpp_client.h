@@ -24,10 +24,12 @@ class SmppClient {
   public:
     SmppClient(std::unique_ptr<Transport> transport, std::chrono::milliseconds responseTimeout);
 
-    // The command_status of bind_transmitter_resp (0 bound).
+    // The command_status of bind_transmitter_resp (0 bound), or of a
+    // generic_nack the SMSC sent instead (0x03 when it carries 0: a nack is
+    // never success).
     std::uint32_t bindTransmitter(const smpp::BindTransmitter& bind);
-    // The command_status of submit_sm_resp, or of a generic_nack the SMSC
-    // sent instead (0 accepted).
+    // The command_status of submit_sm_resp (0 accepted), or of a generic_nack
+    // as for the bind.
     std::uint32_t submit(const smpp::SubmitSm& submit);
     // Sends unbind and waits for unbind_resp. Never throws: the session ends
     // either way.

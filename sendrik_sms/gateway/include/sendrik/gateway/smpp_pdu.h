@@ -147,6 +147,11 @@ BindTransmitterResp decodeBindTransmitterResp(std::span<const std::uint8_t> body
 SubmitSm decodeSubmitSm(std::span<const std::uint8_t> body);
 SubmitSmResp decodeSubmitSmResp(std::span<const std::uint8_t> body);
 
+// The command_status of a response to a request. A generic_nack never accepts
+// anything: one that carries status 0 still refuses, as "invalid command" like
+// any request the peer could not take.
+std::uint32_t responseStatus(const Pdu& response);
+
 // The command name for messages ("submit_sm", or the id in hex when unknown).
 std::string commandName(std::uint32_t commandId);
 

@@ -1,0 +1,221 @@
+// SendrikSMS under faults: a misbehaving server, runs started together, stop
+// signals. Each case asserts the exit code, the logs and what the server
+// received: nothing twice, no torn log line, every handed-over entry logged.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QThread>
+#include <set>
+#include <sstream>
+
+#include "misbehaving_peer.h"
+#include "processes.h"
+#include "test_support/temp_dir.h"
+
+namespace sendrik {
+namespace {
+
+using test_support::TempDir;
+using testing_support::MisbehavingPeer;
+using testing_support::ProgramResult;
+using testing_support::RunSender;
+using testing_support::Simulator;
+using Fault = MisbehavingPeer::Fault;
+
+const std::string ThreeEntries =
+    "가,010-1111-0001,02,하나\n나,010-1111-0002,02,둘\n다,010-1111-0003,02,셋\n";
+
+// The texts of a log, each line checked for its CR LF: a torn line fails.
+std::vector<std::string> LogTexts(const std::string& bytes) {
+    std::vector<std::string> texts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2) {
+        const std::string line = bytes.substr(from, at - from);
+        const std::size_t arrow = line.find(" ===> ");
+        texts.push_back(arrow == std::string::npos ? line : line.substr(arrow + 6));
+    }
+    EXPECT_EQ(from, bytes.size()) << "torn last line: " << bytes.substr(from);
+    return texts;
+}
+
+std::size_t CountStarting(const std::vector<std::string>& texts, const std::string& prefix) {
+    std::size_t count = 0;
+    for (const std::string& text : texts) count += text.starts_with(prefix);
+    return count;
+}
+
+struct PeerFault {
+    const char* name;
+    Fault fault;
+    int exitCode;
+    std::size_t submitsReceived;
+    std::size_t successLines;
+    std::size_t failureLines;
+    std::string stopText;  // the start of the stop reason, when the run stopped
+};
+
+void PrintTo(const PeerFault& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SenderAgainstMisbehavingPeer : public testing::TestWithParam<PeerFault> {
+  protected:
+    TempDir dir;
+};
+
+TEST_P(SenderAgainstMisbehavingPeer, StopsOrGoesOnWithEveryHandOverLogged) {
+    const PeerFault& c = GetParam();
+    MisbehavingPeer peer(c.fault, 2);
+    dir.write("sms.txt", ThreeEntries);
+    dir.write("smpp-gateway.conf", "response_timeout_ms = 500\n");
+
+    const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(peer.Port())});
+    const std::vector<std::uint32_t> submits = peer.Submits();
+
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_EQ(submits.size(), c.submitsReceived);
+    EXPECT_EQ(std::set(submits.begin(), submits.end()).size(), submits.size());
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    EXPECT_EQ(CountStarting(total, "전송된 문자열 : "), c.submitsReceived);
+    EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.SUCCESS.Log")).size(), c.successLines);
+    EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.ERROR.Log")).size(), c.failureLines);
+    if (!c.stopText.empty()) {
+        ASSERT_FALSE(total.empty());
+        EXPECT_TRUE(total.back().starts_with(c.stopText)) << total.back();
+        EXPECT_NE(result.err.find("SendrikSMS: error: " + c.stopText), std::string::npos)
+            << result.err;
+    }
+}
+
+const std::string StoppedInFlight =
+    "the run stopped at entry 2 of 3, which was handed to the server without an answer (it may "
+    "have been sent); entry 3 was not sent: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SenderAgainstMisbehavingPeer,
+    testing::Values(PeerFault{"BindNackZero", Fault::BindNackZero, 2, 0, 0, 0, ""},
+                    PeerFault{"SubmitNackZero", Fault::NackZero, 1, 3, 2, 1, ""},
+                    PeerFault{"WrongSequence", Fault::WrongSequence, 4, 2, 1, 0, StoppedInFlight},
+                    PeerFault{"Silence", Fault::Silence, 4, 2, 1, 0, StoppedInFlight},
+                    PeerFault{"Close", Fault::Close, 4, 2, 1, 0, StoppedInFlight},
+                    PeerFault{"TornFrame", Fault::TornFrame, 4, 2, 1, 0, StoppedInFlight}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SenderAgainstMisbehavingPeerNack, NackZeroIsLoggedAsARefusalWithStatus3) {
+    TempDir dir;
+    MisbehavingPeer peer(Fault::NackZero, 1);
+    dir.write("sms.txt", "가,010-1111-0001,02,하나\n");
+    const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(peer.Port())});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.ERROR.Log")),
+              std::vector<std::string>{"(전송 실패 : 3 ) 가 01011110001  02  하나" +
+                                       std::string(74, ' ')});
+}
+
+std::string LongList(int entries) {
+    std::ostringstream list;
+    for (int i = 0; i < entries; ++i) list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
+    return list.str();
+}
+
+bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        const std::string text = dir.read(name);
+        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+TEST(SenderRunsTogether, SecondRunOnTheSameListSendsNothingAndSaysSo) {
+    constexpr int EntryCount = 20000;
+    TempDir dir;
+    dir.write("sms.txt", LongList(EntryCount));
+    Simulator simulator(dir.path() / "accepted.txt");
+    const QStringList arguments{"127.0.0.1", QString::number(simulator.Port())};
+
+    QProcess first, second;
+    testing_support::StartSender(first, dir.path(), arguments);
+    testing_support::StartSender(second, dir.path(), arguments);
+    const ProgramResult results[] = {testing_support::WaitForSender(first),
+                                     testing_support::WaitForSender(second)};
+
+    std::multiset<int> codes{results[0].exitCode, results[1].exitCode};
+    EXPECT_EQ(codes, (std::multiset<int>{0, 5})) << results[0].err << results[1].err;
+    const std::string& refused = results[0].exitCode == 5 ? results[0].err : results[1].err;
+    EXPECT_NE(refused.find("another SendrikSMS run is sending this list"), std::string::npos)
+        << refused;
+    const std::string accepted = dir.read("accepted.txt");
+    EXPECT_EQ(std::count(accepted.begin(), accepted.end(), '\n'), EntryCount);
+}
+
+struct StopSignal {
+    const char* name;
+    const char* signalName;
+    int signal;
+    int window;
+};
+
+void PrintTo(const StopSignal& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SenderStopSignal : public testing::TestWithParam<StopSignal> {};
+
+// With a window the entries in flight all have their answers and lines, and
+// the journal marks them: the resumed run sends exactly the rest.
+TEST_P(SenderStopSignal, StopsAfterTheEntriesInFlightLogsUnbindsAndWritesSettings) {
+    constexpr int EntryCount = 20000;
+    TempDir dir;
+    dir.write("sms.txt", LongList(EntryCount));
+    Simulator simulator(dir.path() / "accepted.txt");
+    const QStringList server{"127.0.0.1", QString::number(simulator.Port())};
+    const QStringList window{QString("SENDRIK_SMPP_WINDOW=%1").arg(GetParam().window)};
+
+    QProcess sender;
+    testing_support::StartSender(sender, dir.path(), server, window);
+    ASSERT_TRUE(WaitForLines(dir, "accepted.txt", 50));
+    ::kill(static_cast<pid_t>(sender.processId()), GetParam().signal);
+    const ProgramResult result = testing_support::WaitForSender(sender);
+
+    EXPECT_EQ(result.exitCode, 6) << result.err;
+    EXPECT_NE(result.err.find(std::string("stopped by ") + GetParam().signalName),
+              std::string::npos)
+        << result.err;
+    const std::string acceptedText = dir.read("accepted.txt");
+    const std::size_t accepted =
+        static_cast<std::size_t>(std::count(acceptedText.begin(), acceptedText.end(), '\n'));
+    ASSERT_LT(accepted, static_cast<std::size_t>(EntryCount));
+    // The entry in flight had its answer and its line: successes and the
+    // server agree exactly.
+    EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.SUCCESS.Log")).size(), accepted);
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    EXPECT_EQ(CountStarting(total, "전송된 문자열 : "), accepted);
+    EXPECT_TRUE(
+        total.back().starts_with(std::string("the run was stopped by ") + GetParam().signalName))
+        << total.back();
+    EXPECT_NE(dir.read("Sendrik.INI").find("Port=" + std::to_string(simulator.Port())),
+              std::string::npos);
+
+    const ProgramResult resumed = RunSender(dir.path(), QStringList{"--resume"} + server, window);
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+    const std::string all = dir.read("accepted.txt");
+    std::istringstream lines(all);
+    std::set<std::string> reached;
+    std::size_t received = 0;
+    for (std::string line; std::getline(lines, line); ++received) reached.insert(line);
+    EXPECT_EQ(received, static_cast<std::size_t>(EntryCount));
+    EXPECT_EQ(reached.size(), received) << "a message reached the server twice";
+    EXPECT_TRUE(dir.read("LOG/sms.txt.UNCERTAIN.Log").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SenderStopSignal,
+                         testing::Values(StopSignal{"SIGTERM", "SIGTERM", SIGTERM, 1},
+                                         StopSignal{"SIGINT", "SIGINT", SIGINT, 1},
+                                         StopSignal{"SIGHUP", "SIGHUP", SIGHUP, 1},
+                                         StopSignal{"SIGTERMWindow16", "SIGTERM", SIGTERM, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sendrik
