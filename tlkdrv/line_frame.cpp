@@ -20,9 +20,7 @@ std::vector<std::uint8_t> encodeFrame(const LineFrame& frame) {
     for (std::uint8_t byte : frame.payload) {
         bytes.push_back(byte);
     }
-    std::uint16_t crc = crc16(std::span(bytes).subspan(1));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    appendCrc16(bytes, 1);
     return bytes;
 }
 
@@ -49,7 +47,7 @@ DecodeStatus decodeFrame(std::span<const std::uint8_t> bytes, LineFrame& frame,
     if (bytes.size() < total) {
         return DecodeStatus::Incomplete;
     }
-    std::uint16_t sent = static_cast<std::uint16_t>((bytes[total - 2] << 8) | bytes[total - 1]);
+    std::uint16_t sent = sentCrc16(bytes.first(total));
     if (crc16(bytes.subspan(1, length + 3)) != sent) {
         // Only the start byte goes: it may have been a SYN inside a block's tail, and a real
         // frame may begin within the bytes it seemed to cover.

@@ -20,9 +20,7 @@ std::vector<std::uint8_t> encodeBlock(std::uint8_t number, std::span<const std::
     bytes.push_back(static_cast<std::uint8_t>(~number));
     bytes.insert(bytes.end(), data.begin(), data.end());
     bytes.resize(size + 3, ymodem::kPad);
-    std::uint16_t crc = crc16(std::span(bytes).subspan(3));
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    appendCrc16(bytes, 3);
     return bytes;
 }
 
@@ -49,7 +47,7 @@ BlockStatus decodeBlock(std::span<const std::uint8_t> bytes, YmodemBlock& block,
         return BlockStatus::BadNumber;
     }
     auto data = bytes.subspan(3, size);
-    std::uint16_t sent = static_cast<std::uint16_t>((bytes[total - 2] << 8) | bytes[total - 1]);
+    std::uint16_t sent = sentCrc16(bytes.first(total));
     if (crc16(data) != sent) {
         return BlockStatus::BadCheck;
     }

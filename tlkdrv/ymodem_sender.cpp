@@ -22,7 +22,7 @@ class BatchSender {
   private:
     Answer next();
     bool awaitStart();
-    bool sendBlock(const std::vector<std::uint8_t>& block);
+    bool sendBlock(const std::vector<std::uint8_t>& block, bool silenceAcknowledges = false);
     bool sendFile(const OutgoingFile& file);
     bool sendEndOfBatch();
     bool fail(Answer why, std::uint16_t cause);
@@ -109,7 +109,7 @@ bool BatchSender::awaitStart() {
     }
 }
 
-bool BatchSender::sendBlock(const std::vector<std::uint8_t>& block) {
+bool BatchSender::sendBlock(const std::vector<std::uint8_t>& block, bool silenceAcknowledges) {
     for (int attempts = 0;;) {
         if (!line_.transport().write(block)) {
             return fail(Answer::Failed, 0);
@@ -126,6 +126,9 @@ bool BatchSender::sendBlock(const std::vector<std::uint8_t>& block) {
                 line_.purge(kPurgeMs);
                 continue;
             case Answer::Timeout:
+                if (silenceAcknowledges) {
+                    return true;
+                }
                 if (++attempts > options_.retries) {
                     return fail(answer, HST_ERR_TIMEOUT);
                 }
@@ -181,30 +184,7 @@ bool BatchSender::sendFile(const OutgoingFile& file) {
 // Every file is already safe (its EOT was acknowledged); lrzsz's rb ends without acknowledging
 // the empty block 0, so silence here ends the batch as well as an ACK does.
 bool BatchSender::sendEndOfBatch() {
-    std::vector<std::uint8_t> block = encodeBlock(0, encodeHeaderData({}));
-    for (int attempts = 0;;) {
-        if (!line_.transport().write(block)) {
-            return fail(Answer::Failed, 0);
-        }
-        Answer answer = next();
-        switch (answer) {
-            case Answer::Ack:
-            case Answer::Timeout:
-                return true;
-            case Answer::Retry:
-            case Answer::Start:
-                if (++attempts > options_.retries) {
-                    return fail(answer, HST_ERR_TRANSFER);
-                }
-                line_.purge(kPurgeMs);
-                continue;
-            case Answer::Cancelled:
-                return fail(answer, HST_ERR_PROTOCOL);
-            case Answer::Stopped:
-            case Answer::Failed:
-                return fail(answer, 0);
-        }
-    }
+    return sendBlock(encodeBlock(0, encodeHeaderData({})), true);
 }
 
 TransferResult BatchSender::run(const std::vector<OutgoingFile>& files) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -13,30 +12,15 @@
 #include "serial_port.h"
 #include "test_support/temp_dir.h"
 #include "tlkdrv.h"
+#include "transfer_files.h"
 
 namespace {
 
 using ht_emulator::Fault;
 using ht_emulator::HtJob;
 using ht_emulator::HtPlan;
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) {
-        byte = static_cast<char>(generator());
-    }
-    return bytes;
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using tlkdrv::testing::namesIn;
+using tlkdrv::testing::randomBytes;
 
 // The host's window: keeps the notices, reads the file name on each, and may ask for a stop.
 struct Window : HstMessageSink {

@@ -8,27 +8,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include "pty_pair.h"
 #include "serial_port.h"
 #include "test_support/temp_dir.h"
+#include "transfer_files.h"
 #include "ymodem_transfer.h"
 
 namespace {
 
+using tlkdrv::testing::randomBytes;
+
 bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) {
-        byte = static_cast<char>(generator());
-    }
-    return bytes;
 }
 
 // One lrzsz program with the pty's device end as its stdin and stdout, run in a folder.

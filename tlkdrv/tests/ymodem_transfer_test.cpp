@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <random>
 
 #include "memory_line.h"
 #include "test_support/temp_dir.h"
 #include "tlkdrv.h"
+#include "transfer_files.h"
 
 namespace {
 
@@ -15,25 +15,9 @@ using tlkdrv::OutgoingFile;
 using tlkdrv::TransferOutcome;
 using tlkdrv::TransferResult;
 using tlkdrv::testing::MemoryLine;
+using tlkdrv::testing::namesIn;
 using tlkdrv::testing::onFirstBlocks;
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes) {
-        byte = static_cast<char>(generator());
-    }
-    return bytes;
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using tlkdrv::testing::randomBytes;
 
 // A sender on end a and a receiver on end b, each on its own thread as on two machines.
 class YmodemTransfer : public testing::Test {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <functional>
 
+#include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/run_test.h"
 #include "vdhost/stop_signal.h"
@@ -17,13 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-ConnInfo record(const std::string& htId, std::int32_t jobKind, std::int32_t sendKind = 0) {
-    ConnInfo info;
-    info.htId = htId;
-    info.jobKind = jobKind;
-    info.sendKind = sendKind;
-    return info;
-}
+using testing::jobRecord;
 
 class comm_run : public testing::RunTest {
   protected:
@@ -83,7 +78,7 @@ const RunScenario runScenarios[] = {
     {"cancel_during_a_job",
      [](Scene& s) {
          s.line.pollResults = {1};
-         s.line.records = {record("HT0001", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends)};
          s.line.transfers = {{0, [&s](auto&, auto&) { s.commRun.cancel(); }}};
      },
      {"open 0", "filerecv", "stopreq", "disconnect 1", "disconnect 1", "close"},
@@ -93,8 +88,8 @@ const RunScenario runScenarios[] = {
     {"three_hts_the_second_failing",
      [](Scene& s) {
          s.line.pollResults = {3};
-         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends),
-                           record("HT0003", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HT0002", jobKindHtSends),
+                           jobRecord("HT0003", jobKindHtSends)};
          s.line.recordResults = {0, 0, hstLastRecord};
          s.line.transfers = {{0, {}}, {-5, {}}, {0, {}}};
          cancelAt(s, 2);
@@ -107,8 +102,8 @@ const RunScenario runScenarios[] = {
     {"end_request_in_the_middle",
      [](Scene& s) {
          s.line.pollResults = {3};
-         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindEnd),
-                           record("HT0003", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HT0002", jobKindEnd),
+                           jobRecord("HT0003", jobKindHtSends)};
      },
      {"open 0", "disconnect 1", "close"},
      {"HT0001 white"},
@@ -125,7 +120,8 @@ const RunScenario runScenarios[] = {
     {"stop_while_reading_records",
      [](Scene& s) {
          s.line.pollResults = {2};
-         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends),
+                           jobRecord("HT0002", jobKindHtSends)};
          s.line.recordResults = {0, hstStopped};
      },
      {"open 0", "disconnect 1", "close"},
@@ -146,7 +142,7 @@ const RunScenario runScenarios[] = {
      [](Scene& s) {
          s.settings.htIdCount = 0;
          s.line.pollResults = {1};
-         s.line.records = {record("ZZ9999", jobKindHtSends)};
+         s.line.records = {jobRecord("ZZ9999", jobKindHtSends)};
          cancelAt(s, 2);
      },
      {"open 0", "filerecv", "disconnect 1", "stopreq", "disconnect 1", "close"},
@@ -156,7 +152,8 @@ const RunScenario runScenarios[] = {
     {"last_record_unreadable",
      [](Scene& s) {
          s.line.pollResults = {2};
-         s.line.records = {record("HT0001", jobKindHtSends), record("HT0002", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends),
+                           jobRecord("HT0002", jobKindHtSends)};
          s.line.recordResults = {0, -5};
      },
      {"open 0", "disconnect 1", "close"},
@@ -166,7 +163,7 @@ const RunScenario runScenarios[] = {
     {"unknown_job_kind_not_served",
      [](Scene& s) {
          s.line.pollResults = {2};
-         s.line.records = {record("HT0001", 7), record("HT0002", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", 7), jobRecord("HT0002", jobKindHtSends)};
          cancelAt(s, 2);
      },
      {"open 0", "filerecv", "disconnect 1", "stopreq", "disconnect 1", "close"},
@@ -188,7 +185,7 @@ const RunScenario runScenarios[] = {
     {"sigint_during_a_job",
      [](Scene& s) {
          s.line.pollResults = {1};
-         s.line.records = {record("HT0001", jobKindHtSends)};
+         s.line.records = {jobRecord("HT0001", jobKindHtSends)};
          s.line.transfers = {{0, [](auto&, auto&) { std::raise(SIGINT); }}};
      },
      {"open 0", "filerecv", "stopreq", "disconnect 1", "disconnect 1", "close"},
@@ -258,7 +255,7 @@ TEST_F(comm_run, execute_locks_the_menus_for_the_run_and_gives_them_back) {
 }
 
 TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
-    line.records = {record("&&&&&&", jobKindHostSends, sendKindApInstall)};
+    line.records = {jobRecord("&&&&&&", jobKindHostSends, sendKindApInstall)};
     line.errorWords = {6};
     // The install polls once more for the HT (answered at once), then the next cycle is cancelled.
     line.pollResults = {1, 1};
@@ -276,7 +273,7 @@ TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
 
 TEST_F(comm_run, a_cycle_makes_the_library_calls_in_order) {
     line.pollResults = {1};
-    line.records = {record("HT0001", jobKindHtSends)};
+    line.records = {jobRecord("HT0001", jobKindHtSends)};
     line.recordResults = {hstLastRecord};
     cancelAtPendingEvents(2);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "support/host_files_test.h"
+#include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
 
@@ -21,10 +22,7 @@ using ::testing::IsEmpty;
 using testing::ProgramEnded;
 
 ConnInfo transmission(std::int32_t sendKind = 0) {
-    ConnInfo info;
-    info.jobKind = jobKindHostSends;
-    info.sendKind = sendKind;
-    return info;
+    return testing::jobRecord("", jobKindHostSends, sendKind);
 }
 
 class job_files : public testing::HostFilesTest {

@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/job_record.h"
 #include "support/row_name.h"
 
 namespace vdhost {
 namespace {
 
 ConnInfo job(std::int32_t jobKind, std::int32_t sendKind = 0) {
-    ConnInfo info;
-    info.jobKind = jobKind;
-    info.sendKind = sendKind;
-    return info;
+    return testing::jobRecord("", jobKind, sendKind);
 }
 
 class job_lookup : public ::testing::Test {

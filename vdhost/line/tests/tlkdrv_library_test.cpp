@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fake_line_test.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/message_control.h"
 
@@ -11,35 +12,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The fake library's own routines, reached through a second handle on the same loaded file.
-class FakeLine : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        line = TlkdrvLibrary::load(FAKE_TLKDRV, error);
-        ASSERT_TRUE(line) << error;
-        ASSERT_TRUE(controls.open(FAKE_TLKDRV, error)) << error;
-        reset(0);
-    }
-
-    void reset(std::int16_t result) {
-        reinterpret_cast<void (*)(std::int16_t)>(controls.symbol("fake_reset"))(result);
-    }
-    std::string log() const {
-        return reinterpret_cast<const char* (*)()>(controls.symbol("fake_log"))();
-    }
-    void notify(std::int32_t value) {
-        reinterpret_cast<void (*)(std::int32_t)>(controls.symbol("fake_notify"))(value);
-    }
-
-    std::unique_ptr<TlkdrvLibrary> line;
-    SharedLibrary controls;
-};
+using FakeLine = testing::FakeLineTest;
 
 TEST_F(FakeLine, PassesTheLineParametersInTheirOrder) {
     const LineParam param{3, 0, 2, 1, 50, 3000, 3, 0, 0};
     EXPECT_EQ(line->hst_open(1, param), 0);
-    EXPECT_EQ(log(), "open 1 3 0 2 1 50 3000 3 0 0\n");
+    EXPECT_EQ(lineLog(), "open 1 3 0 2 1 50 3000 3 0 0\n");
 }
 
 TEST_F(FakeLine, PassesTextsAsCopiesTheLibraryMayOverwrite) {
@@ -48,8 +26,8 @@ TEST_F(FakeLine, PassesTextsAsCopiesTheLibraryMayOverwrite) {
     line->hst_idtbladd(id);
     line->hst_filerecv("/data/recv/", info);
     EXPECT_EQ(id, "&&&&&&");
-    EXPECT_THAT(log(), HasSubstr("idtbladd &&&&&&\n"));
-    EXPECT_THAT(log(), HasSubstr("filerecv /data/recv/ "));
+    EXPECT_THAT(lineLog(), HasSubstr("idtbladd &&&&&&\n"));
+    EXPECT_THAT(lineLog(), HasSubstr("filerecv /data/recv/ "));
 }
 
 TEST_F(FakeLine, ReadsAFullWidthRecordIntoTheHostForm) {
@@ -64,10 +42,10 @@ TEST_F(FakeLine, ReadsAFullWidthRecordIntoTheHostForm) {
 TEST_F(FakeLine, HandsTheRecordToATransferAndTakesItsChangesBack) {
     ConnInfo info{"HT0001", "", 0, 5, 1234, 1, 0};
     line->hst_filesend("/data/send/*.*", info);
-    EXPECT_THAT(log(), HasSubstr("filesend /data/send/*.* HT0001 5 1234\n"));
+    EXPECT_THAT(lineLog(), HasSubstr("filesend /data/send/*.* HT0001 5 1234\n"));
     EXPECT_EQ(info.fileCount, 0) << "the library's change to the record is lost";
     line->hst_disconnect(1, ConnInfo{});
-    EXPECT_THAT(log(), HasSubstr("disconnect 1 []\n"));
+    EXPECT_THAT(lineLog(), HasSubstr("disconnect 1 []\n"));
 }
 
 TEST_F(FakeLine, AnswersTheLibrarysResults) {
@@ -78,7 +56,7 @@ TEST_F(FakeLine, AnswersTheLibrarysResults) {
     EXPECT_EQ(line->hst_geterrinf(), hstStopped);
     EXPECT_EQ(line->hst_stopreq(), hstStopped);
     EXPECT_EQ(line->hst_close(), hstStopped);
-    EXPECT_EQ(log(), "polling 1 16\nidtblclr\ngeterrinf\nstopreq\nclose\n");
+    EXPECT_EQ(lineLog(), "polling 1 16\nidtblclr\ngeterrinf\nstopreq\nclose\n");
 }
 
 TEST_F(FakeLine, ReadsTheFileNameNoFurtherThanItsBuffer) {

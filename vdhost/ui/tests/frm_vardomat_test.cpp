@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <filesystem>
 
+#include "support/fake_line_test.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/tlkdrv_library.h"
@@ -29,24 +30,17 @@ QStringList texts(const QList<QAction*>& actions) {
 }
 
 // The window over a working folder of its own and the C test library as its line.
-class frm_vardomat : public ::testing::Test {
+class frm_vardomat : public testing::FakeLineTest {
   protected:
     void SetUp() override {
-        std::string error;
-        line = TlkdrvLibrary::load(FAKE_TLKDRV, error);
-        ASSERT_TRUE(line) << error;
-        ASSERT_TRUE(controls.open(FAKE_TLKDRV, error)) << error;
-        reinterpret_cast<void (*)(std::int16_t)>(controls.symbol("fake_reset"))(0);
+        FakeLineTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         window = std::make_unique<FrmVardomat>(settings, files, line.get());
         window->hooks.cancel = [this] { ++cancels; };
     }
 
-    std::string lineLog() const {
-        return reinterpret_cast<const char* (*)()>(controls.symbol("fake_log"))();
-    }
-    void notify(std::int32_t value) {
-        reinterpret_cast<void (*)(std::int32_t)>(controls.symbol("fake_notify"))(value);
-    }
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
     QWidget* widget(const char* name) const { return window->findChild<QWidget*>(name); }
     QString text(const char* name) const { return label(name)->text(); }
@@ -55,8 +49,6 @@ class frm_vardomat : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    std::unique_ptr<TlkdrvLibrary> line;
-    SharedLibrary controls;
     std::unique_ptr<FrmVardomat> window;
     int cancels = 0;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "frm_vardomat.h"
+#include "support/job_record.h"
 #include "support/scripted_line.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
@@ -19,10 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 
 ConnInfo receiving(const std::string& htId) {
-    ConnInfo info;
-    info.htId = htId;
-    info.jobKind = jobKindHtSends;
-    return info;
+    return testing::jobRecord(htId, jobKindHtSends);
 }
 
 // The real window, offscreen, over a folder of its own, with the run hooked in against the scripted
