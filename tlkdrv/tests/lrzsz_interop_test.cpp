@@ -53,7 +53,8 @@ class LrzszProcess {
             waitpid(pid_, nullptr, 0);
         }
     }
-    // The exit status, or -1 when it did not end within the time.
+    // The exit status, or -1 when it did not end within the time. rb drops a block now and then over
+    // a pty and waits out its own timeout (seconds each), so the limits are generous.
     int wait(std::chrono::seconds limit) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -116,7 +117,7 @@ TEST_F(LrzszInterop, receives_what_sb_sends) {
     auto result = tlkdrv::receiveBatch(line, dir.path() / "ours", options);
     EXPECT_EQ(result.outcome, tlkdrv::TransferOutcome::Done) << result.errorWord;
     EXPECT_EQ(result.files, (std::vector<std::string>{"small.txt", "Blocks.dat", "empty.dat"}));
-    EXPECT_EQ(sb.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(sb.wait(std::chrono::seconds(120)), 0);
     expectSamples(dir.path() / "ours");
 }
 
@@ -131,7 +132,7 @@ TEST_F(LrzszInterop, sends_what_rb_receives) {
     auto result = tlkdrv::sendBatch(line, files, options);
     EXPECT_EQ(result.outcome, tlkdrv::TransferOutcome::Done)
         << "error word " << result.errorWord << " after " << result.files.size() << " files";
-    EXPECT_EQ(rb.wait(std::chrono::seconds(30)), 0);
+    EXPECT_EQ(rb.wait(std::chrono::seconds(120)), 0);
     expectSamples(dir.path() / "theirs");
 }
 
