@@ -23,9 +23,9 @@ printf 'HT0001 counted 12 boxes of parts\r\n' >"$work/ht1/COUNT.DAT"
 head -c 3000 /dev/urandom >"$work/ht1/SCANS.BIN"
 printf 'PART-17,PART-18,PART-19\r\n' >"$work/host/send/ORDERS.TXT"
 head -c 2100 /dev/urandom >"$work/host/send/PRICES.LOD"
-# Two boxes, COM0 at 19200 bit/s 8N1; answers within 1 s, blocks within 2 s, 3 retries.
+# Two boxes, COM0 at 19200 bit/s 8N1; answers within 3 s, blocks within 2 s, 3 retries.
 {
-  printf 'HOSTPC.INI02000408000101000200003\r\n'
+  printf 'HOSTPC.INI02000408000103000200003\r\n'
   printf '%s\r\n' "$work/host" "$work/host/recv" "$work/host/send" ALL HOSTPCID.INF ''
 } >"$work/host/HOSTPC.INI"
 printf 'HOSTPCID.INF\r\n&&&&&&,,,\r\n' >"$work/host/HOSTPCID.INF"

@@ -75,9 +75,10 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
 }
 
 std::string hostPcIni(const fs::path& host, int boxes, int retries, bool append) {
-    // 19200 bit/s 8N1 on COM0; line values: answers within 1 s, blocks within 2 s.
+    // 19200 bit/s 8N1 on COM0; line values: answers within 3 s (every polled box is present, so
+    // this costs nothing but keeps a slow answer from passing for an empty box), blocks within 2 s.
     char line1[40];
-    std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001010002000%02d", boxes, retries);
+    std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001030002000%02d", boxes, retries);
     return std::string(line1) + "\r\n" + (host / "app").string() + "\r\n" +
            (host / "recv").string() + "\r\n" + (host / "send").string() + "\r\nALL\r\n" +
            "HOSTPCID.INF\r\n" + (append ? "APPEND" : "") + "\r\n";
@@ -295,6 +296,8 @@ const Scenario scenarios[] = {
      .hts = {{1, "HT0001", "send", "ht1", ""}, {2, "HT0002", "receive", "ht2", ""}},
      .before = {{"ht1/UP.DAT", data(1100, 9)}, {"host/send/DOWN.DAT", data(900, 10)}},
      .arrived = {{"host/recv/UP.DAT", data(1100, 9)}, {"ht2/DOWN.DAT", data(900, 10)}},
+     // An end request in the same polling cycle as an HT still waiting would end the run first.
+     .stop = Stop::sigterm,
      .errorWords = {0, 0},
      .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 2 HT0002 receive: done 1 files"}},
     {.name = "lost_blocks_recovered_by_retries",
