@@ -1,0 +1,344 @@
+// Whole unattended runs: the real vdhost program in AUTO mode, without a screen, with our line
+// library, against the HT emulator over the pseudo-terminal pair the emulator makes. Each row is
+// one run in a fresh folder; the files on both sides are compared byte for byte afterwards.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readFile;
+using test_support::writeFile;
+using ::testing::HasSubstr;
+
+// Paths relative to the run's folder, and their whole content.
+using Files = std::map<std::string, std::string>;
+
+// Every folder a run may change: the host's three directories and staging folder, the HTs' own.
+const std::vector<std::string> watchedFolders = {"host/app",  "host/recv", "host/send",
+                                                 "host/TEMP", "ht1",       "ht2"};
+
+// Generous waits for a loaded machine; they bound a hang, they time nothing.
+constexpr int runLimitMs = 240000;
+constexpr int stopLimitMs = 60000;
+
+// Bytes of every value, in an order that differs by seed, so a shifted or repeated block shows.
+std::string data(std::size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    unsigned state = seed * 2654435761U + 1U;
+    for (char& byte : bytes) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 16U);
+    }
+    return bytes;
+}
+
+struct Ht {
+    int box;
+    std::string id;
+    std::string job;  // send, receive, install, end (the emulator's words)
+    std::string folder;
+    std::string fault;  // the emulator's fault, empty for none
+};
+
+// How the run is ended once the HTs are served.
+enum class Stop { endRequest, sigterm };
+
+struct Scenario {
+    std::string name;
+    std::vector<Ht> hts;
+    Files before;   // in place before the run
+    Files arrived;  // added or changed by the run; every other watched file stays as it was
+    bool append = false;
+    int retries = 3;
+    Stop stop = Stop::endRequest;
+    int exitCode = 0;
+    std::vector<int> errorWords;  // one per job, in the order served
+    std::vector<std::string> emulatorSays;
+};
+
+// Test names and failure messages show the row's name, not its bytes.
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
+std::string hostPcIni(const fs::path& host, int boxes, int retries, bool append) {
+    // 19200 bit/s 8N1 on COM0; line values: answers within 3 s (every polled box is present, so
+    // this costs nothing but keeps a slow answer from passing for an empty box), blocks within 2 s.
+    char line1[40];
+    std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001030002000%02d", boxes, retries);
+    return std::string(line1) + "\r\n" + (host / "app").string() + "\r\n" +
+           (host / "recv").string() + "\r\n" + (host / "send").string() + "\r\nALL\r\n" +
+           "HOSTPCID.INF\r\n" + (append ? "APPEND" : "") + "\r\n";
+}
+
+Files filesUnder(const fs::path& root) {
+    Files found;
+    for (const std::string& folder : watchedFolders) {
+        if (!fs::is_directory(root / folder)) {
+            continue;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.is_regular_file()) {
+                found[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
+            }
+        }
+    }
+    return found;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class HtEmulator {
+  public:
+    HtEmulator(const fs::path& root, const std::vector<Ht>& hts) {
+        QStringList arguments = {QStringLiteral("--speed"), QStringLiteral("19200"),
+                                 QStringLiteral("--unpaced")};
+        for (const Ht& ht : hts) {
+            std::string spec = std::to_string(ht.box) + ":" + ht.id + ":" + ht.job + ":" +
+                               (root / ht.folder).string();
+            if (!ht.fault.empty()) {
+                spec += ":" + ht.fault;
+            }
+            arguments << QStringLiteral("--ht") << QString::fromStdString(spec);
+        }
+        process_.start(QStringLiteral(HT_EMULATOR), arguments);
+    }
+    ~HtEmulator() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    HtEmulator(const HtEmulator&) = delete;
+    HtEmulator& operator=(const HtEmulator&) = delete;
+
+    // The device end of its pseudo-terminal pair, from its first line; empty if it never said.
+    std::string device() {
+        const std::string prefix = "ht_emulator: line ";
+        while (output_.find('\n') == std::string::npos && readMore()) {
+        }
+        if (output_.rfind(prefix, 0) != 0) {
+            return {};
+        }
+        return output_.substr(prefix.size(), output_.find('\n') - prefix.size());
+    }
+
+    // Reads what it printed, waiting a little for more; false once it has ended.
+    bool readMore() {
+        process_.waitForReadyRead(100);
+        output_ += process_.readAllStandardOutput().toStdString();
+        return process_.state() != QProcess::NotRunning;
+    }
+
+    // Stops it the way a user does; its exit code, -1 if it did not end normally.
+    int stop() {
+        process_.terminate();
+        if (!process_.waitForFinished(stopLimitMs)) {
+            return -1;
+        }
+        output_ += process_.readAllStandardOutput().toStdString();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+    const std::string& output() const { return output_; }
+
+  private:
+    QProcess process_;
+    std::string output_;
+};
+
+class vdhost_line_end_to_end : public ::testing::TestWithParam<Scenario> {
+  protected:
+    test_support::TempDir dir;
+};
+
+TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_code) {
+    const Scenario& scenario = GetParam();
+    const fs::path root = dir.path();
+    for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2", "ht_end"}) {
+        fs::create_directories(root / folder);
+    }
+    for (const auto& [name, bytes] : scenario.before) {
+        writeFile(root / name, bytes);
+    }
+    std::vector<Ht> hts = scenario.hts;
+    if (scenario.stop == Stop::endRequest) {
+        hts.push_back({1, "HTEND1", "end", "ht_end", ""});
+    }
+    int boxes = 1;
+    for (const Ht& ht : hts) {
+        boxes = std::max(boxes, ht.box);
+    }
+    writeFile(root / "host/HOSTPC.INI",
+              hostPcIni(root / "host", boxes, scenario.retries, scenario.append));
+    writeFile(root / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+
+    HtEmulator emulator(root, hts);
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("VDHOST_TLKDRV"), QStringLiteral(RECORDING_TLKDRV));
+    environment.insert(QStringLiteral("VDHOST_E2E_ERROR_WORDS"),
+                       QString::fromStdString((root / "words").string()));
+    environment.insert(QStringLiteral("TLKDRV_PORT0"), QString::fromStdString(device));
+    QProcess vdhost;
+    vdhost.setProcessEnvironment(environment);
+    vdhost.setWorkingDirectory(QString::fromStdString((root / "host").string()));
+    vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
+    ASSERT_TRUE(vdhost.waitForStarted());
+
+    if (scenario.stop == Stop::sigterm) {
+        // Once every HT has been served and released, stop the run as a service manager does.
+        QDeadlineTimer limit(runLimitMs);
+        while (countOf(emulator.output(), " released") < static_cast<int>(hts.size()) &&
+               vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
+               emulator.readMore()) {
+        }
+        vdhost.terminate();
+    }
+    const bool ended = vdhost.waitForFinished(runLimitMs);
+    if (!ended) {
+        vdhost.kill();
+        vdhost.waitForFinished();
+    }
+    EXPECT_EQ(emulator.stop(), 0);
+    ASSERT_TRUE(ended) << "vdhost did not end; the emulator said:\n" << emulator.output();
+
+    const std::string err = vdhost.readAllStandardError().toStdString();
+    EXPECT_EQ(vdhost.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vdhost.exitCode(), scenario.exitCode) << err << emulator.output();
+    EXPECT_EQ(err, "") << "a run without a box writes nothing on standard error";
+    for (const std::string& line : scenario.emulatorSays) {
+        EXPECT_THAT(emulator.output(), HasSubstr(line));
+    }
+
+    std::vector<int> words;
+    std::istringstream recorded(readFile(root / "words"));
+    for (int word = 0; recorded >> word;) {
+        words.push_back(word);
+    }
+    EXPECT_EQ(words, scenario.errorWords) << "the error words the host read, one per job";
+
+    Files expected = scenario.before;
+    for (const auto& [name, bytes] : scenario.arrived) {
+        expected[name] = bytes;
+    }
+    const Files found = filesUnder(root);
+    for (const auto& [name, bytes] : expected) {
+        const auto it = found.find(name);
+        ASSERT_NE(it, found.end()) << name << " is missing";
+        EXPECT_EQ(it->second.size(), bytes.size()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+    for (const auto& [name, bytes] : found) {
+        EXPECT_TRUE(expected.contains(name)) << name << " should not be there";
+    }
+}
+
+// A file whose last bytes are the padding byte of the last block: they must not be cut off.
+const std::string paddedTail = data(130, 7) + "\x1a\x1a";
+
+const Scenario scenarios[] = {
+    {.name = "ht_sends_files",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/A.DAT", data(3000, 1)}, {"ht1/B.TXT", data(1029, 2)}},
+     .arrived = {{"host/recv/A.DAT", data(3000, 1)}, {"host/recv/B.TXT", data(1029, 2)}},
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 send: done 2 files"}},
+    {.name = "host_sends_files",
+     .hts = {{1, "HT0002", "receive", "ht1", ""}},
+     .before = {{"host/send/P1.LOD", data(2100, 3)}, {"host/send/NOTE.TXT", paddedTail}},
+     .arrived = {{"ht1/P1.LOD", data(2100, 3)}, {"ht1/NOTE.TXT", paddedTail}},
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0002 receive: done 2 files"}},
+    {.name = "append_mode_adds_to_existing_files",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"host/recv/LOG.DAT", "kept lines\r\n"},
+                {"ht1/LOG.DAT", data(1500, 4)},
+                {"ht1/NEW.DAT", data(200, 5)}},
+     .arrived = {{"host/recv/LOG.DAT", "kept lines\r\n" + data(1500, 4)},
+                 {"host/recv/NEW.DAT", data(200, 5)}},
+     .append = true,
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 send: done 2 files"}},
+    {.name = "application_install_then_sigterm",
+     .hts = {{1, "HT0003", "install", "ht1", ""}},
+     .before = {{"host/app/APP.LOD", data(2500, 6)}, {"host/app/APP.MAP", data(300, 8)}},
+     .arrived = {{"ht1/APP.LOD", data(2500, 6)}, {"ht1/APP.MAP", data(300, 8)}},
+     .stop = Stop::sigterm,
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0003 install: done 2 files", "box 1 HT0003 released"}},
+    {.name = "two_boxes_one_sends_one_receives",
+     .hts = {{1, "HT0001", "send", "ht1", ""}, {2, "HT0002", "receive", "ht2", ""}},
+     .before = {{"ht1/UP.DAT", data(1100, 9)}, {"host/send/DOWN.DAT", data(900, 10)}},
+     .arrived = {{"host/recv/UP.DAT", data(1100, 9)}, {"ht2/DOWN.DAT", data(900, 10)}},
+     // An end request in the same polling cycle as an HT still waiting would end the run first.
+     .stop = Stop::sigterm,
+     .errorWords = {0, 0},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 2 HT0002 receive: done 1 files"}},
+    {.name = "lost_blocks_recovered_by_retries",
+     .hts = {{1, "HT0001", "send", "ht1", "drop=2"}},
+     .before = {{"ht1/A.DAT", data(3000, 11)}},
+     .arrived = {{"host/recv/A.DAT", data(3000, 11)}},
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files"}},
+    {.name = "damaged_answers_recovered_by_retries",
+     .hts = {{1, "HT0002", "receive", "ht1", "corrupt=2"}},
+     .before = {{"host/send/A.DAT", data(3000, 12)}},
+     .arrived = {{"ht1/A.DAT", data(3000, 12)}},
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0002 receive: done 1 files"}},
+    {.name = "damaged_blocks_past_the_retries_end_red",
+     .hts = {{1, "HT0001", "send", "ht1", "corrupt=8"}},
+     .before = {{"ht1/A.DAT", data(3000, 13)}},
+     .arrived = {},
+     .retries = 1,
+     .exitCode = 4,
+     .errorWords = {0x0800},
+     .emulatorSays = {"box 1 HT0001 send: failed"}},
+    {.name = "silent_ht_past_the_retries_ends_red",
+     .hts = {{1, "HT0001", "send", "ht1", "silence"}},
+     .before = {{"ht1/A.DAT", data(3000, 14)}},
+     .arrived = {},
+     .retries = 1,
+     .exitCode = 4,
+     .errorWords = {0x0100},
+     .emulatorSays = {"box 1 HT0001 send: failed"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(runs, vdhost_line_end_to_end, ::testing::ValuesIn(scenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
