@@ -51,6 +51,9 @@ FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLib
           if (line_ != nullptr) {
               handleLineNotice(message, value, *line_, *this);
           }
+          if (hooks.lineNotice) {
+              hooks.lineNotice();
+          }
       }) {
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));

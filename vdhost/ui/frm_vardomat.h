@@ -29,6 +29,9 @@ class FrmVardomat : public QMainWindow,
     struct Hooks {
         std::function<void()> execute;  // Execute: one communication run
         std::function<void()> cancel;   // the Cancel button, and a close refused during a run
+        // After each notice of the line library: the library calls back from inside a file job,
+        // the only chance to let Cancel, a close attempt or a stop signal reach a long transfer.
+        std::function<void()> lineNotice;
         std::function<void()> operativeSetting;
         std::function<void()> fileSetting;
         std::function<void()> communicationSetting;

@@ -21,6 +21,7 @@ class RunHookup {
     void execute();
 
     FrmVardomat& window_;
+    HostLine& line_;
     RunState run_;
     CommRun commRun_;
     RunOutcome lastOutcome_ = RunOutcome::normalEnd;

@@ -62,6 +62,25 @@ TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
 }
 
+TEST_F(run_hookup, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
+    line.pollResults = {1};
+    line.records = {receiving("HT0001")};
+    bool stoppedInsideTransfer = false;
+    line.transfers = {{hstStopped, [&](auto&, auto&) {
+                           clickCancelSoon();
+                           // What the window does for each progress notice of the library.
+                           window.hooks.lineNotice();
+                           const std::vector<std::string> calls = line.lineCalls();
+                           stoppedInsideTransfer = calls.back() == "stopreq";
+                       }}};
+
+    action("mnuTransmit")->trigger();
+
+    EXPECT_TRUE(stoppedInsideTransfer) << "the stop request must reach the library mid-transfer";
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "filerecv", "stopreq", "disconnect 1",
+                                              "disconnect 1", "close"));
+}
+
 TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
     line.pollResults = {0, 0};
     QTimer::singleShot(0, &window, [this] { window.close(); });
