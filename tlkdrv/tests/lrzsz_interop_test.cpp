@@ -84,8 +84,10 @@ class LrzszInterop : public testing::Test {
         ASSERT_TRUE(port) << error;
         std::filesystem::create_directory(dir.path() / "ours");
         std::filesystem::create_directory(dir.path() / "theirs");
-        // lrzsz's own timeouts are about 10 s; a lost block costs one of ours before a repeat.
-        options.blockTimeoutMs = 1500;
+        // lrzsz's own timeouts are about 10 s, and rb can lose the end-of-batch block to its own
+        // input flush and ask for it again only after one of them: the sender's wait for silence
+        // after that block (twice this) must outlast it, or rb is left waiting for a batch end.
+        options.blockTimeoutMs = 6000;
         options.retries = 10;
     }
 
