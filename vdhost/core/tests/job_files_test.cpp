@@ -2,15 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "support/host_files_test.h"
 #include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
+#include "test_support/file_size_limit.h"
 
 namespace vdhost {
 namespace {
@@ -181,26 +180,6 @@ TEST_F(job_files, an_append_given_up_keeps_the_received_file_and_the_destination
     EXPECT_THAT(namesIn("TEMP"), ElementsAre("DATA.DAT"));
 }
 
-// A file size limit makes the write fail part-way, as a full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(job_files, a_write_failing_part_way_leaves_no_half_appended_destination) {
     const std::string old = bytes(300, 'A');
     dir.write("recv/DATA.DAT", old);
@@ -208,7 +187,7 @@ TEST_F(job_files, a_write_failing_part_way_leaves_no_half_appended_destination) 
     prompt.script({PromptAnswer::ok});
 
     {
-        const FileSizeLimit limit(1000);
+        const test_support::FileSizeLimit limit(1000);
         EXPECT_THROW(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), ProgramEnded);
     }
 
