@@ -110,20 +110,28 @@ void TMainForm::CentreOnScreen() {
     move(screen->availableGeometry().center() - rect().center());
 }
 
-// Laying out a text costs more than handing over a message, so a caption is
-// only kept here and goes into its label when the next frame is drawn.
+// Laying out a text or a bar's percentage costs more than handing over a
+// message, so captions and positions are only kept here and go into their
+// controls when the next frame is drawn.
 void TMainForm::SetCaption(QLabel* label, std::string_view caption) {
     pendingCaptions_[label] = caption;
     RepaintWhenDue();
 }
 
-void TMainForm::ApplyPendingCaptions() {
+void TMainForm::SetPosition(QProgressBar* bar, std::int32_t position) {
+    pendingPositions_[bar] = position;
+    RepaintWhenDue();
+}
+
+void TMainForm::ApplyPending() {
     for (const auto& [label, caption] : pendingCaptions_) {
         label->setText(FromSystemCodePage(caption));
         // The counters size themselves to their text, keeping their place.
         label->resize(label->sizeHint().width(), label->height());
     }
     pendingCaptions_.clear();
+    for (const auto& [bar, position] : pendingPositions_) bar->setValue(position);
+    pendingPositions_.clear();
 }
 
 void TMainForm::SetTotalCaption(std::string_view caption) {
@@ -145,13 +153,11 @@ void TMainForm::SetProgressMaximum(std::int32_t maximum) {
 }
 
 void TMainForm::SetTotalPosition(std::int32_t position) {
-    pbTotal->setValue(position);
-    RepaintWhenDue();
+    SetPosition(pbTotal, position);
 }
 
 void TMainForm::SetSuccessPosition(std::int32_t position) {
-    pbSuccess->setValue(position);
-    RepaintWhenDue();
+    SetPosition(pbSuccess, position);
 }
 
 void TMainForm::RepaintWhenDue() {
@@ -160,7 +166,7 @@ void TMainForm::RepaintWhenDue() {
 }
 
 void TMainForm::Flush() {
-    ApplyPendingCaptions();
+    ApplyPending();
     if (!repaintPending_ || !isVisible()) return;
     // repaint() draws at once and dispatches no queued events, so no click or
     // key reaches the window while the run is under way.

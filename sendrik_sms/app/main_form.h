@@ -43,7 +43,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetTotalPosition(std::int32_t position) override;
     void SetSuccessPosition(std::int32_t position) override;
-    // Puts the latest captions into the labels and draws whatever changed
+    // Puts the latest captions and positions into the controls and draws whatever changed
     // since the last frame.
     void Flush();
 
@@ -61,7 +61,8 @@ class TMainForm : public QWidget, public ProgressDisplay {
     void BuildControls();
     void CentreOnScreen();
     void SetCaption(QLabel* label, std::string_view caption);
-    void ApplyPendingCaptions();
+    void SetPosition(QProgressBar* bar, std::int32_t position);
+    void ApplyPending();
     void StartRunOnFirstPaint();
     void RunAndClose();
     void RepaintWhenDue();
@@ -70,6 +71,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
     bool runStarted_ = false;
     bool repaintPending_ = false;
     std::map<QLabel*, std::string> pendingCaptions_;
+    std::map<QProgressBar*, std::int32_t> pendingPositions_;
     QElapsedTimer sinceRepaint_;
 };
 

@@ -122,6 +122,7 @@ TEST(MainFormDisplay, BothBarsShareTheMaximumAndMoveApart) {
     form.SetProgressMaximum(7);
     form.SetTotalPosition(5);
     form.SetSuccessPosition(4);
+    form.Flush();
     EXPECT_EQ(form.pbTotal->maximum(), 7);
     EXPECT_EQ(form.pbSuccess->maximum(), 7);
     EXPECT_EQ(form.pbTotal->value(), 5);

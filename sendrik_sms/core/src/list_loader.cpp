@@ -19,7 +19,7 @@ std::string IndexErrorText(int index) {
     return "List index out of bounds (" + std::to_string(index) + ")";
 }
 
-void LogEntry(const RunLogs& logs, const TSMSCounter& entry) {
+void LogEntry(RunLogs& logs, const TSMSCounter& entry) {
     if (!logs.TotalOn()) {
         return;
     }
@@ -31,7 +31,7 @@ void LogEntry(const RunLogs& logs, const TSMSCounter& entry) {
 }
 
 // The table holds no more: the rest of the list is not sent.
-void LogCapacityReached(const RunLogs& logs, std::int64_t lineNumber) {
+void LogCapacityReached(RunLogs& logs, std::int64_t lineNumber) {
     const std::string text = "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) +
                              "개를 넘습니다. " + std::to_string(lineNumber) +
                              "번째 줄부터는 읽지 않았습니다.";
@@ -86,7 +86,7 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
     display.SetTotalSendCaption(TotalSendCaption(0));
     display.SetTotalCaption("0");
 
-    const RunLogs logs(state);
+    RunLogs logs(state);
     if (!ListFileExists(state)) {
         const std::string text = state.ListFileName + "이 존재하지 않습니다.";
         logs.FailureAlways(text);

@@ -1,43 +1,50 @@
 #include "run_logs.h"
 
-#include <utility>
-
+#include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
 
 namespace sendrik {
 
-void RunLogs::Success(std::string_view text) const {
-    Write(state_.SuccessLog, state_.SuccessLogName, text);
+RunLogs::RunLogs(const RunState& state)
+    : state_(state),
+      success_(JoinPath(state.LogFolderPath, state.SuccessLogName)),
+      failure_(JoinPath(state.LogFolderPath, state.ErrorLogName)),
+      total_(JoinPath(state.LogFolderPath, state.TotalLogName)) {}
+
+void RunLogs::Success(std::string_view text) {
+    Write(state_.SuccessLog, success_, text);
 }
 
-void RunLogs::Failure(std::string_view text) const {
-    Write(state_.FailureLog, state_.ErrorLogName, text);
+void RunLogs::Failure(std::string_view text) {
+    Write(state_.FailureLog, failure_, text);
 }
 
-void RunLogs::FailureAlways(std::string_view text) const {
-    Write(true, state_.ErrorLogName, text);
+void RunLogs::FailureAlways(std::string_view text) {
+    Write(true, failure_, text);
 }
 
-void RunLogs::Total(std::string_view text) const {
-    Write(state_.TotalLog, state_.TotalLogName, text);
+void RunLogs::Total(std::string_view text) {
+    Write(state_.TotalLog, total_, text);
 }
 
-void RunLogs::OpenEnabled() const {
+void RunLogs::OpenEnabled() {
     if (state_.LogType == 1) {
         return;
     }
-    for (const auto& [enabled, name] : {std::pair{state_.SuccessLog, &state_.SuccessLogName},
-                                        std::pair{state_.FailureLog, &state_.ErrorLogName},
-                                        std::pair{state_.TotalLog, &state_.TotalLogName}}) {
+    for (auto [enabled, log] :
+         {std::pair{state_.SuccessLog, &success_}, std::pair{state_.FailureLog, &failure_},
+          std::pair{state_.TotalLog, &total_}}) {
         if (enabled) {
-            OpenLog(state_.LogFolderPath, *name);
+            log->Open();
+            log->Close();
         }
     }
 }
 
-void RunLogs::Write(bool enabled, const std::string& name, std::string_view text) const {
-    if (enabled) {
-        WriteLog(state_.LogType, state_.LogFolderPath, name, text);
+// The same bytes as WriteLog, without its open and close.
+void RunLogs::Write(bool enabled, LogFile& log, std::string_view text) {
+    if (enabled && state_.LogType != 1) {
+        log.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
     }
 }
 

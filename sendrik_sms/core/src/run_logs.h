@@ -1,34 +1,39 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "log_file.h"
 #include "sendrik/run_state.h"
 
 namespace sendrik {
 
 // The three logs of a run, written with the "Log Type" setting into the log
-// folder, each only when its setting is on unless said otherwise.
+// folder, each only when its setting is on unless said otherwise. Each log is
+// held open from its first line until this object goes; every line is still
+// in its file when the call returns.
 class RunLogs {
   public:
-    explicit RunLogs(const RunState& state) : state_(state) {}
+    explicit RunLogs(const RunState& state);
 
     bool TotalOn() const { return state_.TotalLog; }
 
-    void Success(std::string_view text) const;
-    void Failure(std::string_view text) const;
+    void Success(std::string_view text);
+    void Failure(std::string_view text);
     // Failures of the list itself reach the failure log whatever "Failure
     // Log" says: without them nobody learns why messages were not sent.
-    void FailureAlways(std::string_view text) const;
-    void Total(std::string_view text) const;
+    void FailureAlways(std::string_view text);
+    void Total(std::string_view text);
     // Opens each enabled log for append, creating it, and closes it again:
     // throws as a write would when one cannot be opened.
-    void OpenEnabled() const;
+    void OpenEnabled();
 
   private:
-    void Write(bool enabled, const std::string& name, std::string_view text) const;
+    void Write(bool enabled, LogFile& log, std::string_view text);
 
     const RunState& state_;
+    LogFile success_;
+    LogFile failure_;
+    LogFile total_;
 };
 
 }  // namespace sendrik

@@ -34,7 +34,7 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
             } else if (outstanding_ == 0) {
                 break;
             }
-            TakeAnswer();
+            TakeAnswers();
             LogReadyInOrder();
         }
     } catch (const std::exception& error) {
@@ -107,8 +107,15 @@ void SendPipeline::HandOverBatch() {
     }
 }
 
-void SendPipeline::TakeAnswer() {
-    const SubmitAnswer answer = gateway_.NextAnswer();
+// Every answer already at hand is taken, so that the entries handed over in
+// their place leave as one batch: one journal write, one write to the server.
+void SendPipeline::TakeAnswers() {
+    do {
+        TakeAnswer(gateway_.NextAnswer());
+    } while (outstanding_ > 0 && gateway_.AnswerWaiting());
+}
+
+void SendPipeline::TakeAnswer(const SubmitAnswer& answer) {
     if (answer.Ticket >= nextToSubmit_ || results_[answer.Ticket] != kNoAnswer) {
         throw GatewayError("the SMS server answered a message twice or one never handed over");
     }

@@ -39,7 +39,8 @@ class SendPipeline {
 
     void ShowFinishedBefore();
     void HandOverBatch();
-    void TakeAnswer();
+    void TakeAnswers();
+    void TakeAnswer(const SubmitAnswer& answer);
     void LogReadyInOrder();
     void StopAfterError(const std::string& reason);
     void LogAnsweredAfterError(std::size_t stopAt);

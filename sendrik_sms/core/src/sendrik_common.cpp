@@ -1,21 +1,11 @@
 #include "sendrik/sendrik_common.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "log_file.h"
 #include "sendrik/file_names.h"
 
 namespace sendrik {
@@ -29,80 +19,6 @@ std::tm LocalCalendar(std::time_t seconds) {
     localtime_r(&seconds, &calendar);
 #endif
     return calendar;
-}
-
-#ifdef _WIN32
-int OpenForAppend(const std::string& path) {
-    return _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-long long FileLength(int fd) {
-    return _lseeki64(fd, 0, SEEK_END);
-}
-int CutBack(int fd, long long length) {
-    return _chsize_s(fd, length);
-}
-long long WriteBytes(int fd, const char* bytes, std::size_t count) {
-    return _write(fd, bytes, static_cast<unsigned>(count));
-}
-int CloseFile(int fd) {
-    return _close(fd);
-}
-#else
-int OpenForAppend(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-}
-long long FileLength(int fd) {
-    return ::lseek(fd, 0, SEEK_END);
-}
-int CutBack(int fd, long long length) {
-    return ::ftruncate(fd, static_cast<off_t>(length));
-}
-long long WriteBytes(int fd, const char* bytes, std::size_t count) {
-    return ::write(fd, bytes, count);
-}
-int CloseFile(int fd) {
-    return ::close(fd);
-}
-#endif
-
-[[noreturn]] void ThrowFileError(int error, const std::string& path) {
-    throw std::system_error(error, std::generic_category(), path);
-}
-
-int OpenOrThrow(const std::string& path) {
-    const int fd = OpenForAppend(path);
-    if (fd < 0) {
-        ThrowFileError(errno, path);
-    }
-    return fd;
-}
-
-// Creates the file when it is missing, appends the line and closes it. The
-// bytes go straight to the system, so nothing stays buffered between calls.
-// A write that fails part way cuts the file back, so that no reader ever
-// takes a torn line (a full disk) for a whole one.
-void AppendToFile(const std::string& path, const std::string& line) {
-    const int fd = OpenOrThrow(path);
-    const long long lengthBefore = line.empty() ? 0 : FileLength(fd);
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const auto written = WriteBytes(fd, line.data() + done, line.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            if (done > 0 && lengthBefore >= 0) {
-                CutBack(fd, lengthBefore);
-            }
-            CloseFile(fd);
-            ThrowFileError(error, path);
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    if (CloseFile(fd) != 0) {
-        ThrowFileError(errno, path);
-    }
 }
 
 }  // namespace
@@ -152,14 +68,15 @@ void WriteLog(std::int32_t logType, std::string_view folder, std::string_view na
     if (logType == 1) {
         return;
     }
-    AppendToFile(JoinPath(folder, name), FormatLogLine(logType, LocalLogStamp(), text));
+    LogFile file(JoinPath(folder, name));
+    file.Append(FormatLogLine(logType, LocalLogStamp(), text));
+    file.Close();
 }
 
 void OpenLog(std::string_view folder, std::string_view name) {
-    const std::string path = JoinPath(folder, name);
-    if (CloseFile(OpenOrThrow(path)) != 0) {
-        ThrowFileError(errno, path);
-    }
+    LogFile file(JoinPath(folder, name));
+    file.Open();
+    file.Close();
 }
 
 std::string OnlyDigits(std::string_view text) {

@@ -74,6 +74,7 @@ class SendWindowTest : public ::testing::Test {
 struct WindowCase {
     std::string name;
     std::int32_t window;
+    bool answersComeTogether = false;
 };
 
 class SendWindowSizes : public SendWindowTest, public ::testing::WithParamInterface<WindowCase> {};
@@ -87,6 +88,7 @@ TEST_P(SendWindowSizes, logs_counters_and_bars_match_a_one_at_a_time_run) {
     const Texts failure = single.Log(".ERROR.Log");
 
     Start windowed(dir, {}, GetParam().window);
+    windowed.gateway.answersComeTogether = GetParam().answersComeTogether;
     windowed.Send();
     EXPECT_EQ(windowed.gateway.sent, single.gateway.sent);
     EXPECT_EQ(windowed.Log(".TOTAL.Log"), total);
@@ -103,7 +105,8 @@ TEST_P(SendWindowSizes, logs_counters_and_bars_match_a_one_at_a_time_run) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, SendWindowSizes,
                          ::testing::Values(WindowCase{"window_2", 2}, WindowCase{"window_3", 3},
-                                           WindowCase{"window_64", 64}),
+                                           WindowCase{"window_64", 64},
+                                           WindowCase{"window_3_answers_together", 3, true}),
                          CaseName());
 
 std::string Padded(const std::string& text, std::size_t bytes) {

@@ -41,8 +41,12 @@ class WindowedGateway : public SmsGateway {
         held_.pop_back();
         return answer;
     }
+    // With answersComeTogether every held answer counts as come, so the run
+    // takes them all before it hands over the next batch.
+    bool AnswerWaiting() override { return answersComeTogether && !held_.empty(); }
 
     std::map<std::string, std::int16_t> resultFor;
+    bool answersComeTogether = false;
     std::int64_t answersBeforeFailure = -1;
     // SIGTERM is raised once this many messages are handed over.
     std::int64_t stopSignalAfterSubmits = -1;

@@ -177,7 +177,9 @@ std::optional<std::string> convertCharsetExactly(std::string_view text, const ch
 }
 
 std::u16string systemToUtf16(std::string_view text) {
-    const std::string codeset = SystemCharacterSet();
+    // The program's locale comes from its environment at start and does not
+    // change; asking the system for it costs more than converting a message.
+    static const std::string codeset = SystemCharacterSet();
     if (codeset == "UTF-8") return utf8ToUtf16(text);
     return utf8ToUtf16(convertCharset(text, codeset.c_str(), "UTF-8"));
 }

@@ -92,11 +92,21 @@ void SmppBackend::Submit(std::uint64_t ticket, const std::u16string& digits2,
 }
 
 SubmitAnswer SmppBackend::NextAnswer() {
+    return untilSessionFails([](SubmitWindow& out) { return out.next(); });
+}
+
+bool SmppBackend::AnswerWaiting() {
+    return untilSessionFails([](SubmitWindow& out) { return out.answerWaiting(); });
+}
+
+// A failed session is dropped, so that the next call reports it as gone.
+template <typename Call>
+auto SmppBackend::untilSessionFails(Call call) -> decltype(call(std::declval<SubmitWindow&>())) {
     SubmitWindow& out = window();
     try {
-        SubmitAnswer answer = out.next();
+        auto result = call(out);
         throttling_ = out.counts();
-        return answer;
+        return result;
     } catch (const GatewayError&) {
         throttling_ = out.counts();
         window_.reset();

@@ -47,10 +47,25 @@ void SmppClient::unbind() noexcept {
 }
 
 std::uint32_t SmppClient::sendRequest(std::uint32_t commandId, std::vector<std::uint8_t> body) {
+    const std::uint32_t sequence = queueRequest(commandId, std::move(body));
+    flush();
+    return sequence;
+}
+
+std::uint32_t SmppClient::queueRequest(std::uint32_t commandId, std::vector<std::uint8_t> body) {
     // Sequence numbers run from 1 to 0x7FFFFFFF and then start again.
     lastSequence_ = lastSequence_ >= 0x7FFFFFFF ? 1 : lastSequence_ + 1;
-    sendPdu({commandId, 0, lastSequence_, std::move(body)});
+    const std::vector<std::uint8_t> octets =
+        encodePdu({commandId, 0, lastSequence_, std::move(body)});
+    queued_.insert(queued_.end(), octets.begin(), octets.end());
     return lastSequence_;
+}
+
+void SmppClient::flush() {
+    if (queued_.empty()) return;
+    std::vector<std::uint8_t> octets;
+    octets.swap(queued_);
+    transport_->send(octets);
 }
 
 std::optional<Pdu> SmppClient::nextResponse(Transport::Deadline deadline) {
@@ -79,13 +94,25 @@ Pdu SmppClient::request(std::uint32_t commandId, std::vector<std::uint8_t> body)
     return *std::move(incoming);
 }
 
+std::optional<Pdu> SmppClient::bufferedResponse() {
+    for (;;) {
+        std::optional<Pdu> incoming = framedPdu();
+        if (!incoming || incoming->isResponse()) return incoming;
+        answerRequest(*incoming);
+    }
+}
+
+std::optional<Pdu> SmppClient::framedPdu() {
+    try {
+        return framer_.next();
+    } catch (const PduError& error) {
+        throw GatewayError(std::string("protocol error from the SMS server: ") + error.what());
+    }
+}
+
 std::optional<Pdu> SmppClient::receivePdu(Transport::Deadline deadline) {
     for (;;) {
-        try {
-            if (auto pdu = framer_.next()) return pdu;
-        } catch (const PduError& error) {
-            throw GatewayError(std::string("protocol error from the SMS server: ") + error.what());
-        }
+        if (auto pdu = framedPdu()) return pdu;
         auto got = transport_->receive(readBuffer_, deadline);
         if (!got) return std::nullopt;
         if (*got == 0) {
@@ -111,6 +138,7 @@ void SmppClient::answerRequest(const Pdu& pdu) {
 }
 
 void SmppClient::sendPdu(const Pdu& pdu) {
+    flush();
     transport_->send(encodePdu(pdu));
 }
 

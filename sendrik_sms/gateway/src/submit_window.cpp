@@ -33,9 +33,20 @@ void SubmitWindow::answer(std::uint64_t ticket, std::int16_t result) {
     answers_.push_back({ticket, result});
 }
 
+bool SubmitWindow::answerWaiting() {
+    while (answers_.empty()) {
+        std::optional<Pdu> response = client_.bufferedResponse();
+        if (!response) break;
+        handle(*response);
+    }
+    return !answers_.empty();
+}
+
+// Answers already at hand go first, so that the submits their callers hand
+// over meanwhile gather and leave together.
 SubmitAnswer SubmitWindow::next() {
     for (;;) {
-        if (!answers_.empty()) {
+        if (answerWaiting()) {
             const SubmitAnswer answer = answers_.front();
             answers_.pop_front();
             return answer;
@@ -62,14 +73,15 @@ void SubmitWindow::sendWhatMayGo() {
         double pace = backoff_.pace(now);
         if (limits_.maxRate > 0 && (pace == 0 || pace > limits_.maxRate)) pace = limits_.maxRate;
         rate_.setRate(pace);
-        if (now < nextDeparture()) return;
+        if (now < nextDeparture()) break;
         Message message = std::move(queued_.front());
         queued_.pop_front();
         message.sentAt = now;
         rate_.take(now);
-        const std::uint32_t sequence = client_.sendRequest(command::kSubmitSm, message.body);
+        const std::uint32_t sequence = client_.queueRequest(command::kSubmitSm, message.body);
         outstanding_.emplace(sequence, std::move(message));
     }
+    client_.flush();
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {

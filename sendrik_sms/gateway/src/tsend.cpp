@@ -42,6 +42,10 @@ SubmitAnswer TSend::NextAnswer() {
     return DefaultInterface().NextAnswer();
 }
 
+bool TSend::AnswerWaiting() {
+    return DefaultInterface().AnswerWaiting();
+}
+
 ThrottleCounts TSend::Throttling() const {
     return backend_ ? backend_->Throttling() : ThrottleCounts{};
 }

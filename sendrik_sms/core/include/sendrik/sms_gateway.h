@@ -59,6 +59,8 @@ class SmsGateway {
         answered_.pop_front();
         return answer;
     }
+    // Whether NextAnswer would return at once, without waiting for the server.
+    virtual bool AnswerWaiting() { return !answered_.empty(); }
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:

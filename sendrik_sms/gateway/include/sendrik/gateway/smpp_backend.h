@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "sendrik/gateway/gateway_settings.h"
 #include "sendrik/gateway/smpp_client.h"
@@ -41,6 +42,7 @@ class SmppBackend : public SmsBackend {
     void Submit(std::uint64_t ticket, const std::u16string& digits2, const std::u16string& message,
                 const std::u16string& digits3) override;
     SubmitAnswer NextAnswer() override;
+    bool AnswerWaiting() override;
     ThrottleCounts Throttling() const override { return throttling_; }
 
   private:
@@ -48,6 +50,8 @@ class SmppBackend : public SmsBackend {
                                const std::u16string& digits3) const;
     void endSession();
     SubmitWindow& window();
+    template <typename Call>
+    auto untilSessionFails(Call call) -> decltype(call(std::declval<SubmitWindow&>()));
 
     GatewaySettings settings_;
     std::unique_ptr<SmppClient> session_;

@@ -37,14 +37,23 @@ class SmppClient {
 
     // Sends a request without waiting; returns its sequence number.
     std::uint32_t sendRequest(std::uint32_t commandId, std::vector<std::uint8_t> body);
+    // As sendRequest, but the request waits in the client until flush(), so
+    // that requests made together leave in one write: a write to a socket
+    // costs more than building the request.
+    std::uint32_t queueRequest(std::uint32_t commandId, std::vector<std::uint8_t> body);
+    void flush();
     // The next response the SMSC sends, answering its requests meanwhile;
     // nothing when the deadline passes first.
     std::optional<smpp::Pdu> nextResponse(Transport::Deadline deadline);
+    // A response already received and framed, without reading the socket;
+    // answers the SMSC's requests met on the way.
+    std::optional<smpp::Pdu> bufferedResponse();
     std::chrono::milliseconds responseTimeout() const { return responseTimeout_; }
 
   private:
     smpp::Pdu request(std::uint32_t commandId, std::vector<std::uint8_t> body);
     std::optional<smpp::Pdu> receivePdu(Transport::Deadline deadline);
+    std::optional<smpp::Pdu> framedPdu();
     void answerRequest(const smpp::Pdu& pdu);
     void sendPdu(const smpp::Pdu& pdu);
 
@@ -52,6 +61,7 @@ class SmppClient {
     std::chrono::milliseconds responseTimeout_;
     smpp::PduFramer framer_;
     std::uint32_t lastSequence_ = 0;
+    std::vector<std::uint8_t> queued_;
     std::array<std::uint8_t, 4096> readBuffer_{};
 };
 

@@ -35,6 +35,7 @@ class SmsBackend {
         answered_.pop_front();
         return answer;
     }
+    virtual bool AnswerWaiting() { return !answered_.empty(); }
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:

@@ -40,6 +40,8 @@ class SubmitWindow {
     void answer(std::uint64_t ticket, std::int16_t result);
     // The next final answer; blocks until there is one.
     SubmitAnswer next();
+    // Whether next() can answer without waiting for the server.
+    bool answerWaiting();
     ThrottleCounts counts() const { return counts_; }
 
   private:

@@ -27,6 +27,7 @@ class TSend : public SmsGateway {
     void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
                 const std::string& digits3) override;
     SubmitAnswer NextAnswer() override;
+    bool AnswerWaiting() override;
     ThrottleCounts Throttling() const override;
 
     // Creates the backend when none is held; a factory error propagates.
