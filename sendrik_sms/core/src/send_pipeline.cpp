@@ -7,6 +7,15 @@
 #include "sendrik/stop_signals.h"
 
 namespace sendrik {
+namespace {
+
+// Keeps the first stop signal that came.
+bool StopRequested(int& signal) {
+    if (signal == 0) signal = PendingStopSignal();
+    return signal != 0;
+}
+
+}  // namespace
 
 SendPipeline::SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
                            ProgressDisplay& display, RunJournal& journal)
@@ -28,13 +37,17 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
         while (nextToLog_ < pending_.size()) {
             // A stop hands nothing more over, but the entries in flight still
             // get their answers (or their timeout) and are logged.
-            if (signal == 0) signal = PendingStopSignal();
-            if (signal == 0) {
+            if (!StopRequested(signal)) {
                 HandOverBatch();
             } else if (outstanding_ == 0) {
                 break;
             }
             TakeAnswers();
+            // With a window the places just freed are filled before the
+            // answers are logged, so the server does not wait on the log
+            // writes; one at a time, a hand-over line must come before its
+            // message leaves, so the logging goes first.
+            if (window_ > 1 && !StopRequested(signal)) HandOverBatch();
             LogReadyInOrder();
         }
     } catch (const std::exception& error) {
