@@ -102,6 +102,8 @@ void LoadFullList(benchmark::State& state, bool totalLog) {
     for (auto _ : state) {
         if (totalLog) {
             state.PauseTiming();
+            // A fresh run of the same list, so the last one lets go of the list first.
+            fixture.state.ListLock = {};
             sendrik::PrepareLogs(fixture.state);
             state.ResumeTiming();
         }
