@@ -47,7 +47,10 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
             // answers are logged, so the server does not wait on the log
             // writes; one at a time, a hand-over line must come before its
             // message leaves, so the logging goes first.
-            if (window_ > 1 && !StopRequested(signal)) HandOverBatch();
+            if (window_ > 1 && !StopRequested(signal)) {
+                HandOverBatch();
+                gateway_.SendHandedOver();
+            }
             LogReadyInOrder();
         }
     } catch (const std::exception& error) {

@@ -35,6 +35,7 @@ SmppBackend::~SmppBackend() {
 }
 
 void SmppBackend::endSession() {
+    if (window_) throttling_ = window_->counts();
     window_.reset();
     if (session_) session_->unbind();
     session_.reset();
@@ -91,6 +92,20 @@ void SmppBackend::Submit(std::uint64_t ticket, const std::u16string& digits2,
     }
 }
 
+// A failed session is dropped, so that the next call reports it as gone.
+template <typename Call>
+decltype(auto) SmppBackend::untilSessionFails(Call call) {
+    SubmitWindow& out = window();
+    try {
+        return call(out);
+    } catch (const GatewayError&) {
+        throttling_ = out.counts();
+        window_.reset();
+        session_.reset();
+        throw;
+    }
+}
+
 SubmitAnswer SmppBackend::NextAnswer() {
     return untilSessionFails([](SubmitWindow& out) { return out.next(); });
 }
@@ -99,20 +114,8 @@ bool SmppBackend::AnswerWaiting() {
     return untilSessionFails([](SubmitWindow& out) { return out.answerWaiting(); });
 }
 
-// A failed session is dropped, so that the next call reports it as gone.
-template <typename Call>
-auto SmppBackend::untilSessionFails(Call call) -> decltype(call(std::declval<SubmitWindow&>())) {
-    SubmitWindow& out = window();
-    try {
-        auto result = call(out);
-        throttling_ = out.counts();
-        return result;
-    } catch (const GatewayError&) {
-        throttling_ = out.counts();
-        window_.reset();
-        session_.reset();
-        throw;
-    }
+void SmppBackend::SendHandedOver() {
+    untilSessionFails([](SubmitWindow& out) { out.sendWhatMayGo(); });
 }
 
 smpp::SubmitSm SmppBackend::buildSubmit(const std::u16string& digits2,

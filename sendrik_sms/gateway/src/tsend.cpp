@@ -46,6 +46,10 @@ bool TSend::AnswerWaiting() {
     return DefaultInterface().AnswerWaiting();
 }
 
+void TSend::SendHandedOver() {
+    DefaultInterface().SendHandedOver();
+}
+
 ThrottleCounts TSend::Throttling() const {
     return backend_ ? backend_->Throttling() : ThrottleCounts{};
 }

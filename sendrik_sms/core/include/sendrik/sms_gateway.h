@@ -61,6 +61,9 @@ class SmsGateway {
     }
     // Whether NextAnswer would return at once, without waiting for the server.
     virtual bool AnswerWaiting() { return !answered_.empty(); }
+    // Lets the messages handed over so far leave now instead of at the next
+    // NextAnswer, so that they need not wait on what the caller does first.
+    virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:

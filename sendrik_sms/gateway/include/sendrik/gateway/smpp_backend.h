@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "sendrik/gateway/gateway_settings.h"
 #include "sendrik/gateway/smpp_client.h"
@@ -43,7 +42,8 @@ class SmppBackend : public SmsBackend {
                 const std::u16string& digits3) override;
     SubmitAnswer NextAnswer() override;
     bool AnswerWaiting() override;
-    ThrottleCounts Throttling() const override { return throttling_; }
+    void SendHandedOver() override;
+    ThrottleCounts Throttling() const override { return window_ ? window_->counts() : throttling_; }
 
   private:
     smpp::SubmitSm buildSubmit(const std::u16string& digits2, const std::u16string& message,
@@ -51,7 +51,7 @@ class SmppBackend : public SmsBackend {
     void endSession();
     SubmitWindow& window();
     template <typename Call>
-    auto untilSessionFails(Call call) -> decltype(call(std::declval<SubmitWindow&>()));
+    decltype(auto) untilSessionFails(Call call);
 
     GatewaySettings settings_;
     std::unique_ptr<SmppClient> session_;

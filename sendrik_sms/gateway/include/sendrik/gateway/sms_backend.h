@@ -36,6 +36,7 @@ class SmsBackend {
         return answer;
     }
     virtual bool AnswerWaiting() { return !answered_.empty(); }
+    virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:

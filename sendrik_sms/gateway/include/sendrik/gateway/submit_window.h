@@ -42,6 +42,9 @@ class SubmitWindow {
     SubmitAnswer next();
     // Whether next() can answer without waiting for the server.
     bool answerWaiting();
+    // Sends, in one write, what the window, the rate and any pause let go now;
+    // next() does it too.
+    void sendWhatMayGo();
     ThrottleCounts counts() const { return counts_; }
 
   private:
@@ -52,7 +55,6 @@ class SubmitWindow {
         Clock::time_point sentAt{};
     };
 
-    void sendWhatMayGo();
     Clock::time_point nextDeparture() const;
     Clock::time_point waitUntil() const;
     void handle(const smpp::Pdu& response);

@@ -28,6 +28,7 @@ class TSend : public SmsGateway {
                 const std::string& digits3) override;
     SubmitAnswer NextAnswer() override;
     bool AnswerWaiting() override;
+    void SendHandedOver() override;
     ThrottleCounts Throttling() const override;
 
     // Creates the backend when none is held; a factory error propagates.
