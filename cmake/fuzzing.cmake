@@ -4,8 +4,8 @@ set(FUZZ_SECONDS 30 CACHE STRING "How long each fuzzer runs under ctest")
 
 if(BUILD_FUZZERS)
   # A fuzzer steers by the coverage of the libraries it calls, and the
-  # sanitizers see only what instrumented code does: the fuzz build instruments
-  # everything, and builds only the fuzzers (target `fuzzers`).
+  # sanitizers see only what instrumented code does: a fuzz build instruments
+  # everything, its tests too (target `fuzzers` builds the fuzzers alone).
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzzers)

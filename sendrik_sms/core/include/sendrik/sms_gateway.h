@@ -28,6 +28,24 @@ struct ThrottleCounts {
     std::int64_t Retries = 0;
 };
 
+// The answers of a gateway without a window: each Submit is answered at once,
+// and NextAnswer hands the answers back in the same order.
+class ImmediateAnswers {
+  public:
+    void Add(std::uint64_t ticket, std::int16_t result) { answered_.push_back({ticket, result}); }
+    // Throws GatewayError when nothing waits.
+    SubmitAnswer Next() {
+        if (answered_.empty()) throw GatewayError("no message waits for an answer");
+        const SubmitAnswer answer = answered_.front();
+        answered_.pop_front();
+        return answer;
+    }
+    bool Waiting() const { return !answered_.empty(); }
+
+  private:
+    std::deque<SubmitAnswer> answered_;
+};
+
 // What the sender needs from an SMS server. Texts are in the system code page
 // (UTF-8 on POSIX); an implementation converts them at its own boundary.
 class SmsGateway {
@@ -50,24 +68,19 @@ class SmsGateway {
     virtual std::int32_t Window() { return 1; }
     virtual void Submit(std::uint64_t ticket, const std::string& digits2,
                         const std::string& message, const std::string& digits3) {
-        answered_.push_back({ticket, SendSMS(digits2, message, digits3)});
+        immediate_.Add(ticket, SendSMS(digits2, message, digits3));
     }
     // Blocks until an answer is there. Throws GatewayError when nothing waits.
-    virtual SubmitAnswer NextAnswer() {
-        if (answered_.empty()) throw GatewayError("no message waits for an answer");
-        const SubmitAnswer answer = answered_.front();
-        answered_.pop_front();
-        return answer;
-    }
+    virtual SubmitAnswer NextAnswer() { return immediate_.Next(); }
     // Whether NextAnswer would return at once, without waiting for the server.
-    virtual bool AnswerWaiting() { return !answered_.empty(); }
+    virtual bool AnswerWaiting() { return immediate_.Waiting(); }
     // Lets the messages handed over so far leave now instead of at the next
     // NextAnswer, so that they need not wait on what the caller does first.
     virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:
-    std::deque<SubmitAnswer> answered_;
+    ImmediateAnswers immediate_;
 };
 
 }  // namespace sendrik

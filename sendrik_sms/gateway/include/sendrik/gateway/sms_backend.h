@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -27,20 +26,15 @@ class SmsBackend {
     virtual std::int32_t Window() { return 1; }
     virtual void Submit(std::uint64_t ticket, const std::u16string& digits2,
                         const std::u16string& message, const std::u16string& digits3) {
-        answered_.push_back({ticket, SendSMS(digits2, message, digits3)});
+        immediate_.Add(ticket, SendSMS(digits2, message, digits3));
     }
-    virtual SubmitAnswer NextAnswer() {
-        if (answered_.empty()) throw GatewayError("no message waits for an answer");
-        const SubmitAnswer answer = answered_.front();
-        answered_.pop_front();
-        return answer;
-    }
-    virtual bool AnswerWaiting() { return !answered_.empty(); }
+    virtual SubmitAnswer NextAnswer() { return immediate_.Next(); }
+    virtual bool AnswerWaiting() { return immediate_.Waiting(); }
     virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
 
   private:
-    std::deque<SubmitAnswer> answered_;
+    ImmediateAnswers immediate_;
 };
 
 // The platform's backend: the SMPP transmitter on POSIX, the SMS COM server on
