@@ -72,10 +72,12 @@ std::vector<DynamicSymbol> defined_dynamic_symbols(const std::vector<char>& imag
     throw std::runtime_error("no dynamic symbol table");
 }
 
-// Markers some linkers add to every shared object; they are not our ABI.
+// Markers some linkers add to every shared object, and the bounds
+// (__start_X, __stop_X) they add for a section X such as the coverage
+// counters of an instrumented build; they are not our ABI.
 bool is_linker_marker(const std::string& name) {
     static const std::set<std::string> markers{"_init", "_fini", "_edata", "_end", "__bss_start"};
-    return markers.count(name) != 0;
+    return markers.count(name) != 0 || name.starts_with("__start_") || name.starts_with("__stop_");
 }
 
 TEST(BcdconvExports, dynamic_symbol_table_holds_exactly_the_two_calls) {
