@@ -52,13 +52,16 @@ if has_target vdhost; then
   required+=(usr/bin/vdhost usr/share/man/man1/vdhost.1 usr/share/applications/vdhost.desktop
              usr/share/icons/hicolor/scalable/apps/vdhost.svg)
 fi
+if has_target ht_emulator; then
+  required+=(usr/bin/ht_emulator usr/share/man/man1/ht_emulator.1)
+fi
 for file in "${required[@]}"; do
   grep -qx "$file" "$work/stage.files" || fail "not installed: $file"
 done
 
 # Every installed file is of a kind a user needs; anything else (a test
 # program, a benchmark, a fuzzer, a static library) fails here.
-allowed='^usr/bin/(SendrikSMS|vdhost|smsc_simulator|bcdconv-tool)$'
+allowed='^usr/bin/(SendrikSMS|vdhost|smsc_simulator|ht_emulator|bcdconv-tool)$'
 allowed+="|^usr/$libdir/lib(bcdconv|tlkdrv)\.so(\.[0-9]+)*$"
 allowed+="|^usr/$libdir/pkgconfig/bcdconv\.pc$|^usr/$libdir/cmake/bcdconv/bcdconv-[a-z-]+\.cmake$"
 allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.[13]$'
@@ -92,6 +95,9 @@ found=$(ldd "$usr/bin/bcdconv-tool" | awk '$1 == "libbcdconv.so.1" { print $3 }'
 if has_target vdhost; then
   (cd "$run_dir" && QT_QPA_PLATFORM=offscreen "$usr/bin/vdhost" --version >/dev/null) ||
     fail "vdhost --version failed"
+fi
+if has_target ht_emulator; then
+  (cd "$run_dir" && "$usr/bin/ht_emulator" --help >/dev/null) || fail "ht_emulator --help failed"
 fi
 [ -z "$(ls -A "$run_dir")" ] || fail "--help/--version wrote files: $(ls -A "$run_dir")"
 
