@@ -32,7 +32,7 @@ inline constexpr char kRelease = 'R';  // the HT's turn is over
 inline constexpr char kIdle = 'I';       // the box is there, no HT in it
 inline constexpr char kAnnounce = 'H';   // an HT and its job (see HtAnnounce)
 inline constexpr char kAck = 'K';        // Job or Release understood
-inline constexpr char kLineError = 'E';  // the box's UART saw a damaged frame (see encodeLineErrors)
+inline constexpr char kLineError = 'E';  // its UART saw a damaged frame (encodeLineErrors)
 }  // namespace frame
 
 enum class DecodeStatus {
