@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: ht_emulator [--device PATH | --link PATH] [--speed BPS] [--framing 8N1]\n"
     "                   [--unpaced] [--exit-when-done] [--help] --ht BOX:ID:JOB:FOLDER[:FAULT]...\n"
     "  JOB   send | receive | install | end\n"
-    "  FAULT drop=N | corrupt=N | silence\n";
+    "  FAULT drop=N | corrupt=N | parity=N | framing=N | overrun=N | silence\n";
 
 namespace {
 
@@ -38,14 +38,30 @@ std::vector<std::string> split(const std::string& text, char separator, std::siz
     return parts;
 }
 
+// The faults that take a count, by the name before "=".
+const std::map<std::string, Fault::Kind>& countedFaults() {
+    static const std::map<std::string, Fault::Kind> kinds{{"drop", Fault::Kind::Drop},
+                                                          {"corrupt", Fault::Kind::Corrupt},
+                                                          {"parity", Fault::Kind::Parity},
+                                                          {"framing", Fault::Kind::Framing},
+                                                          {"overrun", Fault::Kind::Overrun}};
+    return kinds;
+}
+
+bool looksLikeFault(const std::string& text) {
+    std::size_t equals = text.find('=');
+    return text == "silence" ||
+           (equals != std::string::npos && countedFaults().count(text.substr(0, equals)) != 0);
+}
+
 Fault parseFault(const std::string& text) {
     if (text == "silence") {
         return {Fault::Kind::Silence, 0};
     }
     auto parts = split(text, '=', 2);
-    if (parts.size() == 2 && (parts[0] == "drop" || parts[0] == "corrupt")) {
-        return {parts[0] == "drop" ? Fault::Kind::Drop : Fault::Kind::Corrupt,
-                number(parts[1], 1, 1000, "fault count")};
+    auto kind = countedFaults().find(parts[0]);
+    if (parts.size() == 2 && kind != countedFaults().end()) {
+        return {kind->second, number(parts[1], 1, 1000, "fault count")};
     }
     throw UsageError("unknown fault: " + text);
 }
@@ -89,7 +105,7 @@ HtPlan parseHt(const std::string& text) {
     std::size_t colon = folder.rfind(':');
     if (colon != std::string::npos) {
         std::string tail = folder.substr(colon + 1);
-        if (tail == "silence" || tail.rfind("drop=", 0) == 0 || tail.rfind("corrupt=", 0) == 0) {
+        if (looksLikeFault(tail)) {
             plan.fault = parseFault(tail);
             folder.resize(colon);
         }

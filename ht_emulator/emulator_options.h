@@ -12,11 +12,12 @@ namespace ht_emulator {
 
 enum class HtJob { Send, Receive, Install, End };
 
-// A line fault the HT injects into its own writes during its job.
+// A line fault: Drop, Corrupt and Silence hit the HT's own writes during its job; Parity,
+// Framing and Overrun are what the box's UART reports for the host's frames of the HT's turn.
 struct Fault {
-    enum class Kind { None, Drop, Corrupt, Silence };
+    enum class Kind { None, Drop, Corrupt, Silence, Parity, Framing, Overrun };
     Kind kind = Kind::None;
-    int count = 0;  // Drop and Corrupt: how many blocks (or answers) it hits, from the first
+    int count = 0;  // how many blocks, answers or host frames it hits, from the first
 };
 
 // One HT in an I/O box: its ID, the job it asks for and the folder it sends from or fills.
@@ -44,7 +45,8 @@ class UsageError : public std::runtime_error {
 
 EmulatorOptions parseOptions(const std::vector<std::string>& arguments);
 
-// "BOX:ID:JOB:FOLDER[:FAULT]", JOB send|receive|install|end, FAULT drop=N|corrupt=N|silence.
+// "BOX:ID:JOB:FOLDER[:FAULT]", JOB send|receive|install|end,
+// FAULT drop=N|corrupt=N|parity=N|framing=N|overrun=N|silence.
 HtPlan parseHt(const std::string& text);
 
 extern const char* const kUsage;

@@ -16,7 +16,10 @@ bool FaultTransport::isDataUnit(std::span<const std::uint8_t> bytes) {
 bool FaultTransport::write(std::span<const std::uint8_t> bytes) {
     switch (fault_.kind) {
         case Fault::Kind::None:
-            break;
+        case Fault::Kind::Parity:
+        case Fault::Kind::Framing:
+        case Fault::Kind::Overrun:
+            break;  // the box's UART reports these, in the polling frames
         case Fault::Kind::Silence:
             return true;
         case Fault::Kind::Drop:

@@ -25,6 +25,25 @@ const char* jobName(HtJob job) {
     return "end";
 }
 
+// The UART error a fault makes the box report; bit 0 for the faults of the HT's own writes.
+struct UartError {
+    std::uint16_t bit = 0;
+    const char* name = "";
+};
+
+UartError uartErrorOf(Fault::Kind kind) {
+    switch (kind) {
+        case Fault::Kind::Parity:
+            return {HST_ERR_PARITY, "parity"};
+        case Fault::Kind::Framing:
+            return {HST_ERR_FRAMING, "framing"};
+        case Fault::Kind::Overrun:
+            return {HST_ERR_OVERRUN, "overrun"};
+        default:
+            return {};
+    }
+}
+
 std::vector<tlkdrv::OutgoingFile> folderFiles(const std::filesystem::path& folder) {
     // An HT sends whatever its folder holds: checking names is the receiving end's duty.
     return tlkdrv::listFiles(folder, "*.*").value_or(std::vector<tlkdrv::OutgoingFile>{});
@@ -118,23 +137,47 @@ void IoBoxes::answer(const tlkdrv::LineFrame& request) {
             }
             return;
         case tlkdrv::frame::kJob:
+            if (reportsLineError(request.address, box)) {
+                return;
+            }
             reply(request.address, tlkdrv::frame::kAck);
             if (!box.waiting.empty() && !box.installed && box.waiting.front().job != HtJob::End) {
                 runJob(request.address, box);
             }
             return;
         case tlkdrv::frame::kRelease:
+            if (reportsLineError(request.address, box)) {
+                return;
+            }
             reply(request.address, tlkdrv::frame::kAck);
             if (!box.waiting.empty()) {
                 log_ << "box " << int(request.address) << ' ' << box.waiting.front().id
                      << " released" << std::endl;
                 box.waiting.pop_front();
                 box.installed = false;
+                box.lineErrorsReported = 0;
             }
             return;
         default:
             return;
     }
+}
+
+// A line fault hits the frames that start and end the HT's job, not its polls: the host repeats
+// a poll until it gets through, so a fault there would only ever delay the job.
+bool IoBoxes::reportsLineError(std::uint8_t address, Box& box) {
+    if (box.waiting.empty()) {
+        return false;
+    }
+    const HtPlan& ht = box.waiting.front();
+    UartError error = uartErrorOf(ht.fault.kind);
+    if (error.bit == 0 || box.lineErrorsReported >= ht.fault.count) {
+        return false;
+    }
+    ++box.lineErrorsReported;
+    reply(address, tlkdrv::frame::kLineError, tlkdrv::encodeLineErrors(error.bit));
+    log_ << "box " << int(address) << ' ' << ht.id << ' ' << error.name << " error" << std::endl;
+    return true;
 }
 
 void IoBoxes::runJob(std::uint8_t address, Box& box) {

@@ -17,6 +17,7 @@ namespace ht_emulator {
 // job when the host starts it, and on release puts the box's next HT in. One log line per event,
 // for people and for scripts that wait on them:
 //   "box 1 HT0001 send: done 2 files" / "box 1 HT0001 send: failed" / "box 1 HT0001 released"
+//   "box 1 HT0001 parity error" (an injected line fault reported to the host)
 class IoBoxes {
   public:
     IoBoxes(tlkdrv::Transport& line, const tlkdrv::LineSettings& settings,
@@ -31,11 +32,13 @@ class IoBoxes {
     struct Box {
         std::deque<HtPlan> waiting;  // front: the HT in the box
         bool installed = false;      // the front HT finished an install and now asks for the end
+        int lineErrorsReported = 0;  // host frames of the front HT's turn answered with 'E'
     };
 
     void answer(const tlkdrv::LineFrame& request);
     void reply(std::uint8_t address, char command, std::vector<std::uint8_t> payload = {});
     HstConnInfo announceOf(const Box& box) const;
+    bool reportsLineError(std::uint8_t address, Box& box);
     void runJob(std::uint8_t address, Box& box);
 
     tlkdrv::Transport& transport_;

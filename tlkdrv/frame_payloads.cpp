@@ -25,6 +25,7 @@ std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
 
 constexpr std::size_t kAnnounceSize = 14;
 constexpr std::size_t kJobSize = 6;
+constexpr std::uint16_t kLineErrorBits = HST_ERR_PARITY | HST_ERR_OVERRUN | HST_ERR_FRAMING;
 
 }  // namespace
 
@@ -63,6 +64,17 @@ std::optional<JobSize> decodeJobSize(const std::vector<std::uint8_t>& payload) {
         return std::nullopt;
     }
     return JobSize{static_cast<std::uint16_t>(getU16(payload, 0)), getU32(payload, 2)};
+}
+
+std::vector<std::uint8_t> encodeLineErrors(std::uint16_t errors) {
+    return {static_cast<std::uint8_t>(errors & kLineErrorBits)};
+}
+
+std::optional<std::uint16_t> decodeLineErrors(const std::vector<std::uint8_t>& payload) {
+    if (payload.size() != 1 || (payload[0] & ~kLineErrorBits) != 0) {
+        return std::nullopt;
+    }
+    return payload[0];
 }
 
 }  // namespace tlkdrv

@@ -23,4 +23,10 @@ struct JobSize {
 std::vector<std::uint8_t> encodeJobSize(const JobSize& size);
 std::optional<JobSize> decodeJobSize(const std::vector<std::uint8_t>& payload);
 
+// The payload of a line error frame ('E'): the error flags of the box's UART for the host frame it
+// could not take, as the error word's bits HST_ERR_PARITY, HST_ERR_OVERRUN and HST_ERR_FRAMING.
+// 1 byte; any other bit makes the payload invalid.
+std::vector<std::uint8_t> encodeLineErrors(std::uint16_t errors);
+std::optional<std::uint16_t> decodeLineErrors(const std::vector<std::uint8_t>& payload);
+
 }  // namespace tlkdrv

@@ -61,7 +61,14 @@ HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame&
             DecodeStatus status = decodeFrame(line_.buffer(), answer, used);
             line_.drop(used);
             if (status == DecodeStatus::Ok && answer.address == request.address) {
-                return Exchange::Answered;
+                if (answer.command != frame::kLineError) {
+                    return Exchange::Answered;
+                }
+                // The box could not take the frame: repeat it at once, and keep what its UART
+                // saw for the error word should the job fail.
+                boxLineErrors_ |= decodeLineErrors(answer.payload).value_or(0);
+                damaged = true;
+                break;
             }
             if (status == DecodeStatus::BadCheck) {
                 damaged = true;  // keep waiting: the answer may still come whole
@@ -136,8 +143,15 @@ const HstConnInfo* HostSession::find(const HstConnInfo& info) const {
 }
 
 int HostSession::fail(std::uint16_t cause) {
-    errorWord_ = static_cast<std::uint16_t>(cause | transport_->takeLineErrors());
+    errorWord_ = static_cast<std::uint16_t>(cause | transport_->takeLineErrors() | boxLineErrors_);
     return -1;
+}
+
+void HostSession::beginJob() {
+    // Line errors counted before this job belong to no failure of it.
+    errorWord_ = 0;
+    boxLineErrors_ = 0;
+    transport_->takeLineErrors();
 }
 
 int HostSession::startJob(const HstConnInfo& info, std::uint16_t fileCount,
@@ -162,7 +176,7 @@ int HostSession::startJob(const HstConnInfo& info, std::uint16_t fileCount,
 
 int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& directory,
                          const JobEvents& events) {
-    errorWord_ = 0;
+    beginJob();
     const HstConnInfo* known = find(info);
     if (known == nullptr) {
         return fail(HST_ERR_PROTOCOL);
@@ -188,7 +202,7 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
 
 int HostSession::send(const HstConnInfo& info, const std::string& pattern,
                       const JobEvents& events) {
-    errorWord_ = 0;
+    beginJob();
     const HstConnInfo* known = find(info);
     if (known == nullptr) {
         return fail(HST_ERR_PROTOCOL);

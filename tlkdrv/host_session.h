@@ -54,6 +54,7 @@ class HostSession {
     bool accepts(const HstConnInfo& info) const;
     const HstConnInfo* find(const HstConnInfo& info) const;
     int startJob(const HstConnInfo& info, std::uint16_t fileCount, std::uint32_t totalBytes);
+    void beginJob();
     int fail(std::uint16_t cause);
     void sendRelease(std::uint8_t address);
 
@@ -64,6 +65,7 @@ class HostSession {
     std::vector<HstConnInfo> polled_;
     std::map<std::uint8_t, HstConnInfo> cycle_;  // every HT of this cycle, by box address
     std::uint16_t errorWord_ = 0;
+    std::uint16_t boxLineErrors_ = 0;  // what the boxes' UARTs reported during this job
 };
 
 }  // namespace tlkdrv

@@ -29,9 +29,10 @@ inline constexpr char kPoll = 'P';  // is an HT connected?
 inline constexpr char kJob = 'J';   // start the announced job; payload: file count u16, bytes u32
 inline constexpr char kRelease = 'R';  // the HT's turn is over
 // box -> host
-inline constexpr char kIdle = 'I';      // the box is there, no HT in it
-inline constexpr char kAnnounce = 'H';  // an HT and its job (see HtAnnounce)
-inline constexpr char kAck = 'K';       // Job or Release understood
+inline constexpr char kIdle = 'I';       // the box is there, no HT in it
+inline constexpr char kAnnounce = 'H';   // an HT and its job (see HtAnnounce)
+inline constexpr char kAck = 'K';        // Job or Release understood
+inline constexpr char kLineError = 'E';  // its UART saw a damaged frame (encodeLineErrors)
 }  // namespace frame
 
 enum class DecodeStatus {

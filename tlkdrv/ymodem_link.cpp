@@ -11,6 +11,10 @@ bool sendByte(LineReader& line, std::uint8_t byte) {
     return line.transport().write(std::span(&byte, 1));
 }
 
+bool sendBytes(LineReader& line, std::initializer_list<std::uint8_t> bytes) {
+    return line.transport().write(std::span(bytes.begin(), bytes.size()));
+}
+
 void sendCancel(LineReader& line) {
     std::array<std::uint8_t, 5> cancel;
     cancel.fill(ymodem::kCan);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "line_reader.h"
 #include "ymodem_transfer.h"
@@ -10,6 +11,8 @@ namespace tlkdrv {
 // Small steps both YMODEM ends share.
 
 bool sendByte(LineReader& line, std::uint8_t byte);
+// Answers that follow each other at once go out in one write: one wake-up less at each end.
+bool sendBytes(LineReader& line, std::initializer_list<std::uint8_t> bytes);
 
 // Aborts the batch the way lrzsz understands: a run of CAN bytes.
 void sendCancel(LineReader& line);

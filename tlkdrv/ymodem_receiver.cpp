@@ -25,8 +25,9 @@ class BatchReceiver {
 
   private:
     Item next(YmodemBlock& block);
-    // nullopt with result_ set when the batch ended without a header.
-    std::optional<FileHeader> awaitHeader();
+    // nullopt with result_ set when the batch ended without a header. acknowledgeEnd: the
+    // previous file's EOT is answered in the same write as the request for the next header.
+    std::optional<FileHeader> awaitHeader(bool acknowledgeEnd);
     bool receiveData(ReceivedFile& file, const FileHeader& header);
     bool fail(Item why, std::uint16_t cause);
     bool tooManyAttempts() { return ++attempts_ > options_.retries; }
@@ -89,9 +90,13 @@ bool BatchReceiver::fail(Item why, std::uint16_t cause) {
     return false;
 }
 
-std::optional<FileHeader> BatchReceiver::awaitHeader() {
+std::optional<FileHeader> BatchReceiver::awaitHeader(bool acknowledgeEnd) {
     attempts_ = 0;
-    sendByte(line_, ymodem::kCrcRequest);
+    if (acknowledgeEnd) {
+        sendBytes(line_, {ymodem::kAck, ymodem::kCrcRequest});
+    } else {
+        sendByte(line_, ymodem::kCrcRequest);
+    }
     YmodemBlock block;
     while (true) {
         Item item = next(block);
@@ -158,11 +163,14 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
                 if (header.size) {
                     keep = *header.size > received ? std::min(keep, *header.size - received) : 0;
                 }
+                // The block is whole, so it is acknowledged before it goes to disk: the sender's
+                // next block is then on the line while the write runs. A write that fails still
+                // ends the job, and the file never reaches its real name.
+                sendByte(line_, ymodem::kAck);
                 if (!file.write(std::span(block.data).first(keep))) {
                     return fail(item, HST_ERR_FILE_OPEN);
                 }
                 received += keep;
-                sendByte(line_, ymodem::kAck);
                 if (options_.onBytes) {
                     options_.onBytes(keep);
                 }
@@ -174,10 +182,10 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
                 if (header.size && received < *header.size) {
                     return fail(item, HST_ERR_PROTOCOL);
                 }
+                // Acknowledged only once the file is safe under its name, by the caller.
                 if (!file.commit()) {
                     return fail(item, HST_ERR_FILE_OPEN);
                 }
-                sendByte(line_, ymodem::kAck);
                 return true;
             case Item::BadBlock:
                 if (tooManyAttempts()) {
@@ -202,7 +210,8 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
 }
 
 TransferResult BatchReceiver::run() {
-    while (auto header = awaitHeader()) {
+    bool fileEnded = false;
+    while (auto header = awaitHeader(fileEnded)) {
         if (header->name.empty()) {
             sendByte(line_, ymodem::kAck);
             result_.files = files_;
@@ -220,12 +229,12 @@ TransferResult BatchReceiver::run() {
         if (options_.onFile) {
             options_.onFile(header->name);
         }
-        sendByte(line_, ymodem::kAck);
-        sendByte(line_, ymodem::kCrcRequest);
+        sendBytes(line_, {ymodem::kAck, ymodem::kCrcRequest});
         if (!receiveData(file, *header)) {
             break;
         }
         files_.push_back(header->name);
+        fileEnded = true;
     }
     return result_;
 }

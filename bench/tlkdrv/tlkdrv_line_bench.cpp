@@ -2,6 +2,7 @@
 // bit rate) for one 5 MB file and for 200 files of 2 KB, HT to host: our library (hst_filerecv
 // against the HT emulator) and lrzsz (sb -k to rb) over the same paced relay.
 //   tlkdrv_line_bench [--bps N] [--only ours|lrzsz] [--large-mb N] [--small-count N]
+// A count of 0 leaves that case out.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -165,6 +166,9 @@ int main(int argc, char** argv) {
     for (const Case& c : {Case{"1 x " + std::to_string(largeMb) + " MB", 1,
                                static_cast<std::size_t>(largeMb) * 1024 * 1024},
                           Case{std::to_string(smallCount) + " x 2 KB", smallCount, 2048}}) {
+        if (c.count <= 0 || c.size == 0) {
+            continue;  // --large-mb 0 or --small-count 0 leaves that case out
+        }
         fs::path from = work / "from";
         std::uint64_t payload = writeFiles(from, c.count, c.size);
         for (const char* who : {"ours", "lrzsz"}) {

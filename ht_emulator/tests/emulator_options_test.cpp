@@ -42,6 +42,43 @@ TEST(EmulatorOptions, keeps_a_colon_inside_the_folder) {
     EXPECT_EQ(ht_emulator::parseHt("2:HT0002:send:/x:drop=2").fault.kind, Fault::Kind::Drop);
 }
 
+struct FaultText {
+    const char* name;
+    const char* text;
+    Fault::Kind kind;
+    int count;
+};
+
+void PrintTo(const FaultText& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EmulatorOptionsFault : public testing::TestWithParam<FaultText> {};
+
+TEST_P(EmulatorOptionsFault, is_taken_off_the_folder) {
+    const FaultText& row = GetParam();
+    auto plan = ht_emulator::parseHt(std::string("3:HT0003:send:/data/x:") + row.text);
+    EXPECT_EQ(plan.folder, "/data/x");
+    EXPECT_EQ(plan.fault.kind, row.kind);
+    EXPECT_EQ(plan.fault.count, row.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EmulatorOptionsFault,
+                         testing::Values(FaultText{"drop", "drop=2", Fault::Kind::Drop, 2},
+                                         FaultText{"corrupt", "corrupt=1000", Fault::Kind::Corrupt,
+                                                   1000},
+                                         FaultText{"parity", "parity=1", Fault::Kind::Parity, 1},
+                                         FaultText{"framing", "framing=3", Fault::Kind::Framing, 3},
+                                         FaultText{"overrun", "overrun=7", Fault::Kind::Overrun, 7},
+                                         FaultText{"silence", "silence", Fault::Kind::Silence, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EmulatorOptions, keeps_a_folder_ending_in_a_fault_word_without_a_count) {
+    auto plan = ht_emulator::parseHt("1:HT0001:send:/data:parity");
+    EXPECT_EQ(plan.folder, "/data:parity");
+    EXPECT_EQ(plan.fault.kind, Fault::Kind::None);
+}
+
 struct BadArguments {
     const char* name;
     std::vector<std::string> arguments;
@@ -66,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"unknown_job", {"--ht", "1:HT0001:fly:/d"}},
                     BadArguments{"no_folder", {"--ht", "1:HT0001:send"}},
                     BadArguments{"fault_count_zero", {"--ht", "1:HT0001:send:/d:drop=0"}},
+                    BadArguments{"parity_count_word", {"--ht", "1:HT0001:send:/d:parity=x"}},
+                    BadArguments{"overrun_count_1001", {"--ht", "1:HT0001:send:/d:overrun=1001"}},
                     BadArguments{"framing_9N1", {"--framing", "9N1", "--ht", "1:HT0001:send:/d"}},
                     BadArguments{"speed_word", {"--speed", "fast", "--ht", "1:HT0001:send:/d"}},
                     BadArguments{"value_missing", {"--ht"}},

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             tlkdrv::decodeAnnounce(frame.payload);
             tlkdrv::decodeJobSize(frame.payload);
+            tlkdrv::decodeLineErrors(frame.payload);
         }
         if (status == tlkdrv::DecodeStatus::Incomplete) {
             break;

@@ -133,6 +133,16 @@ TEST(JobSize, round_trips_and_refuses_a_wrong_length) {
     EXPECT_FALSE(tlkdrv::decodeJobSize(Bytes(5, 0)));
 }
 
+TEST(LineErrors, carry_only_the_uart_bits_and_refuse_any_other) {
+    Bytes payload = tlkdrv::encodeLineErrors(HST_ERR_PARITY | HST_ERR_FRAMING | HST_ERR_TIMEOUT);
+    EXPECT_EQ(payload, (Bytes{0x05}));
+    EXPECT_EQ(tlkdrv::decodeLineErrors(payload), HST_ERR_PARITY | HST_ERR_FRAMING);
+    EXPECT_EQ(tlkdrv::decodeLineErrors(Bytes{0x02}), HST_ERR_OVERRUN);
+    EXPECT_FALSE(tlkdrv::decodeLineErrors(Bytes{0x08}));
+    EXPECT_FALSE(tlkdrv::decodeLineErrors(Bytes{}));
+    EXPECT_FALSE(tlkdrv::decodeLineErrors(Bytes{0x01, 0x00}));
+}
+
 TEST(YmodemBlock, encodes_a_small_block_padded) {
     Bytes block = tlkdrv::encodeBlock(1, bytesOf("abc"));
     ASSERT_EQ(block.size(), 133u);

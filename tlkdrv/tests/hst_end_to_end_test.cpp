@@ -281,8 +281,43 @@ INSTANTIATE_TEST_SUITE_P(
                  HtJob::Receive,
                  {Fault::Kind::Corrupt, 3},
                  -1,
-                 HST_ERR_TRANSFER}),
+                 HST_ERR_TRANSFER},
+        FaultRow{"receive_parity_errors_recovered", HtJob::Send, {Fault::Kind::Parity, 2}, 0, 0},
+        FaultRow{"transmit_overrun_recovered", HtJob::Receive, {Fault::Kind::Overrun, 1}, 0, 0},
+        FaultRow{"receive_parity_past_retries",
+                 HtJob::Send,
+                 {Fault::Kind::Parity, 3},
+                 -1,
+                 HST_ERR_PARITY | HST_ERR_TRANSFER},
+        FaultRow{"transmit_framing_past_retries",
+                 HtJob::Receive,
+                 {Fault::Kind::Framing, 3},
+                 -1,
+                 HST_ERR_FRAMING | HST_ERR_TRANSFER},
+        FaultRow{"receive_overrun_past_retries",
+                 HtJob::Send,
+                 {Fault::Kind::Overrun, 5},
+                 -1,
+                 HST_ERR_OVERRUN | HST_ERR_TRANSFER}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HstEndToEnd, line_errors_of_a_recovered_job_stay_out_of_the_next_failure) {
+    auto one = folder("one");
+    test_support::writeFile(one / "1.DAT", "one");
+    startEmulator({{1, "HT0001", HtJob::Send, one, {Fault::Kind::Parity, 1}},
+                   {2, "HT0002", HtJob::Send, one, {Fault::Kind::Silence, 0}}});
+    open();
+
+    auto records = connect({HST_ANY_HT_ID});
+    ASSERT_EQ(records.size(), 2u);
+    auto inbox = folder("in");
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_EQ(hst_geterrinf(), 0);
+    EXPECT_EQ(receive(records[1], inbox), -1);
+    EXPECT_EQ(hst_geterrinf(), HST_ERR_TIMEOUT);
+    EXPECT_NE(emulatorLog.str().find("box 1 HT0001 parity error"), std::string::npos)
+        << emulatorLog.str();
+}
 
 TEST_F(HstEndToEnd, a_stop_during_a_transfer_answers_minus_11_and_leaves_no_partial_file) {
     auto outbox = folder("ht1");

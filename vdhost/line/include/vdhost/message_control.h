@@ -11,12 +11,15 @@ namespace vdhost {
 
 // The adapter that turns the line library's notices into the main window's event: the library
 // is given this object's window handle, and every notice it posts calls the handler with the
-// message number and its value.
+// message number and its value. On Windows the handle is a message-only window, whose
+// application messages (WM_USER and up) reach the handler as the thread's message loop dispatches
+// them; elsewhere it is a sink the library calls.
 class MessageControl {
   public:
     using Handler = std::function<void(std::int32_t message, std::int32_t value)>;
 
     explicit MessageControl(Handler handler);
+    ~MessageControl();
     MessageControl(const MessageControl&) = delete;
     MessageControl& operator=(const MessageControl&) = delete;
 
@@ -24,13 +27,17 @@ class MessageControl {
     HstWindow windowHandle();
 
   private:
+    Handler handler_;
+#if defined(_WIN32)
+    void* window_ = nullptr;  // the HWND; null if the window could not be made
+#else
     struct Sink : HstMessageSink {
         MessageControl* owner = nullptr;
     };
     static void post(HstMessageSink* sink, std::int32_t message, std::int32_t value);
 
-    Handler handler_;
     Sink sink_;
+#endif
 };
 
 // What a notice changes in the window: the percent bar and the file name.
