@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "program_icon.h"
 #include "vdhost/env_file.h"
 #include "vdhost/ht_id_table.h"
 #include "vdhost/path_names.h"
@@ -57,6 +58,7 @@ FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLib
       }) {
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));
+    setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

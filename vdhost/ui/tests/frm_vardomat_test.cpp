@@ -62,6 +62,11 @@ TEST_F(frm_vardomat, start_up_creates_the_files_and_temp_then_shows_and_register
     EXPECT_EQ(settings.htIdCount, 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "VARDOMAT");
+    // The terminal's green screen, high in the middle of the icon.
+    const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.pixelColor(16, 8), QColor(0x9f, 0xd8, 0xa4));
+    EXPECT_EQ(icon.pixelColor(2, 2).alpha(), 0) << "the corners stay clear";
     EXPECT_EQ(lineLog(), "sethwnd 1050\n") << "registered after the settings, once";
     EXPECT_THAT(prompt.boxes, IsEmpty());
     for (const char* frame :
