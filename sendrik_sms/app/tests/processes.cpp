@@ -2,6 +2,9 @@
 
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QThread>
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace sendrik::testing_support {
@@ -84,6 +87,22 @@ ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& 
     QProcess process;
     StartSender(process, folder, arguments, variables);
     return WaitForSender(process);
+}
+
+std::string LongList(int entries) {
+    std::ostringstream list;
+    for (int i = 0; i < entries; ++i) list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
+    return list.str();
+}
+
+bool WaitForLines(const test_support::TempDir& dir, const std::string& name, std::size_t count) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        const std::string text = dir.read(name);
+        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 }  // namespace sendrik::testing_support

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "test_support/temp_dir.h"
+
 namespace sendrik::testing_support {
 
 // The SMSC simulator on a free loopback port, recording what it accepts.
@@ -44,5 +46,11 @@ void StartSender(QProcess& process, const std::filesystem::path& folder,
 ProgramResult WaitForSender(QProcess& process);
 ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
                         const QStringList& variables = {});
+
+// A list of `entries` short Korean messages, each to a number of its own.
+std::string LongList(int entries);
+
+// Waits (up to about 10 s) until the file in the folder holds at least this many lines.
+bool WaitForLines(const test_support::TempDir& dir, const std::string& name, std::size_t count);
 
 }  // namespace sendrik::testing_support

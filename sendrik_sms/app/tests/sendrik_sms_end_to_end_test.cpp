@@ -2,9 +2,7 @@
 // simulator, each case in its own folder.
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <set>
-#include <sstream>
 
 #include "processes.h"
 #include "sendrik/profile_file.h"
@@ -238,29 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "NoServerNoListFile", false, false, 2, {NotConnectedText, NoListFileText}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Waits until the file holds at least this many lines.
-bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count) {
-    for (int tries = 0; tries < 2000; ++tries) {
-        const std::string text = dir.read(name);
-        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count)
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
-}
-
 TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
     constexpr int EntryCount = 20000;
-    std::ostringstream list;
-    for (int i = 0; i < EntryCount; ++i)
-        list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
-    dir.write("sms.txt", list.str());
+    dir.write("sms.txt", testing_support::LongList(EntryCount));
     Simulator simulator(record);
 
     QProcess sender;
     testing_support::StartSender(sender, dir.path(),
                                  {"127.0.0.1", QString::number(simulator.Port())});
-    ASSERT_TRUE(WaitForLines(dir, "accepted.txt", 50));
+    ASSERT_TRUE(testing_support::WaitForLines(dir, "accepted.txt", 50));
     simulator.Kill();
     const ProgramResult result = testing_support::WaitForSender(sender);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QThread>
 #include <set>
 #include <sstream>
 
@@ -16,10 +15,12 @@ namespace sendrik {
 namespace {
 
 using test_support::TempDir;
+using testing_support::LongList;
 using testing_support::MisbehavingPeer;
 using testing_support::ProgramResult;
 using testing_support::RunSender;
 using testing_support::Simulator;
+using testing_support::WaitForLines;
 using Fault = MisbehavingPeer::Fault;
 
 const std::string ThreeEntries =
@@ -110,22 +111,6 @@ TEST(SenderAgainstMisbehavingPeerNack, NackZeroIsLoggedAsARefusalWithStatus3) {
     EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.ERROR.Log")),
               std::vector<std::string>{"(전송 실패 : 3 ) 가 01011110001  02  하나" +
                                        std::string(74, ' ')});
-}
-
-std::string LongList(int entries) {
-    std::ostringstream list;
-    for (int i = 0; i < entries; ++i) list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
-    return list.str();
-}
-
-bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count) {
-    for (int tries = 0; tries < 2000; ++tries) {
-        const std::string text = dir.read(name);
-        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count)
-            return true;
-        QThread::msleep(5);
-    }
-    return false;
 }
 
 TEST(SenderRunsTogether, SecondRunOnTheSameListSendsNothingAndSaysSo) {
