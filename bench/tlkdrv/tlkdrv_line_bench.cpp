@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "io_boxes.h"
 #include "paced_relay.h"
 #include "serial_port.h"
+#include "test_support/line_program.h"
 #include "tlkdrv.h"
 
 namespace fs = std::filesystem;
@@ -88,24 +90,12 @@ Figures runOurs(PacedRelay& relay, const fs::path& from, const fs::path& into) {
 
 pid_t spawn(const std::vector<std::string>& arguments, const fs::path& folder,
             const std::string& device) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int line = open(device.c_str(), O_RDWR | O_NOCTTY);
-        if (line < 0 || chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        dup2(line, 0);
-        dup2(line, 1);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 2);
-        std::vector<char*> argv;
-        for (const auto& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+    const int line = open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (line < 0) {
+        throw std::runtime_error("cannot open " + device);
     }
+    const pid_t pid = test_support::startOnLine(arguments, folder, line);
+    close(line);
     return pid;
 }
 

@@ -12,6 +12,7 @@
 
 #include "pty_pair.h"
 #include "serial_port.h"
+#include "test_support/line_program.h"
 #include "test_support/temp_dir.h"
 #include "transfer_files.h"
 #include "ymodem_transfer.h"
@@ -29,23 +30,7 @@ class LrzszProcess {
   public:
     LrzszProcess(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                  int line) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0) {
-                _exit(126);
-            }
-            dup2(line, 0);
-            dup2(line, 1);
-            int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 2);
-            std::vector<char*> argv;
-            for (const auto& argument : arguments) {
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            }
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
+        pid_ = test_support::startOnLine(arguments, folder, line);
     }
     ~LrzszProcess() {
         if (pid_ > 0 && !waited_) {
@@ -53,8 +38,8 @@ class LrzszProcess {
             waitpid(pid_, nullptr, 0);
         }
     }
-    // The exit status, or -1 when it did not end within the time. rb drops a block now and then over
-    // a pty and waits out its own timeout (seconds each), so the limits are generous.
+    // The exit status, or -1 when it did not end within the time. rb drops a block now and then
+    // over a pty and waits out its own timeout (seconds each), so the limits are generous.
     int wait(std::chrono::seconds limit) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
