@@ -1,10 +1,14 @@
 // Times one start of SendrikSMS from outside: starts it in FOLDER against an
 // SMPP server of the npm smpp package on a free loopback port, answers every
 // submit at once, and prints the milliseconds from starting the process to
-// the first submit_sm received, and to the process's exit.
+// the first submit_sm received, and to the process's exit, then the
+// process's CPU seconds (user and system, by /usr/bin/time), which a busy
+// machine disturbs less than the wall times.
 // Usage: node first_submit.js SENDRIKSMS FOLDER   (NODE_PATH=interop/node_modules)
 'use strict';
 const smpp = require('smpp');
+const fs = require('fs');
+const path = require('path');
 const { spawn } = require('child_process');
 
 const [sender, folder] = process.argv.slice(2);
@@ -29,8 +33,10 @@ server.listen(0, '127.0.0.1', () => {
     const env = { ...process.env };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
+    const cpuFile = path.join(folder, 'cpu.txt');
     started = process.hrtime.bigint();
-    const child = spawn(sender, ['127.0.0.1', String(server.address().port)],
+    const child = spawn('/usr/bin/time',
+        ['-f', '%U %S', '-o', cpuFile, sender, '127.0.0.1', String(server.address().port)],
         { cwd: folder, env, stdio: 'ignore' });
     child.on('exit', (code) => {
         const ended = process.hrtime.bigint();
@@ -38,7 +44,8 @@ server.listen(0, '127.0.0.1', () => {
             process.stderr.write(`first_submit: SendrikSMS ended with exit code ${code}\n`);
             process.exit(1);
         }
-        process.stdout.write(`${milliseconds(started, firstSubmit)} ${milliseconds(started, ended)}\n`);
+        const cpu = fs.readFileSync(cpuFile, 'utf8').trim();
+        process.stdout.write(`${milliseconds(started, firstSubmit)} ${milliseconds(started, ended)} ${cpu}\n`);
         process.exit(0);
     });
 });

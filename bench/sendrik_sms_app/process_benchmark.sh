@@ -32,13 +32,13 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 
 mkdir "$work/startup"
 make_list 100 "$work/startup"
-echo "start-up of a 100-entry list (ms from starting the process; load = 1-min average)"
-printf '%-5s %14s %10s %6s\n' run first-submit exit load
+echo "start-up of a 100-entry list (ms from starting the process; CPU s; load = 1-min average)"
+printf '%-5s %14s %10s %8s %8s %6s\n' run first-submit exit user system load
 for run in $(seq "$runs"); do
   rm -rf "$work/startup/LOG"
-  read -r first ended < <(NODE_PATH="$root/interop/node_modules" \
+  read -r first ended user system < <(NODE_PATH="$root/interop/node_modules" \
     node "$root/bench/sendrik_sms_app/first_submit.js" "$sender" "$work/startup")
-  printf '%-5s %14s %10s %6s\n' "$run" "$first" "$ended" "$(load)"
+  printf '%-5s %14s %10s %8s %8s %6s\n' "$run" "$first" "$ended" "$user" "$system" "$(load)"
 done
 
 entries=100000
