@@ -108,9 +108,9 @@ void LoadFullList(benchmark::State& state, bool totalLog) {
             state.ResumeTiming();
         }
         sendrik::LoadList(fixture.state, sendrik::SMSTable, display);
-        lines += sendrik::SMSTable.EntryCount;
+        lines += sendrik::SMSTable.EntryCount();
     }
-    if (sendrik::SMSTable.EntryCount != sendrik::SmsTable::kCapacity) {
+    if (sendrik::SMSTable.EntryCount() != sendrik::SmsTable::kCapacity) {
         state.SkipWithError("the list did not load whole");
     }
     ReportLines(state, lines);

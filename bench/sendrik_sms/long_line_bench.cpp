@@ -50,7 +50,7 @@ void BM_LoadList_300MiBLine(benchmark::State& state) {
     for (auto _ : state) {
         sendrik::LoadList(run, sendrik::SMSTable, display);
     }
-    if (sendrik::SMSTable.EntryCount != 2) state.SkipWithError("the list did not load");
+    if (sendrik::SMSTable.EntryCount() != 2) state.SkipWithError("the list did not load");
     state.counters["line_MB"] = static_cast<double>(kLineMegabytes) * 1.048576;
     state.counters["peak_rss_MB_before"] = before;
     state.counters["peak_rss_MB"] = PeakMegabytes();

@@ -97,7 +97,7 @@ void TSenderProgram::FormPaint(ProgressDisplay& display) {
             outcome_.StopSignal = stop.Signal();
             boxes_.Inform(stop.what(), true);
         }
-        outcome_.RefusedCount = table_.EntryCount - state_.SuccessCount;
+        outcome_.RefusedCount = table_.EntryCount() - state_.SuccessCount;
     });
 }
 

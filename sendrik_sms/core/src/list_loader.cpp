@@ -23,10 +23,10 @@ void LogEntry(RunLogs& logs, const TSMSCounter& entry) {
     if (!logs.TotalOn()) {
         return;
     }
-    std::string line = entry.Field1;
+    std::string line(entry.Field1);
     line.append(kFieldGap).append(entry.Digits2);
     line.append(kFieldGap).append(entry.Digits3);
-    line.append(kFieldGap).append(entry.Message.View());
+    line.append(kFieldGap).append(entry.Message);
     logs.Total(line);
 }
 
@@ -47,12 +47,23 @@ bool IsUsable(const ListFields& fields) {
     return !TrimControls(fields.field[1]).empty();
 }
 
+// A line's entry before the table takes it: the texts made from the line,
+// which the entry's views point into.
+struct LineEntry {
+    std::string_view Field1;
+    std::string Digits2;
+    std::string Digits3;
+    MessageText Message;
+
+    TSMSCounter View() const { return {Field1, Digits2, Digits3, Message.View()}; }
+};
+
 void FillEntry(std::string_view line, const ListFields& fields, CodePage codePage,
-               TSMSCounter& entry) {
+               LineEntry& entry) {
     if (fields.count < 3) {
         throw ListIndexError(2);
     }
-    entry.Field1.assign(fields.field[0]);
+    entry.Field1 = fields.field[0];
     entry.Digits2 = OnlyDigits(fields.field[1]);
     entry.Digits3 = OnlyDigits(fields.field[2]);
     entry.Message = CutMessage(line, fields.MessageStart(line), codePage);
@@ -80,7 +91,7 @@ bool ListFileExists(const RunState& state) {
 }
 
 void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
-    table.EntryCount = 0;
+    table.Clear();
     state.SuccessCount = 0;
     display.SetSuccSendCaption(SuccSendCaption(0));
     display.SetTotalSendCaption(TotalSendCaption(0));
@@ -96,28 +107,28 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
 
     ListFileReader reader(ListFilePath(state));
     std::string_view line;
+    LineEntry entry;
     for (std::int64_t lineNumber = 1; reader.NextLine(line); ++lineNumber) {
         const ListFields fields = SplitListLine(line, state.TextCodePage);
         try {
             if (!IsUsable(fields)) {
                 continue;
             }
-            if (table.EntryCount == SmsTable::kCapacity) {
+            if (table.EntryCount() == SmsTable::kCapacity) {
                 LogCapacityReached(logs, lineNumber);
                 break;
             }
-            FillEntry(line, fields, state.TextCodePage,
-                      table.Entries[static_cast<std::size_t>(table.EntryCount)]);
+            FillEntry(line, fields, state.TextCodePage, entry);
         } catch (const ListIndexError& error) {
             throw ListIndexError(error.Index(),
                                  state.ListFileName + " line " + std::to_string(lineNumber));
         }
-        const TSMSCounter& entry = table.Entries[static_cast<std::size_t>(table.EntryCount)];
-        LogEntry(logs, entry);
-        ++table.EntryCount;
-        display.SetTotalCaption(std::to_string(table.EntryCount));
+        // Counted only once its total-log line is written.
+        LogEntry(logs, entry.View());
+        table.Add(entry.View());
+        display.SetTotalCaption(std::to_string(table.EntryCount()));
     }
-    logs.Total("전체 파일 개수 : " + std::to_string(table.EntryCount));
+    logs.Total("전체 파일 개수 : " + std::to_string(table.EntryCount()));
 }
 
 }  // namespace sendrik

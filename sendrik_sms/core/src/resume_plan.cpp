@@ -21,14 +21,14 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
     ResumePlan plan;
     plan.ListDigest = ListDigest(ListFilePath(state));
     if (!state.Resume) {
-        plan.Pending.resize(static_cast<std::size_t>(table.EntryCount));
-        for (std::int32_t i = 0; i < table.EntryCount; ++i) {
+        plan.Pending.resize(static_cast<std::size_t>(table.EntryCount()));
+        for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
             plan.Pending[static_cast<std::size_t>(i)] = i;
         }
         return plan;
     }
     const std::string journal = JoinPath(state.LogFolderPath, JournalName(state));
-    const JournalContents contents = RunJournal::Read(journal, plan.ListDigest, table.EntryCount);
+    const JournalContents contents = RunJournal::Read(journal, plan.ListDigest, table.EntryCount());
     if (!contents.Found) {
         throw std::runtime_error("nothing to resume: no unfinished run of " + state.ListFileName +
                                  " (" + journal + " is missing); nothing was sent");
@@ -39,7 +39,7 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
     }
     plan.ContinueJournal = true;
     plan.Accepted = contents.Accepted;
-    for (std::int32_t i = 0; i < table.EntryCount; ++i) {
+    for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
         switch (contents.Marks[static_cast<std::size_t>(i)]) {
             case EntryMark::Answered:
                 ++plan.Finished;

@@ -59,13 +59,13 @@ void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t fi
     journal_.Flush();
     // A signal after the last hand-over left nothing unsent: the run ends as usual.
     if (signal != 0 && nextToSubmit_ < pending_.size()) {
-        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount),
+        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
                 signal);
     }
 }
 
 std::int32_t SendPipeline::EntryNumber(std::size_t position) const {
-    return position < pending_.size() ? pending_[position] + 1 : table_.EntryCount + 1;
+    return position < pending_.size() ? pending_[position] + 1 : table_.EntryCount() + 1;
 }
 
 // The entry the run stopped at is the first one not logged; the entries
@@ -90,7 +90,7 @@ void SendPipeline::StopAfterError(const std::string& reason) {
         // The journal keeps what it had; the first failure is the one reported.
     }
     StopRun(state_,
-            ErrorStopText(EntryNumber(at), EntryNumber(nextToSubmit_), table_.EntryCount, stage,
+            ErrorStopText(EntryNumber(at), EntryNumber(nextToSubmit_), table_.EntryCount(), stage,
                           unansweredAfter, reason),
             0);
 }
@@ -103,8 +103,8 @@ void SendPipeline::ShowFinishedBefore() {
     display_.SetSuccessPosition(state_.SuccessCount);
 }
 
-const TSMSCounter& SendPipeline::EntryAt(std::size_t position) const {
-    return table_.Entries[static_cast<std::size_t>(pending_[position])];
+TSMSCounter SendPipeline::EntryAt(std::size_t position) const {
+    return table_.Entry(pending_[position]);
 }
 
 // The whole batch is journaled with one write before any of it leaves.
@@ -116,10 +116,11 @@ void SendPipeline::HandOverBatch() {
     journal_.Flush();
     for (std::size_t p = first; p < last; ++p) {
         if (p == nextToLog_) WriteSentLine(p);
-        const TSMSCounter& entry = EntryAt(p);
+        const TSMSCounter entry = EntryAt(p);
         nextToSubmit_ = p + 1;
         ++outstanding_;
-        gateway_.Submit(p, entry.Digits2, std::string(entry.Message.View()), entry.Digits3);
+        gateway_.Submit(p, std::string(entry.Digits2), std::string(entry.Message),
+                        std::string(entry.Digits3));
     }
 }
 

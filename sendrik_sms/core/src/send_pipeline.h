@@ -47,7 +47,7 @@ class SendPipeline {
     std::int32_t EntryNumber(std::size_t position) const;
     void WriteSentLine(std::size_t position);
     void LogOutcome(std::size_t position);
-    const TSMSCounter& EntryAt(std::size_t position) const;
+    TSMSCounter EntryAt(std::size_t position) const;
 
     RunState& state_;
     const SmsTable& table_;

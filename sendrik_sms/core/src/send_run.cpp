@@ -33,7 +33,7 @@ void WriteUncertainLog(const RunState& state, const SmsTable& table,
     std::filesystem::remove(JoinPath(state.LogFolderPath, UncertainLogName(state)), ignored);
     for (std::int32_t index : uncertain) {
         WriteLog(kStampedLines, state.LogFolderPath, UncertainLogName(state),
-                 "전송된 문자열 : " + SentText(table.Entries[static_cast<std::size_t>(index)]));
+                 "전송된 문자열 : " + SentText(table.Entry(index)));
     }
 }
 
@@ -85,16 +85,16 @@ void RunShowStep(RunState& state, SmsTable& table, ProgressDisplay& display) {
     PrepareLogs(state);
     if (state.ConnectResult == 1) {
         LoadList(state, table, display);
-        display.SetProgressMaximum(table.EntryCount);
+        display.SetProgressMaximum(table.EntryCount());
     }
     WriteSettings(state);
 }
 
 std::string SentText(const TSMSCounter& entry) {
-    std::string text = entry.Field1;
+    std::string text(entry.Field1);
     text.append(" ").append(entry.Digits2);
     text.append("  ").append(entry.Digits3);
-    text.append("  ").append(entry.Message.View());
+    text.append("  ").append(entry.Message);
     return text;
 }
 
@@ -113,12 +113,12 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         }
         if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
         journal.emplace(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
-                        table.EntryCount, plan.ContinueJournal);
+                        table.EntryCount(), plan.ContinueJournal);
     } catch (const std::exception& error) {
         const std::int32_t first =
-            plan.Pending.empty() ? table.EntryCount : plan.Pending.front() + 1;
+            plan.Pending.empty() ? table.EntryCount() : plan.Pending.front() + 1;
         StopRun(state,
-                ErrorStopText(first, first, table.EntryCount, EntryStage::NotHandedOver, 0,
+                ErrorStopText(first, first, table.EntryCount(), EntryStage::NotHandedOver, 0,
                               error.what()),
                 0);
     }

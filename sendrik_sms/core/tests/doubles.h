@@ -7,8 +7,17 @@
 
 #include "sendrik/progress_display.h"
 #include "sendrik/sms_gateway.h"
+#include "sendrik/sms_table.h"
 
 namespace sendrik::testing {
+
+// The table as an earlier load left it: `count` entries of an older list.
+inline void FillFromEarlierList(SmsTable& table, std::int32_t count) {
+    table.Clear();
+    for (std::int32_t i = 0; i < count; ++i) {
+        table.Add({"earlier", "0101", "02", "from an earlier list"});
+    }
+}
 
 // Keeps what the window would show last, and how often the bars moved.
 class RecordingDisplay : public ProgressDisplay {

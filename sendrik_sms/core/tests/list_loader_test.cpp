@@ -16,6 +16,7 @@ namespace sendrik {
 namespace {
 
 using test_support::TempDir;
+using testing::FillFromEarlierList;
 using testing::LogTexts;
 using testing::RecordingDisplay;
 
@@ -25,20 +26,20 @@ class ListLoaderTest : public ::testing::Test {
         state.WorkingDirectory = dir.path();
         state.ListFileName = "sms.txt";
         state.SuccessCount = 9;
-        SMSTable.EntryCount = 7;
+        FillFromEarlierList(SMSTable, 7);
         PrepareLogs(state);
     }
 
     void WriteList(const std::string& bytes) { dir.write("sms.txt", bytes); }
     void Load() { LoadList(state, SMSTable, display); }
-    const TSMSCounter& Entry(int i) const { return SMSTable.Entries[static_cast<std::size_t>(i)]; }
+    TSMSCounter Entry(int i) const { return SMSTable.Entry(i); }
     std::vector<std::string> Log(const std::string& name) const {
         return LogTexts(state.LogFolderPath + "/" + name);
     }
     std::vector<std::string> Messages() const {
         std::vector<std::string> messages;
-        for (int i = 0; i < SMSTable.EntryCount; ++i) {
-            messages.emplace_back(TrimControls(Entry(i).Message.View()));
+        for (int i = 0; i < SMSTable.EntryCount(); ++i) {
+            messages.emplace_back(TrimControls(Entry(i).Message));
         }
         return messages;
     }
@@ -51,11 +52,11 @@ class ListLoaderTest : public ::testing::Test {
 TEST_F(ListLoaderTest, fills_entries_in_file_order) {
     WriteList("\"Kim, A\",010-1234-5678,(02) 555,안녕하세요\n이,011,x3,hi\n");
     Load();
-    ASSERT_EQ(SMSTable.EntryCount, 2);
+    ASSERT_EQ(SMSTable.EntryCount(), 2);
     EXPECT_EQ(Entry(0).Field1, "\"Kim, A\"");
     EXPECT_EQ(Entry(0).Digits2, "01012345678");
     EXPECT_EQ(Entry(0).Digits3, "02555");
-    EXPECT_EQ(Entry(0).Message.View(), "안녕하세요" + std::string(65, ' '));
+    EXPECT_EQ(Entry(0).Message, "안녕하세요" + std::string(65, ' '));
     EXPECT_EQ(Entry(1).Field1, "이");
     EXPECT_EQ(Entry(1).Digits3, "3");
     EXPECT_EQ(state.SuccessCount, 0);
@@ -88,8 +89,8 @@ TEST_F(ListLoaderTest, blank_second_field_is_skipped_and_not_counted) {
 TEST_F(ListLoaderTest, ten_megabyte_line_gives_an_80_byte_message) {
     WriteList("a,1,2," + std::string(10 << 20, 'z') + "\nb,3,4,next\n");
     Load();
-    ASSERT_EQ(SMSTable.EntryCount, 2);
-    EXPECT_EQ(Entry(0).Message.View(), std::string(80, 'z'));
+    ASSERT_EQ(SMSTable.EntryCount(), 2);
+    EXPECT_EQ(Entry(0).Message, std::string(80, 'z'));
 }
 
 TEST_F(ListLoaderTest, fields_of_a_line_past_the_kept_length_are_cut_there) {
@@ -109,7 +110,7 @@ TEST_F(ListLoaderTest, list_with_cr_only_line_ends_is_refused_before_any_entry) 
     } catch (const CrOnlyListError& error) {
         EXPECT_NE(std::string(error.what()).find("Save the list with CR LF"), std::string::npos);
     }
-    EXPECT_EQ(SMSTable.EntryCount, 0);
+    EXPECT_EQ(SMSTable.EntryCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(state.LogFolderPath + "/" + state.TotalLogName));
 }
 
@@ -123,7 +124,7 @@ TEST_F(ListLoaderTest, spreadsheet_numbers_do_not_move_the_message) {
 TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
     dir.write("SMS.TXT", "a,1,2,m\n");
     Load();
-    EXPECT_EQ(SMSTable.EntryCount, 1);
+    EXPECT_EQ(SMSTable.EntryCount(), 1);
 }
 
 struct BadLineCase {
@@ -176,7 +177,7 @@ TEST_F(ListLoaderTest, total_log_off_writes_no_total_log) {
 TEST_F(ListLoaderTest, missing_list_is_logged_even_with_failure_log_off) {
     state.FailureLog = false;
     Load();
-    EXPECT_EQ(SMSTable.EntryCount, 0);
+    EXPECT_EQ(SMSTable.EntryCount(), 0);
     EXPECT_EQ(display.lblTotal, "0");
     EXPECT_EQ(Log(state.ErrorLogName), (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
     EXPECT_EQ(Log(state.TotalLogName), (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
@@ -186,7 +187,7 @@ TEST_F(ListLoaderTest, failing_log_write_stops_loading) {
     state.LogFolderPath = dir / "no/such/folder";
     WriteList("a,1,2,m\n");
     EXPECT_THROW(Load(), std::system_error);
-    EXPECT_EQ(SMSTable.EntryCount, 0);
+    EXPECT_EQ(SMSTable.EntryCount(), 0);
 }
 
 TEST_F(ListLoaderTest, usable_lines_beyond_capacity_are_not_loaded_and_logged) {
@@ -199,8 +200,8 @@ TEST_F(ListLoaderTest, usable_lines_beyond_capacity_are_not_loaded_and_logged) {
     list += "extra, ,3,blank second field\nextra,1,3,over\nextra,1,3,over\n";
     WriteList(list);
     Load();
-    EXPECT_EQ(SMSTable.EntryCount, SmsTable::kCapacity);
-    EXPECT_EQ(TrimControls(Entry(SmsTable::kCapacity - 1).Message.View()), "m500000");
+    EXPECT_EQ(SMSTable.EntryCount(), SmsTable::kCapacity);
+    EXPECT_EQ(TrimControls(Entry(SmsTable::kCapacity - 1).Message), "m500000");
     EXPECT_EQ(
         Log(state.ErrorLogName),
         (std::vector<std::string>{

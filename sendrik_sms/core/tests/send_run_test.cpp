@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
+using testing::FillFromEarlierList;
 using testing::LogTexts;
 using testing::RecordingDisplay;
 using testing::ScriptedGateway;
@@ -142,7 +143,7 @@ TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
     dir.write("sms.txt", "a,1,2,m\n");
     gateway.connectResult = 0;
     Create();
-    SMSTable.EntryCount = 0;
+    SMSTable.Clear();
     Show();
     Send();
     EXPECT_TRUE(gateway.sent.empty());
@@ -267,9 +268,9 @@ TEST_F(SendRunTest, log_folder_below_a_regular_file_stops_before_loading) {
     dir.write("file", "");
     dir.write("sms.txt", "a,1,2,m\n");
     Create();
-    SMSTable.EntryCount = 7;  // loading resets it
+    FillFromEarlierList(SMSTable, 7);  // loading resets it
     EXPECT_THROW(Show(), std::system_error);
-    EXPECT_EQ(SMSTable.EntryCount, 7);
+    EXPECT_EQ(SMSTable.EntryCount(), 7);
 }
 
 TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entry_logged) {
@@ -369,7 +370,7 @@ TEST_F(SendRunTest, list_with_directory_part_fails_at_the_first_log_write) {
 }
 
 TEST(SentText, joins_fields_with_one_and_two_spaces) {
-    TSMSCounter entry{"kim", "010", "02", MessageText("hi")};
+    TSMSCounter entry{"kim", "010", "02", "hi"};
     EXPECT_EQ(SentText(entry), "kim 010  02  hi");
 }
 

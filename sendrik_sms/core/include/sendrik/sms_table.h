@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace sendrik {
 
@@ -26,24 +27,43 @@ class MessageText {
     std::array<char, kCapacity> bytes_{};
 };
 
-// One usable line of the list file.
+// One usable line of the list file. The table hands its entries out as views
+// into its own bytes, which stay where they are until the table is cleared.
 struct TSMSCounter {
-    std::string Field1;   // first field, unchanged
-    std::string Digits2;  // digits of the second field
-    std::string Digits3;  // digits of the third field
-    MessageText Message;  // 80 bytes cut from the raw line
+    std::string_view Field1;   // first field, unchanged
+    std::string_view Digits2;  // digits of the second field
+    std::string_view Digits3;  // digits of the third field
+    std::string_view Message;  // 80 bytes cut from the raw line
 };
 
-// Entries 0 to EntryCount - 1 are in use, in the order of the list file.
-// Entries are never grown or moved.
-struct SmsTable {
+// Entries 0 to EntryCount() - 1 are in use, in the order of the list file.
+// Room for kCapacity entries, but memory only for those stored: each entry's
+// texts lie back to back in blocks taken as the list fills them, and are never
+// grown or moved.
+class SmsTable {
+  public:
     static constexpr std::int32_t kCapacity = 500001;
 
-    std::array<TSMSCounter, kCapacity> Entries;
-    std::int32_t EntryCount = 0;
+    std::int32_t EntryCount() const { return static_cast<std::int32_t>(entries_.size()); }
+    // Entry number `index`, 0 <= index < EntryCount().
+    TSMSCounter Entry(std::int32_t index) const;
+    // Copies the entry's texts in as entry number EntryCount(); the message
+    // keeps at most MessageText::kCapacity bytes. Throws std::length_error
+    // when the table already holds kCapacity entries.
+    void Add(const TSMSCounter& entry);
+    // Empties the table and gives its memory back.
+    void Clear();
+
+  private:
+    char* Take(std::size_t bytes);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;              // the unused rest of the last block
+    std::size_t freeBytes_ = 0;         // its length
+    std::vector<const char*> entries_;  // where each entry's bytes begin
 };
 
-// The program's one table, in static storage for the whole run.
+// The program's one table, for the whole run.
 extern SmsTable SMSTable;
 
 }  // namespace sendrik
