@@ -67,11 +67,6 @@ std::string handshakeFailure(SSL* ssl, const std::string& name) {
     return "TLS: the server refused the handshake: " + (reason.empty() ? "no reason" : reason);
 }
 
-std::string millisecondsLeft(Transport::Deadline deadline, Transport::Deadline started) {
-    return std::to_string(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - started).count());
-}
-
 GatewayError sessionLost(const std::string& reason) {
     return GatewayError("connection to the SMS server lost: TLS: " +
                         (reason.empty() ? std::string("session failed") : reason));
@@ -109,7 +104,6 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
 }
 
 void TlsTransport::runHandshake(const std::string& name, Deadline deadline) {
-    const auto started = std::chrono::steady_clock::now();
     std::size_t received = 0;
     for (;;) {
         ERR_clear_error();
@@ -121,11 +115,11 @@ void TlsTransport::runHandshake(const std::string& name, Deadline deadline) {
         }
         const std::optional<std::size_t> got = pullIn(deadline);
         if (!got) {
-            throw GatewayError(received == 0 ? "TLS: the server sent no handshake within " +
-                                                   millisecondsLeft(deadline, started) + " ms" +
+            throw GatewayError(received == 0 ? std::string("TLS: the server sent no handshake "
+                                                           "within connect_timeout_ms") +
                                                    kPlainServerHint
-                                             : "TLS: the handshake did not finish within " +
-                                                   millisecondsLeft(deadline, started) + " ms");
+                                             : "TLS: the handshake did not finish within "
+                                               "connect_timeout_ms");
         }
         if (*got == 0) {
             throw GatewayError(received == 0 ? std::string("TLS: the server closed the connection "

@@ -15,7 +15,8 @@ bool startsLikeTls(std::span<const std::uint8_t> octets) {
 }
 
 // A plain connection that tells a TLS server from a broken SMSC by the first
-// octets the server sends.
+// octets the server sends. A TLS server may also close without a word, as
+// it takes the bind for a broken handshake; that is worth a hint too.
 class PlainTransport : public Transport {
   public:
     explicit PlainTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
@@ -24,8 +25,13 @@ class PlainTransport : public Transport {
 
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
         std::optional<std::size_t> got = inner_->receive(into, deadline);
-        if (firstAnswer_ && got && *got > 0) {
+        if (firstAnswer_ && got) {
             firstAnswer_ = false;
+            if (*got == 0) {
+                throw GatewayError(
+                    "the SMS server closed the connection without an answer (if it serves SMPP "
+                    "over TLS, set tls = on)");
+            }
             if (startsLikeTls(into.first(*got))) {
                 throw GatewayError("the SMS server answered in TLS: set tls = on for it");
             }
