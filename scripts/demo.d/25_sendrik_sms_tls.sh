@@ -48,5 +48,5 @@ rm -rf "$work/LOG" "$work/accepted.txt"
 status=0
 (cd "$work" && SENDRIK_SMPP_TLS_CA_FILE="$work/stranger-ca.pem" \
   "$build/sendrik_sms/app/SendrikSMS" 127.0.0.1 "$smsc_port") || status=$?
-echo "exit code $status (2: not connected)"
+echo "exit code $status (not connected)"
 echo "messages the SMSC simulator accepted: $(cat "$work/accepted.txt" 2>/dev/null | wc -l)"

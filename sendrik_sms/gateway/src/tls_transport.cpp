@@ -17,15 +17,18 @@ bool isIpAddress(const std::string& text) {
            inet_pton(AF_INET6, text.c_str(), address.data()) == 1;
 }
 
-// The name the certificate must carry: a DNS name also goes out as SNI, an
-// address is matched against the certificate's IP addresses.
-void expectName(SSL* ssl, const std::string& name) {
-    if (isIpAddress(name)) {
+// A DNS name goes out as SNI, so that a server with several certificates
+// picks the right one; when the peer is checked, its certificate must carry
+// the name, or an address among its IP addresses.
+void nameTheServer(SSL* ssl, const std::string& name, bool verifyPeer) {
+    const bool address = isIpAddress(name);
+    if (!address) SSL_set_tlsext_host_name(ssl, name.c_str());
+    if (!verifyPeer) return;
+    if (address) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.c_str());
-        return;
+    } else {
+        SSL_set1_host(ssl, name.c_str());
     }
-    SSL_set_tlsext_host_name(ssl, name.c_str());
-    SSL_set1_host(ssl, name.c_str());
 }
 
 std::string certificateRefusal(long verifyResult, const std::string& name) {
@@ -97,7 +100,7 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
     }
     SSL_set_bio(ssl.get(), incoming, outgoing);
     const std::string name = tls.serverName.empty() ? host : tls.serverName;
-    if (tls.verifyPeer) expectName(ssl.get(), name);
+    nameTheServer(ssl.get(), name, tls.verifyPeer);
     std::unique_ptr<TlsTransport> transport(new TlsTransport(std::move(inner), std::move(ssl)));
     transport->runHandshake(name, deadline);
     return transport;
