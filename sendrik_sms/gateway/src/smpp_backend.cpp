@@ -1,5 +1,7 @@
 #include "sendrik/gateway/smpp_backend.h"
 
+#include <cstdio>
+
 #include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/transport_factory.h"
@@ -18,6 +20,14 @@ constexpr std::uint64_t kSendSmsTicket = 0;
 
 bool fitsAddress(const std::string& address) {
     return address.size() <= kAddressLength && address.find('\0') == std::string::npos;
+}
+
+// SMPP tables list command_status in hexadecimal (0x0E invalid password).
+std::string bindRefusal(std::uint32_t status) {
+    char text[64];
+    std::snprintf(text, sizeof text, "the SMSC refused the bind (command_status 0x%02X)",
+                  static_cast<unsigned>(status));
+    return text;
 }
 
 std::u16string withoutFill(std::u16string text) {
@@ -65,8 +75,7 @@ std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::in
             std::make_unique<SmppClient>(std::move(transport), settings_.responseTimeout);
         if (const std::uint32_t status = session->bindTransmitter(bind);
             status != smpp::status::kOk) {
-            connectFailure_ =
-                "the SMSC refused the bind (command_status " + std::to_string(status) + ")";
+            connectFailure_ = bindRefusal(status);
             return 0;
         }
         session_ = std::move(session);

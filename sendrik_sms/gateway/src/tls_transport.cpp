@@ -84,7 +84,17 @@ void TlsTransport::SslFree::operator()(ssl_st* ssl) const {
 TlsTransport::TlsTransport(std::unique_ptr<Transport> inner, std::unique_ptr<ssl_st, SslFree> ssl)
     : inner_(std::move(inner)), ssl_(std::move(ssl)) {}
 
-TlsTransport::~TlsTransport() = default;
+// close_notify tells the server that the session ended on purpose rather
+// than being cut off; a connection already broken just ends.
+TlsTransport::~TlsTransport() {
+    if (SSL_is_init_finished(ssl_.get()) != 1) return;
+    try {
+        SSL_shutdown(ssl_.get());
+        pushOut();
+    } catch (const GatewayError&) {
+    }
+    ERR_clear_error();
+}
 
 std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> inner,
                                                       const TlsSettings& tls,
