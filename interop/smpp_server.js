@@ -7,10 +7,13 @@
 //   silentBind:   true  never answers bind_transmitter
 //   delay:        { destination: ms } answers those submits only after ms,
 //                 so later submits are answered first
+//   tls:          { cert, key, clientCa } PEM file names: serves SMPP over TLS;
+//                 with clientCa every client must present a certificate it signed
 // Prints "listening on port N", then one JSON line per submit_sm received:
 // destination, source, dataCoding and text as the package decodes it (from
 // short_message or message_payload), and {"unbind":true} for an unbind.
 'use strict';
+const fs = require('fs');
 const smpp = require('smpp');
 
 const behaviour = JSON.parse(process.argv[2] || '{}');
@@ -26,7 +29,18 @@ function report(pdu) {
     }) + '\n');
 }
 
-const server = smpp.createServer((session) => {
+function serverOptions(tls) {
+    if (tls === undefined) return {};
+    const options = { cert: fs.readFileSync(tls.cert), key: fs.readFileSync(tls.key) };
+    if (tls.clientCa !== undefined) {
+        options.ca = fs.readFileSync(tls.clientCa);
+        options.requestCert = true;
+        options.rejectUnauthorized = true;
+    }
+    return options;
+}
+
+const server = smpp.createServer(serverOptions(behaviour.tls), (session) => {
     session.on('error', () => {});
     session.on('bind_transmitter', (pdu) => {
         if (behaviour.silentBind) return;

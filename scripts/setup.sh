@@ -17,6 +17,8 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
   # pseudo-terminal pairs for the serial demo; lrzsz's sb/rb, the independent YMODEM peer
   socat lrzsz
+  # TLS to the SMSC (OpenSSL 3); the openssl tool makes the demo's certificate authority
+  libssl-dev openssl
   # wall time and peak memory of the end-to-end benchmarks
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick

@@ -31,6 +31,15 @@ void addRefusal(SimulatorOptions& options, const std::string& rule) {
     options.refusals[rule.substr(0, equals)] = static_cast<std::uint32_t>(*status);
 }
 
+void requireTlsFiles(const SimulatorOptions& options) {
+    if (options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
+        throw UsageError("--tls-cert and --tls-key go together");
+    }
+    if (!options.tlsClientCaFile.empty() && options.tlsCertFile.empty()) {
+        throw UsageError("--tls-client-ca needs --tls-cert and --tls-key");
+    }
+}
+
 }  // namespace
 
 SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
@@ -71,10 +80,17 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.throttleRate = static_cast<int>(*rate);
         } else if (option == "--refuse") {
             addRefusal(options, value);
+        } else if (option == "--tls-cert") {
+            options.tlsCertFile = value;
+        } else if (option == "--tls-key") {
+            options.tlsKeyFile = value;
+        } else if (option == "--tls-client-ca") {
+            options.tlsClientCaFile = value;
         } else {
             throw UsageError("unknown option: " + option);
         }
     }
+    requireTlsFiles(options);
     return options;
 }
 
@@ -82,6 +98,7 @@ std::string usageText() {
     return "usage: smsc_simulator [--port N] [--host ADDRESS] [--record FILE]\n"
            "                      [--system-id ID] [--refuse DESTINATION=STATUS]...\n"
            "                      [--latency-ms N] [--throttle RATE]\n"
+           "                      [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE]]\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
@@ -95,6 +112,12 @@ std::string usageText() {
            "                  holding up other answers (default 0)\n"
            "  --throttle RATE accept at most RATE submits in any second; answer the\n"
            "                  others with 0x58 (throttled) and do not record them\n"
+           "  --tls-cert FILE --tls-key FILE\n"
+           "                  serve SMPP over TLS (1.2 or later) with this certificate\n"
+           "                  chain and private key, both PEM\n"
+           "  --tls-client-ca FILE\n"
+           "                  ask every client for a certificate signed by an authority\n"
+           "                  in FILE (PEM); refuse clients without one\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }
 

@@ -27,6 +27,11 @@ struct SimulatorOptions {
     // Submits accepted per second (over the last second) before the rest are
     // answered "throttled" (0x58); 0 no limit.
     int throttleRate = 0;
+    // Serve SMPP over TLS with this certificate and key (PEM); with a client
+    // authority, every client must present a certificate it signed.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+    std::string tlsClientCaFile;
     bool help = false;
 };
 

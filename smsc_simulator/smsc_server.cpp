@@ -72,6 +72,7 @@ struct SmscServer::Connection {
 
     int fd;
     SmscSession session;
+    std::unique_ptr<TlsServerStream> tls;
     std::vector<std::uint8_t> outbox;
     // Answers held back by the latency, in arrival order (every one waits
     // equally long), with the moment each is due.
@@ -81,6 +82,9 @@ struct SmscServer::Connection {
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
     : options_(options), accepted_(std::move(accepted)) {
+    if (!options.tlsCertFile.empty()) {
+        tls_ = makeServerContext(options.tlsCertFile, options.tlsKeyFile, options.tlsClientCaFile);
+    }
     listener_ = listenOn(options.host, options.port);
     port_ = boundPort(listener_);
 }
@@ -118,7 +122,7 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
     for (Connection& connection : connections_) {
         while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
             auto& answer = connection.delayed.front().second;
-            connection.outbox.insert(connection.outbox.end(), answer.begin(), answer.end());
+            queueOut(connection, answer);
             connection.delayedOctets -= answer.size();
             connection.delayed.pop_front();
         }
@@ -164,6 +168,7 @@ void SmscServer::acceptConnections() {
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         connections_.emplace_back(fd, options_, accepted_);
+        if (tls_) connections_.back().tls = std::make_unique<TlsServerStream>(tls_.get());
     }
 }
 
@@ -172,15 +177,26 @@ bool SmscServer::readFrom(Connection& connection) {
     ssize_t got = recv(connection.fd, buffer.data(), buffer.size(), 0);
     if (got < 0) return errno == EAGAIN || errno == EINTR;
     if (got == 0) return false;
+    std::span<const std::uint8_t> received = std::span(buffer).first(static_cast<std::size_t>(got));
+    std::vector<std::uint8_t> plaintext;
+    if (connection.tls) {
+        try {
+            plaintext = connection.tls->fromSocket(received, connection.outbox);
+        } catch (const std::runtime_error& error) {
+            std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
+            flush(connection);  // the alert that tells the client why
+            return false;
+        }
+        received = plaintext;
+    }
     try {
-        auto reply =
-            connection.session.receive(std::span(buffer).first(static_cast<std::size_t>(got)));
+        auto reply = connection.session.receive(received);
         if (options_.latencyMs > 0 && !reply.empty()) {
             connection.delayedOctets += reply.size();
             connection.delayed.emplace_back(
                 Clock::now() + std::chrono::milliseconds(options_.latencyMs), std::move(reply));
         } else {
-            connection.outbox.insert(connection.outbox.end(), reply.begin(), reply.end());
+            queueOut(connection, reply);
         }
     } catch (const sendrik::smpp::PduError& error) {
         std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
@@ -188,6 +204,14 @@ bool SmscServer::readFrom(Connection& connection) {
     }
     if (connection.outbox.size() + connection.delayedOctets > kMaxOutbox) return false;
     return flush(connection);
+}
+
+void SmscServer::queueOut(Connection& connection, std::span<const std::uint8_t> answer) {
+    if (connection.tls) {
+        connection.tls->toSocket(answer, connection.outbox);
+    } else {
+        connection.outbox.insert(connection.outbox.end(), answer.begin(), answer.end());
+    }
 }
 
 bool SmscServer::flush(Connection& connection) {

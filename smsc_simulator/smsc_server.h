@@ -13,11 +13,13 @@
 #include "sendrik/gateway/spin_budget.h"
 #include "simulator_options.h"
 #include "smsc_session.h"
+#include "tls_server_stream.h"
 
 namespace smsc {
 
 // The simulator's TCP side: one listening socket and any number of SMPP
-// connections, served by one poll loop with non-blocking sockets.
+// connections, served by one poll loop with non-blocking sockets; with a TLS
+// certificate in the options every connection speaks TLS.
 class SmscServer {
   public:
     // Listens at once; throws std::runtime_error when it cannot.
@@ -49,9 +51,12 @@ class SmscServer {
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool flush(Connection& connection);
+    // Queues an answer for the socket, encrypted on a TLS connection.
+    static void queueOut(Connection& connection, std::span<const std::uint8_t> answer);
 
     const SimulatorOptions& options_;
     SmscSession::Accepted accepted_;
+    std::unique_ptr<SSL_CTX, SslContextFree> tls_;
     int listener_ = -1;
     int port_ = 0;
     std::list<Connection> connections_;

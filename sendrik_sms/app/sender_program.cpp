@@ -54,7 +54,9 @@ void TSenderProgram::FormCreate() {
         RunCreateStep(state_, workingDirectory_, arguments_, gateway_);
         if (state_.ConnectResult != 1) {
             outcome_.NotConnected = true;
-            boxes_.Inform(NotConnectedText, endRequested_);
+            const std::string reason = gateway_.ConnectFailure();
+            boxes_.Inform(reason.empty() ? NotConnectedText : NotConnectedText + "\r" + reason,
+                          endRequested_);
             endRequested_ = true;
         }
         if (!ListFileExists(state_)) {

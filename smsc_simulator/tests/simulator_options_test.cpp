@@ -26,6 +26,15 @@ TEST(SimulatorOptions, reads_every_option) {
     EXPECT_EQ(options.throttleRate, 300);
 }
 
+TEST(SimulatorOptions, reads_the_tls_files) {
+    auto options = parseOptions(
+        {"--tls-cert", "server.pem", "--tls-key", "server.key", "--tls-client-ca", "ca.pem"},
+        std::nullopt);
+    EXPECT_EQ(options.tlsCertFile, "server.pem");
+    EXPECT_EQ(options.tlsKeyFile, "server.key");
+    EXPECT_EQ(options.tlsClientCaFile, "ca.pem");
+}
+
 TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     auto options = parseOptions({}, std::nullopt);
     EXPECT_EQ(options.port, 0);
@@ -57,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"latency_too_long", {"--latency-ms", "60001"}},
                     BadArguments{"latency_negative", {"--latency-ms", "-1"}},
                     BadArguments{"throttle_zero", {"--throttle", "0"}},
-                    BadArguments{"throttle_not_a_number", {"--throttle", "fast"}}),
+                    BadArguments{"throttle_not_a_number", {"--throttle", "fast"}},
+                    BadArguments{"tls_cert_without_key", {"--tls-cert", "server.pem"}},
+                    BadArguments{"tls_key_without_cert", {"--tls-key", "server.key"}},
+                    BadArguments{"tls_client_ca_without_cert", {"--tls-client-ca", "ca.pem"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

@@ -32,12 +32,14 @@ class ScriptedGateway : public SmsGateway {
     std::string RefusedNumber;
     std::int16_t RefusalCode = -3;
     int DropAtCall = 0;             // 1-based; 0 never
+    std::string FailureReason;      // why a connect answered other than 1
     std::vector<std::string> Sent;  // digits2 of every call that reached the server
 
     std::int32_t ConnectToServer(const std::string&, std::int32_t) override {
         if (ConnectFails) throw GatewayError("connection refused by 127.0.0.1:1");
         return ConnectAnswer;
     }
+    std::string ConnectFailure() const override { return FailureReason; }
     std::int16_t SendSMS(const std::string& digits2, const std::string&,
                          const std::string&) override {
         if (DropAtCall != 0 && static_cast<int>(Sent.size()) + 1 == DropAtCall)

@@ -92,6 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::NotConnected}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProgramRun, NotConnectedBoxCarriesTheGatewaysReasonOnItsSecondLine) {
+    gateway.ConnectAnswer = 0;
+    gateway.FailureReason = "TLS: the server's certificate has expired";
+    dir.write("sms.txt", ThreeLines);
+    TSenderProgram program = Start();
+    RunAllEvents(program);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {NotConnected + "\r" + gateway.FailureReason, false}};
+    EXPECT_EQ(boxes.Informed, expected);
+    EXPECT_TRUE(gateway.Sent.empty());
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::NotConnected);
+}
+
 TEST_F(ProgramRun, ConnectionErrorIsShownAndSkipsTheStartUpMessages) {
     gateway.ConnectFails = true;
     TSenderProgram program = Start();

@@ -122,6 +122,9 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
                               error.what()),
                 0);
     }
+    if (const std::string warning = gateway.ConnectWarning(); !warning.empty()) {
+        RunLogs(state).Total(warning);
+    }
     state.SuccessCount += plan.Accepted;
     SendPipeline(state, table, gateway, display, *journal).Run(plan.Pending, plan.Finished);
     LogThrottling(state, gateway.Throttling());

@@ -17,9 +17,21 @@ namespace {
 
 constexpr const char* kDefaultFile = "smpp-gateway.conf";
 constexpr const char* kFileVariable = "SENDRIK_SMPP_CONFIG";
-constexpr std::array kKeys = {"system_id", "password",           "system_type",
-                              "coding",    "connect_timeout_ms", "response_timeout_ms",
-                              "window",    "max_rate",           "throttle_retries"};
+constexpr std::array kKeys = {"system_id",
+                              "password",
+                              "system_type",
+                              "coding",
+                              "connect_timeout_ms",
+                              "response_timeout_ms",
+                              "window",
+                              "max_rate",
+                              "throttle_retries",
+                              "tls",
+                              "tls_ca_file",
+                              "tls_verify_peer",
+                              "tls_server_name",
+                              "tls_cert_file",
+                              "tls_key_file"};
 
 std::string trim(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -111,6 +123,8 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
         settings.maxRate = parseCount(value, where, "max_rate", 0, 1000000);
     } else if (key == "throttle_retries") {
         settings.throttleRetries = parseCount(value, where, "throttle_retries", 0, 100);
+    } else if (applyTlsSetting(settings.tls, key, value, where)) {
+        return;
     } else {
         // The text before "=" of a bad line may be a value typed in the wrong
         // place, the password among them: it is never echoed.
@@ -189,6 +203,7 @@ GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
             apply(settings, key, *value, variable);
         }
     }
+    checkTlsSettings(settings.tls);
     return settings;
 }
 

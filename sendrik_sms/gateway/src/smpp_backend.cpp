@@ -1,8 +1,10 @@
 #include "sendrik/gateway/smpp_backend.h"
 
+#include <cstdio>
+
 #include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/message_coding.h"
-#include "sendrik/gateway/tcp_transport.h"
+#include "sendrik/gateway/transport_factory.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
@@ -18,6 +20,14 @@ constexpr std::uint64_t kSendSmsTicket = 0;
 
 bool fitsAddress(const std::string& address) {
     return address.size() <= kAddressLength && address.find('\0') == std::string::npos;
+}
+
+// SMPP tables list command_status in hexadecimal (0x0E invalid password).
+std::string bindRefusal(std::uint32_t status) {
+    char text[64];
+    std::snprintf(text, sizeof text, "the SMSC refused the bind (command_status 0x%02X)",
+                  static_cast<unsigned>(status));
+    return text;
 }
 
 std::u16string withoutFill(std::u16string text) {
@@ -50,25 +60,38 @@ SubmitWindow& SmppBackend::window() {
 
 std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::int32_t port) {
     endSession();
-    if (port < 1 || port > 0xFFFF) return 0;
+    connectFailure_.clear();
+    if (port < 1 || port > 0xFFFF) {
+        connectFailure_ = "port " + std::to_string(port) + " is outside 1 to 65535";
+        return 0;
+    }
     smpp::BindTransmitter bind;
     bind.systemId = settings_.systemId;
     bind.password = settings_.password;
     bind.systemType = settings_.systemType;
     try {
-        auto transport =
-            TcpTransport::connect(utf16ToUtf8(address), port, settings_.connectTimeout);
+        auto transport = connectTransport(utf16ToUtf8(address), port, settings_);
         auto session =
             std::make_unique<SmppClient>(std::move(transport), settings_.responseTimeout);
-        if (session->bindTransmitter(bind) != smpp::status::kOk) return 0;
+        if (const std::uint32_t status = session->bindTransmitter(bind);
+            status != smpp::status::kOk) {
+            connectFailure_ = bindRefusal(status);
+            return 0;
+        }
         session_ = std::move(session);
         window_ = std::make_unique<SubmitWindow>(
             *session_,
             WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
         return 1;
-    } catch (const GatewayError&) {
-        return 0;  // unreachable, silent or broken server: not connected
+    } catch (const GatewayError& error) {
+        connectFailure_ = error.what();  // unreachable, silent or broken server
+        return 0;
     }
+}
+
+std::string SmppBackend::ConnectWarning() const {
+    if (!session_ || !settings_.tls.enabled || settings_.tls.verifyPeer) return {};
+    return "TLS: 서버 인증서를 확인하지 않았습니다 (tls_verify_peer = off)";
 }
 
 std::int16_t SmppBackend::SendSMS(const std::u16string& digits2, const std::u16string& message,

@@ -21,6 +21,14 @@ std::int32_t TSend::ConnectToServer(const std::string& address, std::int32_t por
     return DefaultInterface().ConnectToServer(gateway::systemToUtf16(address), port);
 }
 
+std::string TSend::ConnectFailure() const {
+    return backend_ ? backend_->ConnectFailure() : std::string();
+}
+
+std::string TSend::ConnectWarning() const {
+    return backend_ ? backend_->ConnectWarning() : std::string();
+}
+
 std::int16_t TSend::SendSMS(const std::string& digits2, const std::string& message,
                             const std::string& digits3) {
     return DefaultInterface().SendSMS(gateway::systemToUtf16(digits2),

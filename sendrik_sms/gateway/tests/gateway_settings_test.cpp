@@ -67,6 +67,40 @@ TEST_F(GatewaySettingsFile, reads_every_key_and_skips_comments) {
     EXPECT_EQ(settings.responseTimeout, std::chrono::milliseconds(2500));
 }
 
+TEST_F(GatewaySettingsFile, reads_the_tls_keys) {
+    writeConfig(
+        "tls = on\n"
+        "tls_ca_file = /etc/sendrik/smsc-ca.pem\n"
+        "tls_verify_peer = off\n"
+        "tls_server_name = smsc.example.net\n"
+        "tls_cert_file = client.pem\n"
+        "tls_key_file = client.key\n");
+    GatewaySettings settings = load();
+    EXPECT_TRUE(settings.tls.enabled);
+    EXPECT_EQ(settings.tls.caFile, "/etc/sendrik/smsc-ca.pem");
+    EXPECT_FALSE(settings.tls.verifyPeer);
+    EXPECT_EQ(settings.tls.serverName, "smsc.example.net");
+    EXPECT_EQ(settings.tls.certFile, "client.pem");
+    EXPECT_EQ(settings.tls.keyFile, "client.key");
+}
+
+TEST_F(GatewaySettingsFile, tls_is_off_and_checks_the_peer_by_default) {
+    GatewaySettings settings = load();
+    EXPECT_FALSE(settings.tls.enabled);
+    EXPECT_TRUE(settings.tls.verifyPeer);
+    EXPECT_EQ(settings.tls.caFile, "");
+}
+
+TEST_F(GatewaySettingsFile, tls_from_the_environment) {
+    variables_["SENDRIK_SMPP_TLS"] = "on";
+    EXPECT_TRUE(load().tls.enabled);
+}
+
+TEST_F(GatewaySettingsFile, client_certificate_without_its_key_is_an_error) {
+    writeConfig("tls = on\ntls_cert_file = client.pem\n");
+    EXPECT_THAT(errorOf(), HasSubstr("tls_cert_file or tls_key_file without the other"));
+}
+
 TEST_F(GatewaySettingsFile, environment_overrides_the_file) {
     writeConfig("system_id = fromfile\npassword = filepw\n");
     variables_["SENDRIK_SMPP_PASSWORD"] = "envpw";
@@ -112,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEntry{"unknown_key", "pasword = x\n", "unknown key (known keys: "},
                     BadEntry{"secret_typed_before_the_equals_sign", "password: Zq9secr = x\n",
                              "unknown key (known keys: "},
-                    BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"}),
+                    BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"},
+                    BadEntry{"tls_not_a_switch", "tls = yes\n", "tls must be on or off"},
+                    BadEntry{"verify_peer_not_a_switch", "tls_verify_peer = 0\n",
+                             "tls_verify_peer must be on or off"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GatewaySettingsFile, misspelt_variable_is_an_error_that_never_shows_its_value) {

@@ -70,6 +70,7 @@ TEST_F(TSendWithSimulator, wrong_password_is_not_connected) {
     settings_.password = "wrong";
     TSend send = makeSend();
     EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
+    EXPECT_EQ(send.ConnectFailure(), "the SMSC refused the bind (command_status 0x0E)");
     EXPECT_THROW(send.SendSMS("01012345678", "x", "0212345678"), GatewayError);
 }
 

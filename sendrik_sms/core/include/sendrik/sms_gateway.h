@@ -54,6 +54,12 @@ class SmsGateway {
 
     // 1 means connected; any other value means not connected.
     virtual std::int32_t ConnectToServer(const std::string& address, std::int32_t port) = 0;
+    // Why the last ConnectToServer did not connect, in the server's words or
+    // ours (a refused certificate, a refused bind); empty when not known.
+    virtual std::string ConnectFailure() const { return {}; }
+    // A line the total log must carry about the connection made, such as a
+    // server whose certificate was not checked; empty when none.
+    virtual std::string ConnectWarning() const { return {}; }
 
     // 0 means sent; any other value is the server's refusal code, logged in
     // signed decimal. Throws GatewayError when the call itself fails.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sendrik/gateway/message_coding.h"
+#include "sendrik/gateway/tls_settings.h"
 
 namespace sendrik::gateway {
 
@@ -30,6 +31,7 @@ struct GatewaySettings {
     // How often one message is submitted again after "throttled" (0x58) or
     // "message queue full" (0x14) before that code is its result.
     int throttleRetries = 5;
+    TlsSettings tls;
 };
 
 // Looks up one environment variable; tests pass their own.
@@ -44,11 +46,12 @@ std::vector<std::string> processEnvironmentNames();
 // "smpp-gateway.conf" in the current directory when present. Lines are
 // "key = value"; blank lines and lines starting with '#' are skipped.
 // Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
-// connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries; the variables are
-// the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on).
-// A variable behind SENDRIK_SMPP_ that names no key is an error, like an
-// unknown key in the file. Throws GatewayError naming the file and line, and
-// at most a known key, of a bad entry: never other text of the line.
+// connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, and the TLS
+// keys tls, tls_ca_file, tls_verify_peer, tls_server_name, tls_cert_file, tls_key_file; the
+// variables are the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). A
+// variable behind SENDRIK_SMPP_ that names no key is an error, like an unknown key in the file.
+// Throws GatewayError naming the file and line, and at most a known key, of a bad entry: never
+// other text of the line.
 GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
                                     const std::vector<std::string>& variableNames);
 // The same with the process environment.

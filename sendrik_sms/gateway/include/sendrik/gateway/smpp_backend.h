@@ -14,7 +14,8 @@ namespace sendrik::gateway {
 // ConnectToServer connects (within connect_timeout_ms) and binds with the
 // account of the settings: 1 when bound; 0 when the address cannot be reached,
 // the port is outside 1..65535 or the SMSC refuses or does not answer the
-// bind. Connecting again ends the previous session first.
+// bind; ConnectFailure then says why. Connecting again ends the previous
+// session first.
 //
 // SendSMS submits one message, destination digits2, source digits3; trailing
 // spaces of the fixed-width message are fill and are not sent. Its result is
@@ -35,6 +36,8 @@ class SmppBackend : public SmsBackend {
     ~SmppBackend() override;
 
     std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) override;
+    std::string ConnectFailure() const override { return connectFailure_; }
+    std::string ConnectWarning() const override;
     std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
                          const std::u16string& digits3) override;
     std::int32_t Window() override { return settings_.window; }
@@ -57,6 +60,7 @@ class SmppBackend : public SmsBackend {
     std::unique_ptr<SmppClient> session_;
     std::unique_ptr<SubmitWindow> window_;
     ThrottleCounts throttling_;
+    std::string connectFailure_;
 };
 
 }  // namespace sendrik::gateway

@@ -17,6 +17,9 @@ class SmsBackend {
 
     // 1 connected; any other value not connected.
     virtual std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) = 0;
+    // As SmsGateway::ConnectFailure and ConnectWarning.
+    virtual std::string ConnectFailure() const { return {}; }
+    virtual std::string ConnectWarning() const { return {}; }
     // 0 sent; any other value is a refusal code.
     virtual std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
                                  const std::u16string& digits3) = 0;

@@ -21,6 +21,8 @@ class TSend : public SmsGateway {
     TSend& operator=(const TSend&) = delete;
 
     std::int32_t ConnectToServer(const std::string& address, std::int32_t port) override;
+    std::string ConnectFailure() const override;
+    std::string ConnectWarning() const override;
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                          const std::string& digits3) override;
     std::int32_t Window() override;

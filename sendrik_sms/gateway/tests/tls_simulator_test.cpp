@@ -1,0 +1,235 @@
+// The gateway over TLS against our own SMSC simulator serving TLS, with
+// certificates made by the test: good runs and every way the handshake can
+// fail, each reported with its reason and without a message sent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "child_process.h"
+#include "sendrik/gateway/smpp_backend.h"
+#include "sendrik/gateway/tsend.h"
+#include "test_certificates.h"
+#include "test_support/temp_dir.h"
+
+namespace {
+
+using gateway_test::ChildProcess;
+using gateway_test::Issue;
+using gateway_test::TestAuthority;
+using sendrik::TSend;
+using sendrik::gateway::GatewaySettings;
+using sendrik::gateway::SmppBackend;
+using testing::HasSubstr;
+
+// What the simulator serves.
+enum class Served { Good, Stranger, WrongName, Expired, Plain };
+
+class TlsWithSimulator : public testing::Test {
+  protected:
+    TlsWithSimulator()
+        : authority_(dir_.path(), "test-ca"),
+          stranger_(dir_.path(), "stranger-ca"),
+          good_(authority_.issue("server", Issue{{"localhost", "127.0.0.1"}})),
+          client_(authority_.issue("client", Issue{{"sendrik-client"}})) {
+        settings_.systemId = "sendrik";
+        settings_.password = "s3cret";
+        settings_.tls.enabled = true;
+        settings_.tls.caFile = authority_.certFile();
+    }
+
+    void serve(Served served, bool askForClientCertificate = false) {
+        std::vector<std::string> argv = {SMSC_SIMULATOR_PATH, "--record",
+                                         (dir_ / "accepted.tsv").string()};
+        if (served != Served::Plain) {
+            const auto files = serverFiles(served);
+            argv.insert(argv.end(), {"--tls-cert", files.cert, "--tls-key", files.key});
+        }
+        if (askForClientCertificate)
+            argv.insert(argv.end(), {"--tls-client-ca", authority_.certFile()});
+        simulator_ = std::make_unique<ChildProcess>(argv);
+        port_ = simulator_->listeningPort();
+    }
+
+    gateway_test::CertificateFiles serverFiles(Served served) {
+        switch (served) {
+            case Served::Stranger:
+                return stranger_.issue("stranger", Issue{{"localhost", "127.0.0.1"}});
+            case Served::WrongName:
+                return authority_.issue("wrong-name", Issue{{"smsc.example"}});
+            case Served::Expired:
+                return authority_.issue("expired", Issue{{"localhost", "127.0.0.1"}, -7200, -3600});
+            default:
+                return good_;
+        }
+    }
+
+    TSend makeSend() {
+        return TSend([this] { return std::make_unique<SmppBackend>(settings_); });
+    }
+
+    std::string recorded() const { return dir_.read("accepted.tsv"); }
+
+    test_support::TempDir dir_;
+    TestAuthority authority_;
+    TestAuthority stranger_;
+    gateway_test::CertificateFiles good_;
+    gateway_test::CertificateFiles client_;
+    GatewaySettings settings_;
+    std::unique_ptr<ChildProcess> simulator_;
+    int port_ = 0;
+};
+
+TEST_F(TlsWithSimulator, sends_and_records_as_a_plain_run) {
+    serve(Served::Good);
+    TSend send = makeSend();
+    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+    EXPECT_EQ(send.ConnectWarning(), "");
+    EXPECT_EQ(send.SendSMS("01012345678", "Hello over TLS", "0212345678"), 0);
+    EXPECT_EQ(send.SendSMS("01055556666", "안녕하세요", "0212345678"), 0);
+    send.Disconnect();
+    EXPECT_EQ(recorded(),
+              "01012345678\t0212345678\t0\tHello over TLS\n"
+              "01055556666\t0212345678\t8\t안녕하세요\n");
+}
+
+TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
+    settings_.window = 32;
+    serve(Served::Good);
+    TSend send = makeSend();
+    ASSERT_EQ(send.ConnectToServer("localhost", port_), 1) << send.ConnectFailure();
+    constexpr std::uint64_t kCount = 500;
+    std::uint64_t answered = 0;
+    std::uint64_t accepted = 0;
+    auto takeAnswer = [&] {
+        accepted += send.NextAnswer().Result == 0 ? 1 : 0;
+        ++answered;
+    };
+    for (std::uint64_t ticket = 0; ticket < kCount; ++ticket) {
+        if (ticket - answered == 32) takeAnswer();
+        send.Submit(ticket, "0101" + std::to_string(ticket), "window", "02");
+    }
+    while (answered < kCount) takeAnswer();
+    EXPECT_EQ(accepted, kCount);
+    send.Disconnect();
+    const std::string lines = recorded();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), static_cast<long>(kCount));
+}
+
+TEST_F(TlsWithSimulator, server_name_is_checked_instead_of_the_address) {
+    serve(Served::Good);
+    settings_.tls.serverName = "localhost";
+    TSend send = makeSend();
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+}
+
+TEST_F(TlsWithSimulator, client_certificate_is_presented_when_asked_for) {
+    serve(Served::Good, true);
+    settings_.tls.certFile = client_.cert;
+    settings_.tls.keyFile = client_.key;
+    TSend send = makeSend();
+    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+    EXPECT_EQ(send.SendSMS("01012345678", "with a client certificate", "02"), 0);
+    send.Disconnect();
+    EXPECT_EQ(recorded(), "01012345678\t02\t0\twith a client certificate\n");
+}
+
+TEST_F(TlsWithSimulator, unchecked_peer_connects_and_says_so) {
+    serve(Served::Stranger);
+    settings_.tls.verifyPeer = false;
+    TSend send = makeSend();
+    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+    EXPECT_THAT(send.ConnectWarning(), HasSubstr("tls_verify_peer = off"));
+}
+
+struct Failure {
+    const char* name;
+    Served served;
+    bool askForClientCertificate;
+    void (*adjust)(GatewaySettings&, const TlsWithSimulator&);
+    const char* reason;
+};
+
+class TlsFailure : public TlsWithSimulator, public testing::WithParamInterface<Failure> {};
+
+TEST_P(TlsFailure, is_not_connected_says_why_and_sends_nothing) {
+    const Failure& c = GetParam();
+    serve(c.served, c.askForClientCertificate);
+    c.adjust(settings_, *this);
+    TSend send = makeSend();
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
+    EXPECT_THAT(send.ConnectFailure(), HasSubstr(c.reason));
+    EXPECT_THAT(send.ConnectFailure(), testing::Not(HasSubstr("s3cret")));
+    EXPECT_ANY_THROW(send.SendSMS("01012345678", "never", "02"));
+    EXPECT_EQ(recorded(), "");
+}
+
+void keep(GatewaySettings&, const TlsWithSimulator&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handshakes, TlsFailure,
+    testing::Values(
+        Failure{"unknown_authority", Served::Stranger, false, keep,
+                "unknown certificate authority"},
+        Failure{"wrong_name", Served::WrongName, false, keep, "certificate is not for 127.0.0.1"},
+        Failure{
+            "wrong_server_name", Served::Good, false,
+            [](GatewaySettings& s, const TlsWithSimulator&) { s.tls.serverName = "smsc.example"; },
+            "certificate is not for smsc.example"},
+        Failure{"expired", Served::Expired, false, keep, "certificate has expired"},
+        Failure{"plain_server_on_a_tls_setting", Served::Plain, false, keep,
+                "plain SMPP port? then set tls = off"},
+        Failure{"tls_server_on_a_plain_setting", Served::Good, false,
+                [](GatewaySettings& s, const TlsWithSimulator&) { s.tls.enabled = false; },
+                "if it serves SMPP over TLS, set tls = on"},
+        Failure{"client_certificate_missing", Served::Good, true, keep, "certificate required"},
+        Failure{"system_authorities_do_not_know_ours", Served::Good, false,
+                [](GatewaySettings& s, const TlsWithSimulator&) { s.tls.caFile.clear(); },
+                "unknown certificate authority"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TlsWithSimulator, client_key_readable_by_others_is_refused) {
+    serve(Served::Good, true);
+    std::filesystem::permissions(client_.key, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    settings_.tls.certFile = client_.cert;
+    settings_.tls.keyFile = client_.key;
+    TSend send = makeSend();
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
+    EXPECT_THAT(send.ConnectFailure(), HasSubstr("can be read by other users"));
+}
+
+// A server that takes the connection (the kernel completes it) and never
+// says a word.
+class SilentListener {
+  public:
+    SilentListener() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t size = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(fd_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int port() const { return port_; }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+TEST_F(TlsWithSimulator, stalled_handshake_ends_at_the_connect_timeout) {
+    SilentListener silent;
+    settings_.connectTimeout = std::chrono::milliseconds(300);
+    TSend send = makeSend();
+    EXPECT_EQ(send.ConnectToServer("127.0.0.1", silent.port()), 0);
+    EXPECT_THAT(send.ConnectFailure(), HasSubstr("sent no handshake within connect_timeout_ms"));
+}
+
+}  // namespace
