@@ -88,19 +88,30 @@ void TReceiptMatcher::AlreadyReceipted(const std::string& messageId, std::int32_
 }
 
 ReceiptMatchResult TReceiptMatcher::Match(const std::string& receiptId) {
-    if (const auto entry = Find(waiting_, receiptId)) {
-        const auto submitted = idOfEntry_.find(*entry);
-        Remove(waiting_, submitted->second, *entry);
-        Add(receipted_, submitted->second, *entry);
-        idOfEntry_.erase(submitted);
-        --outstanding_;
-        return {ReceiptMatch::Matched, *entry};
+    const ReceiptMatchResult result = Peek(receiptId);
+    Settle(receiptId, result);
+    return result;
+}
+
+ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId) const {
+    if (const auto entry = Find(waiting_, receiptId)) return {ReceiptMatch::Matched, *entry};
+    if (const auto entry = Find(receipted_, receiptId)) return {ReceiptMatch::Duplicate, *entry};
+    const bool seen = unmatchedSeen_.contains(receiptId);
+    return {seen ? ReceiptMatch::UnmatchedAgain : ReceiptMatch::Unmatched, -1};
+}
+
+void TReceiptMatcher::Settle(const std::string& receiptId, const ReceiptMatchResult& result) {
+    if (result.Match == ReceiptMatch::Unmatched) {
+        unmatchedSeen_.insert(receiptId);
+        return;
     }
-    if (const auto entry = Find(receipted_, receiptId)) {
-        return {ReceiptMatch::Duplicate, *entry};
-    }
-    const bool first = unmatchedSeen_.insert(receiptId).second;
-    return {first ? ReceiptMatch::Unmatched : ReceiptMatch::UnmatchedAgain, -1};
+    if (result.Match != ReceiptMatch::Matched) return;
+    const auto submitted = idOfEntry_.find(result.Entry);
+    if (submitted == idOfEntry_.end()) return;
+    Remove(waiting_, submitted->second, result.Entry);
+    Add(receipted_, submitted->second, result.Entry);
+    idOfEntry_.erase(submitted);
+    --outstanding_;
 }
 
 }  // namespace sendrik

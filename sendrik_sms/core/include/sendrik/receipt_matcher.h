@@ -56,7 +56,12 @@ class TReceiptMatcher {
     void Expect(const std::string& messageId, std::int32_t entry);
     // A message whose receipt was written before (an earlier run's).
     void AlreadyReceipted(const std::string& messageId, std::int32_t entry);
+    // Peek and then Settle.
     ReceiptMatchResult Match(const std::string& receiptId);
+    // What the id names, changing nothing: a caller that must first write
+    // the receipt down settles it only once that has worked.
+    ReceiptMatchResult Peek(const std::string& receiptId) const;
+    void Settle(const std::string& receiptId, const ReceiptMatchResult& result);
     std::size_t Outstanding() const { return outstanding_; }
 
   private:
