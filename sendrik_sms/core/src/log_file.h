@@ -18,6 +18,8 @@ class LogFile {
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
+    const std::string& Path() const { return path_; }
+
     // Throws std::system_error (the platform's text, prefixed by the path).
     void Open();
     // Opens first when needed. A write that fails part way cuts the file back,

@@ -38,7 +38,8 @@ void SyncToDisk(std::FILE* file) {
 #endif
 }
 
-// "H index" or "A index result"; false for anything else (a torn line).
+// "H index", or "A index result" and after a blank the message id the SMSC
+// gave an accepted entry; false for anything else (a torn line).
 bool ApplyRecord(std::string_view line, JournalContents& contents) {
     if (line.size() < 3 || line[1] != ' ' || (line[0] != 'H' && line[0] != 'A')) return false;
     const char* from = line.data() + 2;
@@ -58,7 +59,11 @@ bool ApplyRecord(std::string_view line, JournalContents& contents) {
     std::int32_t result = 0;
     if (parsed.ptr == end || *parsed.ptr != ' ') return false;
     auto code = std::from_chars(parsed.ptr + 1, end, result);
-    if (code.ec != std::errc() || code.ptr != end) return false;
+    if (code.ec != std::errc()) return false;
+    if (code.ptr != end) {
+        if (*code.ptr != ' ' || code.ptr + 1 == end) return false;
+        contents.MessageIds[index] = std::string(code.ptr + 1, end);
+    }
     if (mark != EntryMark::Answered && result == 0) ++contents.Accepted;
     mark = EntryMark::Answered;
     return true;
@@ -113,9 +118,15 @@ void RunJournal::HandedOver(std::int32_t index) {
     pending_.append("H ").append(std::to_string(index)).push_back('\n');
 }
 
-void RunJournal::Answered(std::int32_t index, std::int16_t result) {
+void RunJournal::Answered(std::int32_t index, std::int16_t result, std::string_view messageId) {
     pending_.append("A ").append(std::to_string(index)).push_back(' ');
-    pending_.append(std::to_string(result)).push_back('\n');
+    pending_.append(std::to_string(result));
+    // An id is a C-octet string of the SMSC's choosing: one that would break
+    // the line is not kept (its receipt will then be unmatched).
+    if (!messageId.empty() && messageId.find_first_of("\r\n") == std::string_view::npos) {
+        pending_.append(" ").append(messageId);
+    }
+    pending_.push_back('\n');
 }
 
 void RunJournal::Flush() {

@@ -1,5 +1,7 @@
 #include "run_logs.h"
 
+#include <filesystem>
+
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
 
@@ -35,8 +37,11 @@ void RunLogs::OpenEnabled() {
          {std::pair{state_.SuccessLog, &success_}, std::pair{state_.FailureLog, &failure_},
           std::pair{state_.TotalLog, &total_}}) {
         if (enabled) {
+            std::error_code unknown;
+            const bool existed = std::filesystem::exists(log->Path(), unknown);
             log->Open();
             log->Close();
+            if (!existed) state_.CreatedLogs.Created(log->Path());
         }
     }
 }
@@ -45,6 +50,7 @@ void RunLogs::OpenEnabled() {
 void RunLogs::Write(bool enabled, LogFile& log, std::string_view text) {
     if (enabled && state_.LogType != 1) {
         log.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
+        state_.CreatedLogs.Written(log.Path());
     }
 }
 

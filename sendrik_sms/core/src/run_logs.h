@@ -24,7 +24,8 @@ class RunLogs {
     void FailureAlways(std::string_view text);
     void Total(std::string_view text);
     // Opens each enabled log for append, creating it, and closes it again:
-    // throws as a write would when one cannot be opened.
+    // throws as a write would when one cannot be opened. The logs it created
+    // go to the state's CreatedLogs.
     void OpenEnabled();
 
   private:

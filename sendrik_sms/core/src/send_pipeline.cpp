@@ -137,6 +137,7 @@ void SendPipeline::TakeAnswer(const SubmitAnswer& answer) {
         throw GatewayError("the SMS server answered a message twice or one never handed over");
     }
     results_[answer.Ticket] = answer.Result;
+    if (!answer.MessageId.empty()) messageIds_[answer.Ticket] = answer.MessageId;
     --outstanding_;
 }
 
@@ -184,7 +185,13 @@ void SendPipeline::LogOutcome(std::size_t position) {
         logs_.Total(text);
     }
     display_.SetSuccessPosition(state_.SuccessCount);
-    journal_.Answered(pending_[position], result);
+    const auto id = messageIds_.find(position);
+    if (id == messageIds_.end()) {
+        journal_.Answered(pending_[position], result);
+    } else {
+        journal_.Answered(pending_[position], result, id->second);
+        messageIds_.erase(id);
+    }
 }
 
 }  // namespace sendrik

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "run_logs.h"
@@ -58,6 +59,8 @@ class SendPipeline {
 
     std::vector<std::int32_t> pending_;
     std::vector<std::int32_t> results_;  // per position in pending_
+    // The message ids of the entries answered and not yet logged, by position.
+    std::unordered_map<std::size_t, std::string> messageIds_;
     std::int32_t finishedBefore_ = 0;
     std::size_t window_ = 1;
     std::size_t nextToLog_ = 0;

@@ -37,6 +37,19 @@ void WriteUncertainLog(const RunState& state, const SmsTable& table,
     }
 }
 
+// The end of a send run in any way (done, stopped by an error or a signal)
+// removes the logs its early check created without a line going to them.
+class UnwrittenLogsRemover {
+  public:
+    explicit UnwrittenLogsRemover(const RunState& state) : state_(state) {}
+    ~UnwrittenLogsRemover() { state_.CreatedLogs.RemoveUnwritten(); }
+    UnwrittenLogsRemover(const UnwrittenLogsRemover&) = delete;
+    UnwrittenLogsRemover& operator=(const UnwrittenLogsRemover&) = delete;
+
+  private:
+    const RunState& state_;
+};
+
 void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
     RunLogs(state).Total("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) + "회, 재전송 " +
@@ -105,6 +118,7 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
     }
     state.SendRunStarted = true;
     const ResumePlan plan = MakeResumePlan(state, table);
+    const UnwrittenLogsRemover removeUnwrittenAtEnd(state);
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {

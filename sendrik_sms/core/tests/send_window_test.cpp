@@ -155,6 +155,18 @@ TEST_F(SendWindowTest, lost_connection_logs_every_answer_that_came_and_journals_
                                                      Answered, HandedOver, NotHandedOver}));
 }
 
+TEST_F(SendWindowTest, journal_keeps_the_message_id_of_each_accepted_entry) {
+    Start cut(dir, {}, 4);
+    cut.gateway.givesMessageIds = true;
+    cut.gateway.answersBeforeFailure = 2;  // d accepted, e refused
+    EXPECT_THROW(cut.Send(), RunStoppedError);
+    const JournalContents journal =
+        RunJournal::Read(cut.Journal(), ListDigest(dir / "sms.txt"), Entries);
+    ASSERT_TRUE(journal.MatchesList);
+    EXPECT_EQ(journal.MessageIds, (std::unordered_map<std::int32_t, std::string>{{3, "id-0104"}}));
+    EXPECT_EQ(journal.Accepted, 1);
+}
+
 TEST_F(SendWindowTest, resume_sends_only_the_rest_and_lists_the_uncertain_once) {
     CutAfterTwoAnswers(dir);
     const Texts firstUncertain = {"전송된 문자열 : a 0101  02  " + Padded("first", 5),
@@ -278,6 +290,25 @@ TEST(RunJournalTest, torn_last_record_is_ignored) {
     EXPECT_EQ(contents.Accepted, 1);
     EXPECT_FALSE(RunJournal::Read(path, 43, 3).MatchesList);
     EXPECT_FALSE(RunJournal::Read(path, 42, 4).MatchesList);
+}
+
+// An id is the SMSC's text: blanks stay in it, a line end would break the
+// journal and is not kept.
+TEST(RunJournalTest, message_ids_are_read_back_whole) {
+    TempDir dir;
+    const std::string path = dir / "j";
+    {
+        RunJournal journal(path, 7, 4, false);
+        journal.Answered(0, 0, "0a1b2c");
+        journal.Answered(1, 0, "id with blanks");
+        journal.Answered(2, 0, "two\nlines");
+        journal.Answered(3, 0);
+        journal.Flush();
+    }
+    const JournalContents contents = RunJournal::Read(path, 7, 4);
+    EXPECT_EQ(contents.Accepted, 4);
+    EXPECT_EQ(contents.MessageIds, (std::unordered_map<std::int32_t, std::string>{
+                                       {0, "0a1b2c"}, {1, "id with blanks"}}));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ class WindowedGateway : public SmsGateway {
         EXPECT_LT(held_.size(), static_cast<std::size_t>(window_)) << "window overrun";
         sent.push_back({digits2, message, digits3});
         const auto result = resultFor.find(digits2);
-        held_.push_back({ticket, result == resultFor.end() ? std::int16_t{0} : result->second});
+        const std::int16_t code = result == resultFor.end() ? std::int16_t{0} : result->second;
+        held_.push_back({ticket, code, givesMessageIds && code == 0 ? "id-" + digits2 : ""});
         if (--stopSignalAfterSubmits == 0) std::raise(SIGTERM);
     }
     SubmitAnswer NextAnswer() override {
@@ -47,6 +48,8 @@ class WindowedGateway : public SmsGateway {
 
     std::map<std::string, std::int16_t> resultFor;
     bool answersComeTogether = false;
+    // Accepted answers carry the message id "id-" and the destination.
+    bool givesMessageIds = false;
     std::int64_t answersBeforeFailure = -1;
     // SIGTERM is raised once this many messages are handed over.
     std::int64_t stopSignalAfterSubmits = -1;

@@ -7,6 +7,8 @@
 
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/pdu_framer.h"
+#include "sendrik/gateway/receipt_parser.h"
+#include "sendrik/gateway/smpp_deliver_sm.h"
 
 using namespace sendrik::smpp;
 
@@ -22,6 +24,9 @@ void decodeBody(const Pdu& pdu) {
             break;
         case command::kSubmitSmResp:
             decodeSubmitSmResp(pdu.body);
+            break;
+        case command::kDeliverSm:
+            sendrik::gateway::receiptOf(decodeDeliverSm(pdu.body));
             break;
         default: {
             SubmitSm submit = decodeSubmitSm(pdu.body);

@@ -76,4 +76,14 @@ std::string OctetReader::cString(std::size_t maxWithNul, const char* field) {
     return text;
 }
 
+std::vector<Tlv> readTlvs(OctetReader& in) {
+    std::vector<Tlv> tlvs;
+    while (!in.atEnd()) {
+        std::uint16_t tag = in.u16("a parameter tag");
+        std::uint16_t length = in.u16("a parameter length");
+        tlvs.push_back({tag, in.octets(length, "a parameter value")});
+    }
+    return tlvs;
+}
+
 }  // namespace sendrik::smpp

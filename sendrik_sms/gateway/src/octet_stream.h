@@ -48,4 +48,13 @@ class OctetReader {
     std::size_t position_ = 0;
 };
 
+// One optional parameter of a PDU body.
+struct Tlv {
+    std::uint16_t tag;
+    std::vector<std::uint8_t> value;
+};
+
+// Optional parameters: tag, length, value, until the body ends.
+std::vector<Tlv> readTlvs(OctetReader& in);
+
 }  // namespace sendrik::smpp

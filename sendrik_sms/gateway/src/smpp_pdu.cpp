@@ -14,22 +14,6 @@ constexpr std::size_t kAddressRangeMax = 41;
 constexpr std::size_t kShortMessageMax = 254;
 constexpr std::uint16_t kTagMessagePayload = 0x0424;
 
-struct Tlv {
-    std::uint16_t tag;
-    std::vector<std::uint8_t> value;
-};
-
-// Optional parameters: tag, length, value, until the body ends.
-std::vector<Tlv> readTlvs(OctetReader& in) {
-    std::vector<Tlv> tlvs;
-    while (!in.atEnd()) {
-        std::uint16_t tag = in.u16("a parameter tag");
-        std::uint16_t length = in.u16("a parameter length");
-        tlvs.push_back({tag, in.octets(length, "a parameter value")});
-    }
-    return tlvs;
-}
-
 void requireEnd(const OctetReader& in, const char* pdu) {
     if (!in.atEnd()) {
         throw PduError(std::string("unexpected octets after the body of ") + pdu);

@@ -30,7 +30,7 @@ void SubmitWindow::submit(std::uint64_t ticket, const SubmitSm& submit) {
 }
 
 void SubmitWindow::answer(std::uint64_t ticket, std::int16_t result) {
-    answers_.push_back({ticket, result});
+    answers_.push_back({ticket, result, {}});
 }
 
 bool SubmitWindow::answerWaiting() {
@@ -108,9 +108,10 @@ void SubmitWindow::handle(const Pdu& response) {
                            " (sequence " + std::to_string(response.sequenceNumber) +
                            ") that answers no outstanding submit_sm");
     }
+    std::string messageId;
     if (response.commandId == command::kSubmitSmResp) {
         try {
-            decodeSubmitSmResp(response.body);
+            messageId = decodeSubmitSmResp(response.body).messageId;
         } catch (const PduError& error) {
             throw GatewayError(std::string("protocol error from the SMS server: ") + error.what());
         }
@@ -127,7 +128,8 @@ void SubmitWindow::handle(const Pdu& response) {
         return;
     }
     if (answered == status::kOk) backoff_.accepted(now);
-    answers_.push_back({message.ticket, resultCode(answered)});
+    if (answered != status::kOk) messageId.clear();
+    answers_.push_back({message.ticket, resultCode(answered), std::move(messageId)});
 }
 
 }  // namespace sendrik::gateway

@@ -120,6 +120,22 @@ TEST_F(SubmitWindowScript, answers_out_of_order_are_matched_by_sequence_number) 
     EXPECT_EQ(submitsSent(sent), (std::vector<std::uint32_t>{1, 2, 3}));
 }
 
+// A receipt names its message by the id of the submit_sm_resp; a refusal
+// names no message.
+TEST_F(SubmitWindowScript, accepted_answer_carries_the_smscs_message_id) {
+    SubmitWindow& window =
+        start({arrives({command::kSubmitSmResp, 0, 1, encodeBody(SubmitSmResp{"3e8a"})}),
+               arrives({command::kSubmitSmResp, 0x45, 2, encodeBody(SubmitSmResp{"0"})})},
+              {2, 0, 5});
+    window.submit(10, message("0101"));
+    window.submit(11, message("0102"));
+    const auto accepted = window.next();
+    const auto refused = window.next();
+    EXPECT_EQ(accepted.MessageId, "3e8a");
+    EXPECT_EQ(refused.Result, 0x45);
+    EXPECT_EQ(refused.MessageId, "");
+}
+
 TEST_F(SubmitWindowScript, no_more_than_the_window_is_outstanding) {
     SubmitWindow& window = start({answer(1, 0), answer(2, 0), answer(3, 0)}, {2, 0, 5});
     for (std::uint64_t ticket = 0; ticket < 3; ++ticket) window.submit(ticket, message("0101"));

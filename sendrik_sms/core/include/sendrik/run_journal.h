@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sendrik {
@@ -24,6 +26,9 @@ struct JournalContents {
     bool MatchesList = false;
     std::vector<EntryMark> Marks;  // one per entry when it matches
     std::int32_t Accepted = 0;     // answered with 0
+    // The SMSC's message id of each accepted entry that had one, by index:
+    // what its receipt will name, even after the run has ended.
+    std::unordered_map<std::int32_t, std::string> MessageIds;
 };
 
 // A fingerprint of the list file's bytes (FNV-1a, 64 bits) that ties a
@@ -59,7 +64,8 @@ class RunJournal {
     RunJournal& operator=(const RunJournal&) = delete;
 
     void HandedOver(std::int32_t index);
-    void Answered(std::int32_t index, std::int16_t result);
+    // messageId: the SMSC's id of an accepted message, kept for its receipt.
+    void Answered(std::int32_t index, std::int16_t result, std::string_view messageId = {});
     // Writes the buffered records; their messages may leave once it returns.
     void Flush();
     // Every entry is answered: the journal is no longer needed and is removed.

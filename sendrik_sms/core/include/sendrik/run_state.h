@@ -5,6 +5,7 @@
 
 #include "sendrik/code_page.h"
 #include "sendrik/run_lock.h"
+#include "sendrik/unwritten_logs.h"
 
 namespace sendrik {
 
@@ -47,6 +48,9 @@ struct RunState {
     // Held from the show step to exit, so that no other run sends this list
     // meanwhile.
     RunLock ListLock;
+    // The logs the send run's early check created and nothing was written to
+    // yet; lines are logged through a const state, hence mutable.
+    mutable UnwrittenLogs CreatedLogs;
 
     // Messages the server accepted in this run.
     std::int32_t SuccessCount = 0;

@@ -19,6 +19,9 @@ class GatewayError : public std::runtime_error {
 struct SubmitAnswer {
     std::uint64_t Ticket = 0;
     std::int16_t Result = 0;  // as SendSMS returns it
+    // The SMSC's id of an accepted message, by which its receipt names it;
+    // empty when the server gave none.
+    std::string MessageId;
 };
 
 // How often the server asked the sender to slow down ("throttled", "message
@@ -32,7 +35,9 @@ struct ThrottleCounts {
 // and NextAnswer hands the answers back in the same order.
 class ImmediateAnswers {
   public:
-    void Add(std::uint64_t ticket, std::int16_t result) { answered_.push_back({ticket, result}); }
+    void Add(std::uint64_t ticket, std::int16_t result) {
+        answered_.push_back({ticket, result, {}});
+    }
     // Throws GatewayError when nothing waits.
     SubmitAnswer Next() {
         if (answered_.empty()) throw GatewayError("no message waits for an answer");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log_file.h"
+#include "sendrik/delivery_receipt.h"
+#include "sendrik/run_state.h"
+
+namespace sendrik {
+
+// "<list>.DELIVERY.Log" in the log folder.
+std::string DeliveryLogName(const RunState& state);
+
+// The delivery log of a list: one line per receipt that told something new,
+// written as the other logs are (the stamp form of "Log Type", CR LF, each
+// line whole in its file when the call returns). A line holds the entry
+// number, the name, the destination, the message id, the final state, the
+// error code and the done date, two spaces apart; a field the receipt lacks
+// reads "-". A receipt for no message of the list has "-" for the first three.
+class TDeliveryLog {
+  public:
+    explicit TDeliveryLog(const RunState& state);
+
+    void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
+                 const TDeliveryReceipt& receipt);
+    void Unmatched(const TDeliveryReceipt& receipt);
+
+  private:
+    void Write(std::string_view entry, std::string_view name, std::string_view destination,
+               const TDeliveryReceipt& receipt);
+
+    const RunState& state_;
+    LogFile log_;
+};
+
+}  // namespace sendrik

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "delivery_log.h"
+#include "sendrik/delivery_receipt.h"
+#include "sendrik/receipt_matcher.h"
+#include "sendrik/run_state.h"
+#include "sendrik/sms_table.h"
+
+namespace sendrik {
+
+// Where the receipts of a list stand.
+struct TDeliveryCounts {
+    std::int64_t Delivered = 0;
+    // Every other final state: undeliverable, expired, rejected, deleted,
+    // unknown.
+    std::int64_t NotDelivered = 0;
+    std::int64_t Outstanding = 0;
+    std::int64_t Unmatched = 0;
+};
+
+// Takes the receipts of a list's accepted messages: each final receipt that
+// tells something new is written to the delivery log before Take returns,
+// so that the caller may then acknowledge it to the SMSC and the SMSC
+// redelivers whatever was not kept. A duplicate writes nothing; an id of no
+// message of the list is written once, as unmatched; an intermediate state
+// (ENROUTE, ACCEPTD) writes nothing and leaves its message outstanding.
+class TReceiptBook {
+  public:
+    TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form);
+
+    // The accepted submit of entry `index` (0-based) under this id.
+    void Expect(const std::string& messageId, std::int32_t index);
+    // A receipt for it was written by an earlier run.
+    void AlreadyReceipted(const std::string& messageId, std::int32_t index);
+    // Throws as a log write does; the receipt then counts as not taken.
+    void Take(const TDeliveryReceipt& receipt);
+    TDeliveryCounts Counts() const;
+
+  private:
+    const SmsTable& table_;
+    TReceiptMatcher matcher_;
+    TDeliveryLog log_;
+    TDeliveryCounts counts_;
+};
+
+}  // namespace sendrik

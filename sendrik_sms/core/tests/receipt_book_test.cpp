@@ -1,0 +1,92 @@
+#include "receipt_book.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "test_files.h"
+#include "test_support/temp_dir.h"
+
+namespace sendrik {
+namespace {
+
+using test_support::TempDir;
+using testing::LogTexts;
+using Texts = std::vector<std::string>;
+
+RunState StateIn(const std::string& folder) {
+    RunState state;
+    state.LogFolderPath = folder;
+    state.ListFileName = "sms.txt";
+    return state;
+}
+
+// Three accepted entries of a small table, answered with ids 1a, 1b, 1c.
+class ReceiptBookTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        table.Clear();
+        table.Add({"kim", "0101", "02", "a"});
+        table.Add({"lee", "0102", "02", "b"});
+        table.Add({"park", "0103", "02", "c"});
+        for (TReceiptBook* each : {&book, &bookInMissingFolder}) {
+            each->Expect("1a", 0);
+            each->Expect("1b", 1);
+            each->Expect("1c", 2);
+        }
+    }
+    Texts Log() const { return LogTexts((dir / "sms.txt.DELIVERY.Log").string()); }
+
+    TempDir dir;
+    RunState state = StateIn(dir.path().string());
+    RunState missingFolder = StateIn((dir / "gone").string());
+    SmsTable& table = SMSTable;
+    TReceiptBook book{state, table, ReceiptIdForm::Same};
+    TReceiptBook bookInMissingFolder{missingFolder, table, ReceiptIdForm::Same};
+};
+
+TEST_F(ReceiptBookTest, each_final_receipt_is_written_once_and_counted) {
+    book.Take({"1b", "UNDELIV", "012", "2612161540"});
+    book.Take({"1a", "DELIVRD", "000", "2612161531"});
+    book.Take({"1a", "DELIVRD", "000", "2612161531"});  // the SMSC sent it twice
+    EXPECT_EQ(Log(), (Texts{"2  lee  0102  1b  UNDELIV  012  2612161540",
+                            "1  kim  0101  1a  DELIVRD  000  2612161531"}));
+    const TDeliveryCounts counts = book.Counts();
+    EXPECT_EQ(counts.Delivered, 1);
+    EXPECT_EQ(counts.NotDelivered, 1);
+    EXPECT_EQ(counts.Outstanding, 1);
+    EXPECT_EQ(counts.Unmatched, 0);
+}
+
+TEST_F(ReceiptBookTest, intermediate_state_leaves_the_message_outstanding) {
+    book.Take({"1c", "ENROUTE", "", ""});
+    book.Take({"1c", "ACCEPTD", "", ""});
+    EXPECT_FALSE(std::filesystem::exists(dir / "sms.txt.DELIVERY.Log"));
+    EXPECT_EQ(book.Counts().Outstanding, 3);
+    book.Take({"1c", "EXPIRED", "", ""});
+    EXPECT_EQ(book.Counts().Outstanding, 2);
+}
+
+TEST_F(ReceiptBookTest, unknown_id_is_written_once_as_unmatched) {
+    book.Take({"ff", "DELIVRD", "000", "2612161531"});
+    book.Take({"ff", "DELIVRD", "000", "2612161531"});
+    EXPECT_EQ(Log(), (Texts{"-  -  -  ff  DELIVRD  000  2612161531"}));
+    EXPECT_EQ(book.Counts().Unmatched, 1);
+}
+
+// The SMSC redelivers a receipt it had no answer for: the second try is
+// written when the first could not be.
+TEST_F(ReceiptBookTest, receipt_that_could_not_be_written_is_taken_when_it_comes_again) {
+    EXPECT_THROW(bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531"}),
+                 std::system_error);
+    EXPECT_EQ(bookInMissingFolder.Counts().Outstanding, 3);
+    std::filesystem::create_directory(dir / "gone");
+    bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531"});
+    EXPECT_EQ(bookInMissingFolder.Counts().Delivered, 1);
+    EXPECT_EQ(LogTexts((dir / "gone/sms.txt.DELIVERY.Log").string()),
+              (Texts{"1  kim  0101  1a  DELIVRD  000  2612161531"}));
+}
+
+}  // namespace
+}  // namespace sendrik

@@ -1,0 +1,137 @@
+#include "sendrik/receipt_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "case_names.h"
+
+namespace sendrik {
+namespace {
+
+using Submits = std::vector<std::pair<std::string, std::int32_t>>;
+
+struct MatchCase {
+    const char* name;
+    ReceiptIdForm form;
+    Submits accepted;
+    std::string receiptId;
+    ReceiptMatch match;
+    std::int32_t entry;
+};
+
+class ReceiptMatcherTest : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(ReceiptMatcherTest, finds_the_entry_the_receipt_names) {
+    const MatchCase& row = GetParam();
+    TReceiptMatcher matcher(row.form);
+    for (const auto& [id, entry] : row.accepted) matcher.Expect(id, entry);
+    const ReceiptMatchResult result = matcher.Match(row.receiptId);
+    EXPECT_EQ(result.Match, row.match);
+    EXPECT_EQ(result.Entry, row.entry);
+    const std::size_t left = row.accepted.size() - (row.match == ReceiptMatch::Matched ? 1 : 0);
+    EXPECT_EQ(matcher.Outstanding(), left);
+}
+
+constexpr auto kAuto = ReceiptIdForm::Auto;
+constexpr auto kSame = ReceiptIdForm::Same;
+constexpr auto kHexToDecimal = ReceiptIdForm::HexToDecimal;
+constexpr auto kDecimalToHex = ReceiptIdForm::DecimalToHex;
+constexpr auto kMatched = ReceiptMatch::Matched;
+constexpr auto kUnmatched = ReceiptMatch::Unmatched;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReceiptMatcherTest,
+    ::testing::Values(
+        MatchCase{"same_id", kSame, {{"a1b2", 0}, {"c3d4", 1}}, "c3d4", kMatched, 1},
+        MatchCase{"same_does_not_convert", kSame, {{"ff", 0}}, "255", kUnmatched, -1},
+        MatchCase{
+            "hex_answer_decimal_receipt", kHexToDecimal, {{"1F", 0}, {"20", 1}}, "32", kMatched, 1},
+        MatchCase{
+            "hex_answer_with_leading_zeros", kHexToDecimal, {{"0000001f", 4}}, "31", kMatched, 4},
+        MatchCase{"hex_to_decimal_takes_no_hex_receipt",
+                  kHexToDecimal,
+                  {{"1f", 0}},
+                  "1f",
+                  kUnmatched,
+                  -1},
+        MatchCase{"decimal_answer_hex_receipt", kDecimalToHex, {{"255", 2}}, "FF", kMatched, 2},
+        MatchCase{"auto_same_form", kAuto, {{"msg-7", 3}}, "msg-7", kMatched, 3},
+        MatchCase{"auto_decimal_receipt_of_hex_answer", kAuto, {{"3e8a", 0}}, "16010", kMatched, 0},
+        MatchCase{"auto_hex_receipt_of_decimal_answer", kAuto, {{"16010", 5}}, "3E8A", kMatched, 5},
+        MatchCase{"auto_prefers_the_id_as_it_is", kAuto, {{"16", 0}, {"10", 1}}, "10", kMatched, 1},
+        MatchCase{"auto_two_other_forms_fit_two_messages",
+                  kAuto,
+                  {{"10", 0}, {"22", 1}},
+                  "16",
+                  kUnmatched,
+                  -1},
+        MatchCase{"unknown_id", kAuto, {{"1", 0}}, "999999", kUnmatched, -1},
+        MatchCase{"number_beyond_64_bits",
+                  kAuto,
+                  {{"1", 0}},
+                  "123456789012345678901234567890",
+                  kUnmatched,
+                  -1}),
+    CaseName());
+
+TEST(ReceiptMatcher, second_receipt_for_a_message_is_a_duplicate) {
+    TReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
+    matcher.Expect("a", 7);
+    EXPECT_EQ(matcher.Match("10").Match, ReceiptMatch::Matched);
+    const ReceiptMatchResult again = matcher.Match("10");
+    EXPECT_EQ(again.Match, ReceiptMatch::Duplicate);
+    EXPECT_EQ(again.Entry, 7);
+    EXPECT_EQ(matcher.Outstanding(), 0u);
+}
+
+TEST(ReceiptMatcher, unknown_id_is_unmatched_once) {
+    TReceiptMatcher matcher(ReceiptIdForm::Same);
+    EXPECT_EQ(matcher.Match("x").Match, ReceiptMatch::Unmatched);
+    EXPECT_EQ(matcher.Match("x").Match, ReceiptMatch::UnmatchedAgain);
+    EXPECT_EQ(matcher.Match("y").Match, ReceiptMatch::Unmatched);
+}
+
+TEST(ReceiptMatcher, receipt_written_by_an_earlier_run_is_a_duplicate) {
+    TReceiptMatcher matcher(ReceiptIdForm::Same);
+    matcher.AlreadyReceipted("42", 3);
+    matcher.Expect("43", 4);
+    EXPECT_EQ(matcher.Match("42").Match, ReceiptMatch::Duplicate);
+    EXPECT_EQ(matcher.Outstanding(), 1u);
+}
+
+// "10" and "010" share a decimal value; matching one keeps the other findable.
+TEST(ReceiptMatcher, matching_one_id_leaves_another_of_the_same_value) {
+    TReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
+    matcher.Expect("10", 0);
+    matcher.Expect("010", 1);
+    const ReceiptMatchResult first = matcher.Match("16");
+    ASSERT_EQ(first.Match, ReceiptMatch::Matched);
+    EXPECT_EQ(matcher.Outstanding(), 1u);
+}
+
+struct NameCase {
+    const char* name;
+    const char* text;
+    std::optional<ReceiptIdForm> form;
+};
+
+class ReceiptIdFormNamedTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReceiptIdFormNamedTest, reads_the_setting) {
+    EXPECT_EQ(ReceiptIdFormNamed(GetParam().text), GetParam().form);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReceiptIdFormNamedTest,
+    ::testing::Values(NameCase{"auto", "auto", kAuto}, NameCase{"same", "same", kSame},
+                      NameCase{"hex_to_decimal", "hex-to-decimal", kHexToDecimal},
+                      NameCase{"decimal_to_hex", "decimal-to-hex", kDecimalToHex},
+                      NameCase{"upper_case", "AUTO", std::nullopt},
+                      NameCase{"underscores", "hex_to_decimal", std::nullopt}),
+    CaseName());
+
+}  // namespace
+}  // namespace sendrik

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sendrik/gateway/smpp_pdu.h"
+
+// deliver_sm, by which an SMSC hands an ESME a delivery receipt or a
+// message from a handset, and the binds that let it do so.
+namespace sendrik::smpp {
+
+namespace command {
+constexpr std::uint32_t kBindReceiver = 0x00000001;
+constexpr std::uint32_t kBindReceiverResp = 0x80000001;
+constexpr std::uint32_t kBindTransceiver = 0x00000009;
+constexpr std::uint32_t kBindTransceiverResp = 0x80000009;
+constexpr std::uint32_t kDeliverSm = 0x00000005;
+constexpr std::uint32_t kDeliverSmResp = 0x80000005;
+}  // namespace command
+
+namespace esm_class {
+// Bits 5..2 give the message type (SMPP 3.4 section 5.2.12); 0001 is an
+// SMSC delivery receipt.
+constexpr std::uint8_t kMessageTypeMask = 0x3C;
+constexpr std::uint8_t kDeliveryReceipt = 0x04;
+}  // namespace esm_class
+
+// message_state values (SMPP 3.4 section 5.2.28).
+namespace message_state {
+constexpr std::uint8_t kEnroute = 1;
+constexpr std::uint8_t kDelivered = 2;
+constexpr std::uint8_t kExpired = 3;
+constexpr std::uint8_t kDeleted = 4;
+constexpr std::uint8_t kUndeliverable = 5;
+constexpr std::uint8_t kAccepted = 6;
+constexpr std::uint8_t kUnknown = 7;
+constexpr std::uint8_t kRejected = 8;
+}  // namespace message_state
+
+// The body has the layout of submit_sm; the optional parameters a receipt
+// may carry are kept apart.
+struct DeliverSm {
+    std::string serviceType;
+    std::uint8_t sourceAddrTon = 0;
+    std::uint8_t sourceAddrNpi = 0;
+    std::string sourceAddr;
+    std::uint8_t destAddrTon = 0;
+    std::uint8_t destAddrNpi = 0;
+    std::string destinationAddr;
+    std::uint8_t esmClass = 0;
+    std::uint8_t protocolId = 0;
+    std::uint8_t priorityFlag = 0;
+    std::uint8_t registeredDelivery = 0;
+    std::uint8_t dataCoding = 0;
+    std::vector<std::uint8_t> shortMessage;
+    std::optional<std::vector<std::uint8_t>> messagePayload;
+    std::optional<std::string> receiptedMessageId;
+    std::optional<std::uint8_t> messageState;
+    bool operator==(const DeliverSm&) const = default;
+
+    bool isDeliveryReceipt() const {
+        return (esmClass & esm_class::kMessageTypeMask) == esm_class::kDeliveryReceipt;
+    }
+    // The text octets, wherever they were carried.
+    const std::vector<std::uint8_t>& messageOctets() const;
+};
+
+std::vector<std::uint8_t> encodeBody(const DeliverSm& deliver);
+DeliverSm decodeDeliverSm(std::span<const std::uint8_t> body);
+// deliver_sm_resp carries only an unused, empty message_id.
+std::vector<std::uint8_t> deliverSmRespBody();
+
+}  // namespace sendrik::smpp
