@@ -20,19 +20,18 @@ std::vector<char*> pointers(const std::vector<std::string>& texts) {
     return result;
 }
 
-[[noreturn]] void execOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                                 const std::filesystem::path& folder,
-                                 const std::vector<std::string>& environment, int terminal) {
-    if (chdir(folder.c_str()) != 0) {
+// Only system calls after the fork: the test process may have threads, one of them holding the
+// allocator's lock.
+[[noreturn]] void execOnTerminal(const char* folder, char* const* argv, char* const* environment,
+                                 int terminal) {
+    if (chdir(folder) != 0) {
         _exit(126);
     }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
     dup2(terminal, 2);
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    execve(program.c_str(), pointers(argv).data(), pointers(environment).data());
+    execve(argv[0], argv, environment);
     _exit(127);
 }
 
@@ -68,10 +67,14 @@ TerminalRun runWithStderrOnTerminal(const std::string& program,
     if (openpty(&master, &terminal, nullptr, &raw, nullptr) != 0) {
         return run;
     }
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::vector<char*> argvPointers = pointers(argv);
+    const std::vector<char*> environmentPointers = pointers(environment);
     const pid_t pid = fork();
     if (pid == 0) {
         close(master);
-        execOnTerminal(program, arguments, folder, environment, terminal);
+        execOnTerminal(folder.c_str(), argvPointers.data(), environmentPointers.data(), terminal);
     }
     close(terminal);
     const bool closed =
