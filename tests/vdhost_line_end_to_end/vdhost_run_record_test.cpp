@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "ht_emulator_process.h"
 #include "test_support/temp_dir.h"
+#include "test_support/terminal_program.h"
 
 namespace {
 
@@ -62,10 +64,10 @@ class vdhost_run_record : public ::testing::Test {
     }
 
     // Starts vdhost AUTO in host/ on the line; a run stopped from outside gets SIGTERM once
-    // stopWhen stands in what the emulator said.
+    // stopWhen holds.
     HostRun run(const std::string& device,
                 const std::vector<std::pair<QString, QString>>& variables,
-                HtEmulator* emulator = nullptr, const std::string& stopWhen = {}) {
+                HtEmulator* emulator = nullptr, const std::function<bool()>& stopWhen = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "VDHOST_LOG"}) {
             environment.remove(QString::fromLatin1(name));
@@ -81,10 +83,9 @@ class vdhost_run_record : public ::testing::Test {
         vdhost.setWorkingDirectory(QString::fromStdString((dir / "host").string()));
         vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
         EXPECT_TRUE(vdhost.waitForStarted());
-        if (emulator != nullptr && !stopWhen.empty()) {
+        if (emulator != nullptr && stopWhen) {
             QDeadlineTimer limit(runLimitMs);
-            while (emulator->output().find(stopWhen) == std::string::npos &&
-                   vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
+            while (!stopWhen() && vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
                    emulator->readMore()) {
             }
             vdhost.terminate();
@@ -122,7 +123,11 @@ TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 
-    const HostRun result = run(device, {}, &emulator, "box 4 HT0004 send: failed");
+    // Once the failed job is recorded, the last HT's transfer is under way or about to start: the
+    // stop ends it. (The emulator says its side of a job has ended before the host has.)
+    const HostRun result = run(device, {}, &emulator, [this] {
+        return readFile(dir / "host/VDHOST.LOG").find("job: HT0004") != std::string::npos;
+    });
     EXPECT_EQ(emulator.stop(), 0);
     EXPECT_EQ(result.exitCode, 4) << result.err << emulator.output();
     EXPECT_EQ(result.err, "");
@@ -170,6 +175,33 @@ TEST_F(vdhost_run_record, failure_box_and_its_run_end_are_recorded) {
     EXPECT_TRUE(texts[0].starts_with("run start: COM0, 19200 bit/s")) << texts[0];
     EXPECT_EQ(texts[1], "box shown: Open error / COM0");
     EXPECT_EQ(texts[2], "run end: the line could not be opened, exit code 2");
+}
+
+TEST_F(vdhost_run_record, auto_run_watched_on_a_terminal_shows_the_same_lines_there) {
+    settings(1);
+    std::vector<std::string> environment;
+    for (const QString& variable : QProcessEnvironment::systemEnvironment().toStringList()) {
+        if (!variable.startsWith(QStringLiteral("DISPLAY=")) &&
+            !variable.startsWith(QStringLiteral("WAYLAND_DISPLAY=")) &&
+            !variable.startsWith(QStringLiteral("VDHOST_LOG="))) {
+            environment.push_back(variable.toStdString());
+        }
+    }
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("VDHOST_TLKDRV=" RECORDING_TLKDRV);
+    environment.push_back("TLKDRV_PORT0=" + (dir / "no_such_line").string());
+
+    const test_support::TerminalRun run =
+        test_support::runWithStderrOnTerminal(VDHOST_PROGRAM, {"AUTO"}, dir / "host", environment,
+                                              std::chrono::seconds(runLimitMs / 1000));
+    EXPECT_EQ(run.exitCode, 2) << run.terminal;
+    const std::string record = readFile(dir / "host/VDHOST.LOG");
+    ASSERT_EQ(recordTexts(record).size(), 3U) << record;
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(run.terminal.find(line + "\n"), std::string::npos) << line << " not in\n"
+                                                                     << run.terminal;
+    }
 }
 
 struct UnwritableCase {
