@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SendrikSMS: a list of Korean messages sent through our SMSC simulator in one
 # unattended run (without a display the window is drawn off screen); then a
-# larger list sent with a window of submits to an SMSC that answers late.
+# larger list sent with a window of submits to an SMSC that answers late, and
+# its progress line as a terminal or a scheduler's log shows it.
 set -euo pipefail
 root=$1
 build=$2
@@ -51,3 +52,11 @@ for window in 1 32; do
     'BEGIN { printf "window %3d: 1,000 messages in %.1f s (%.0f/s)\n", w, e - s, 1000 / (e - s) }'
 done
 echo "-- success log lines: $(wc -l <"$work/LOG/big.txt.SUCCESS.Log") (the same logs as with window 1)"
+
+echo
+echo "== SendrikSMS progress: the same list with --progress, standard error into a file"
+echo "-- (on a terminal the line is redrawn in place; elsewhere nothing is written without --progress)"
+rm -rf "$work/LOG"
+(cd "$work" && "$build/sendrik_sms/app/SendrikSMS" --progress 127.0.0.1 "$smsc_port" big.txt \
+  2>"$work/progress.txt") || true
+cat "$work/progress.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vdhost: one unattended run (AUTO, drawn off screen without a display) with our line library
 # against the HT emulator on a pseudo-terminal pair: the HT in box 1 sends its files to the host,
-# the HT in box 2 receives the host's files, then the HT in box 1 asks the host to end the run.
+# the HT in box 2 receives the host's files, then the HT in box 1 asks the host to end the run; the
+# run record VDHOST.LOG tells what happened.
 set -euo pipefail
 root=$1
 build=$2
@@ -63,3 +64,5 @@ echo "-- received from HT0001 into host/recv"
 show "$work/ht1" "$work/host/recv"
 echo "-- sent from host/send to HT0002"
 show "$work/host/send" "$work/ht2"
+echo "-- the run record (host/VDHOST.LOG)"
+cat "$work/host/VDHOST.LOG"

@@ -14,7 +14,8 @@ std::string VersionText() {
 }
 
 std::string UsageText() {
-    return "Usage: SendrikSMS [--resume | --resend-uncertain] [SERVER PORT [LISTFILE]]\n"
+    return "Usage: SendrikSMS [--resume | --resend-uncertain] [--progress | --quiet]\n"
+           "                  [SERVER PORT [LISTFILE]]\n"
            "       SendrikSMS --help | --version\n"
            "\n"
            "Sends every message of the list file (default sms.txt in the current folder)\n"
@@ -28,6 +29,11 @@ std::string UsageText() {
            "only what it did not finish; messages it handed over without an answer are\n"
            "listed in LISTFILE.UNCERTAIN.Log instead of being sent again, unless\n"
            "--resend-uncertain is given.\n"
+           "\n"
+           "When standard error is a terminal, one line there shows the messages sent of\n"
+           "the total, the failures, the rate and the time left, and a last line the\n"
+           "counts and the run's time. --progress also writes it where standard error is\n"
+           "no terminal, as one line every 10 seconds; --quiet turns it off.\n"
            "\n"
            "Exit codes:\n" +
            ExitCodeTable();

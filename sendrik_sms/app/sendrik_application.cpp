@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "app_support/headless.h"
+#include "app_support/terminal.h"
 #include "exit_code.h"
 #include "main_form.h"
 #include "program_info.h"
+#include "progress_line_hookup.h"
 #include "qt_message_boxes.h"
 #include "sender_program.h"
 #include "sendrik/command_line.h"
@@ -28,7 +30,8 @@ std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
 }  // namespace
 
 int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& prepareWindow) {
-    const std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
+    std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
+    const ProgressRequest progressRequest = TakeProgressOptions(arguments);
     if (const auto info = InfoRequested(arguments)) {
         std::cout << *info;
         return 0;
@@ -58,9 +61,14 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
     // The gateway outlives the window and releases its session at exit.
     TSend SMSGate;
     RunState state;
-    TSenderProgram program(state, SMSTable, SMSGate, *boxes, workingDirectory.string(), arguments);
+    ProgressLine progress(std::cerr,
+                          ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
+    ProgressLineBoxes progressBoxes(*boxes, progress);
+    TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
+                           arguments);
+    ProgressLineEvents events(program, progress);
     {
-        TMainForm MainForm(program);
+        TMainForm MainForm(events);
         if (prepareWindow) prepareWindow(MainForm);
         MainForm.show();
         QApplication::exec();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ht_emulator_process.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -22,6 +23,11 @@ namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
 using ::testing::HasSubstr;
+using vdhost_e2e::countOf;
+using vdhost_e2e::data;
+using vdhost_e2e::hostPcIni;
+using vdhost_e2e::Ht;
+using vdhost_e2e::HtEmulator;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -30,28 +36,8 @@ using Files = std::map<std::string, std::string>;
 const std::vector<std::string> watchedFolders = {"host/app",  "host/recv", "host/send",
                                                  "host/TEMP", "ht1",       "ht2"};
 
-// Generous waits for a loaded machine; they bound a hang, they time nothing.
+// A generous wait for a loaded machine; it bounds a hang, it times nothing.
 constexpr int runLimitMs = 240000;
-constexpr int stopLimitMs = 60000;
-
-// Bytes of every value, in an order that differs by seed, so a shifted or repeated block shows.
-std::string data(std::size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761U + 1U;
-    for (char& byte : bytes) {
-        state = state * 1103515245U + 12345U;
-        byte = static_cast<char>(state >> 16U);
-    }
-    return bytes;
-}
-
-struct Ht {
-    int box;
-    std::string id;
-    std::string job;  // send, receive, install, end (the emulator's words)
-    std::string folder;
-    std::string fault;  // the emulator's fault, empty for none
-};
 
 // How the run is ended once the HTs are served.
 enum class Stop { endRequest, sigterm };
@@ -74,16 +60,6 @@ void PrintTo(const Scenario& scenario, std::ostream* out) {
     *out << scenario.name;
 }
 
-std::string hostPcIni(const fs::path& host, int boxes, int retries, bool append) {
-    // 19200 bit/s 8N1 on COM0; line values: answers within 3 s (every polled box is present, so
-    // this costs nothing but keeps a slow answer from passing for an empty box), blocks within 2 s.
-    char line1[40];
-    std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001030002000%02d", boxes, retries);
-    return std::string(line1) + "\r\n" + (host / "app").string() + "\r\n" +
-           (host / "recv").string() + "\r\n" + (host / "send").string() + "\r\nALL\r\n" +
-           "HOSTPCID.INF\r\n" + (append ? "APPEND" : "") + "\r\n";
-}
-
 Files filesUnder(const fs::path& root) {
     Files found;
     for (const std::string& folder : watchedFolders) {
@@ -98,73 +74,6 @@ Files filesUnder(const fs::path& root) {
     }
     return found;
 }
-
-int countOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-class HtEmulator {
-  public:
-    HtEmulator(const fs::path& root, const std::vector<Ht>& hts) {
-        QStringList arguments = {QStringLiteral("--speed"), QStringLiteral("19200"),
-                                 QStringLiteral("--unpaced")};
-        for (const Ht& ht : hts) {
-            std::string spec = std::to_string(ht.box) + ":" + ht.id + ":" + ht.job + ":" +
-                               (root / ht.folder).string();
-            if (!ht.fault.empty()) {
-                spec += ":" + ht.fault;
-            }
-            arguments << QStringLiteral("--ht") << QString::fromStdString(spec);
-        }
-        process_.start(QStringLiteral(HT_EMULATOR), arguments);
-    }
-    ~HtEmulator() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    HtEmulator(const HtEmulator&) = delete;
-    HtEmulator& operator=(const HtEmulator&) = delete;
-
-    // The device end of its pseudo-terminal pair, from its first line; empty if it never said.
-    std::string device() {
-        const std::string prefix = "ht_emulator: line ";
-        while (output_.find('\n') == std::string::npos && readMore()) {
-        }
-        if (output_.rfind(prefix, 0) != 0) {
-            return {};
-        }
-        return output_.substr(prefix.size(), output_.find('\n') - prefix.size());
-    }
-
-    // Reads what it printed, waiting a little for more; false once it has ended.
-    bool readMore() {
-        process_.waitForReadyRead(100);
-        output_ += process_.readAllStandardOutput().toStdString();
-        return process_.state() != QProcess::NotRunning;
-    }
-
-    // Stops it the way a user does; its exit code, -1 if it did not end normally.
-    int stop() {
-        process_.terminate();
-        if (!process_.waitForFinished(stopLimitMs)) {
-            return -1;
-        }
-        output_ += process_.readAllStandardOutput().toStdString();
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-    const std::string& output() const { return output_; }
-
-  private:
-    QProcess process_;
-    std::string output_;
-};
 
 class vdhost_line_end_to_end : public ::testing::TestWithParam<Scenario> {
   protected:

@@ -6,8 +6,8 @@
 namespace vdhost {
 
 RunHookup::RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files,
-                     HostLine& line)
-    : window_(window), line_(line), commRun_(settings, run_, files, line, window, window, window) {
+                     HostLine& line, RunDisplay& display)
+    : window_(window), line_(line), commRun_(settings, run_, files, line, display, window, window) {
     window_.hooks.execute = [this] { execute(); };
     window_.hooks.cancel = [this] { commRun_.cancel(); };
     // Notices come only while a job runs; the library accepts hst_stopreq from inside them.

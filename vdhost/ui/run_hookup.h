@@ -13,7 +13,9 @@ class FrmVardomat;
 // which ends the program.
 class RunHookup {
   public:
-    RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files, HostLine& line);
+    // The run shows itself on display, which is the window or stands in front of it.
+    RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files, HostLine& line,
+              RunDisplay& display);
 
     RunOutcome lastOutcome() const { return lastOutcome_; }
 

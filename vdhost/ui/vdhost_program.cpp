@@ -9,6 +9,7 @@
 
 #include "app_support/headless.h"
 #include "app_support/program_info.h"
+#include "app_support/terminal.h"
 #include "dialog_hooks.h"
 #include "dialogs/host_dialogs.h"
 #include "frm_vardomat.h"
@@ -16,7 +17,10 @@
 #include "run_hookup.h"
 #include "vdhost/command_line.h"
 #include "vdhost/messages.h"
+#include "vdhost/run_record_display.h"
+#include "vdhost/run_record_line.h"
 #include "vdhost/run_outcome.h"
+#include "vdhost/run_record_options.h"
 #include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
 
@@ -37,7 +41,7 @@ std::string usageText() {
         {exitLineError, "AUTO: reading the connection records failed"},
         {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
     }};
-    return "Usage: vdhost [AUTO]\n"
+    return "Usage: vdhost [--log=FILE | --no-log] [AUTO]\n"
            "       vdhost --help | --version\n"
            "\n"
            "The host of the handheld terminals on the I/O box line. It reads HOSTPC.INI and the\n"
@@ -48,6 +52,12 @@ std::string usageText() {
            "The line library libtlkdrv.so is looked up beside the program, then on the system's\n"
            "library path; VDHOST_TLKDRV names another file. Without a display the window is drawn\n"
            "off screen and its message boxes go to standard error.\n"
+           "\n"
+           "Every run is recorded, one line per event, in VDHOST.LOG in the current folder\n"
+           "(kept below 4 MiB; the older part moves to VDHOST.LOG.1). --log=FILE or the\n"
+           "variable VDHOST_LOG names another file; --no-log, or VDHOST_LOG set empty, turns\n"
+           "the record off. The options are taken out before the rest is judged for AUTO.\n"
+           "An AUTO run with standard error on a terminal also writes the lines there.\n"
            "\n"
            "Exit codes:\n" +
            app_support::exitCodeTable(codes);
@@ -72,7 +82,9 @@ std::optional<std::string> namedLibrary() {
 }  // namespace
 
 int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& prepareWindow) {
-    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const std::optional<std::string> recordPath =
+        takeRunRecordPath(arguments, std::getenv(runRecordVariable));
     if (const auto info = app_support::infoRequested(arguments, usageText(), versionText())) {
         std::cout << *info;
         return exitNormalEnd;
@@ -92,14 +104,17 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     QApplication::setApplicationName(QStringLiteral("vdhost"));
     QApplication::setApplicationVersion(QStringLiteral(VDHOST_VERSION));
     app_support::reportUnreachableDisplay(std::cerr, "vdhost");
-    const std::unique_ptr<Prompt> prompt = promptForThisRun();
+    RunRecordFile recordFile(
+        recordPath, autoRun && app_support::stderrIsTerminal() ? &std::cerr : nullptr, std::cerr);
+    RunRecorder recorder(recordFile, autoRun);
+    const std::unique_ptr<Prompt> boxes = promptForThisRun();
+    RunRecordPrompt prompt(*boxes, recorder);
 
     std::error_code folderError;
     const std::filesystem::path workDir = std::filesystem::current_path(folderError);
     if (folderError) {
-        prompt->ask({std::string(appTitle),
-                     "Cannot read the current folder: " + folderError.message(),
-                     PromptButtons::ok});
+        prompt.ask({std::string(appTitle),
+                    "Cannot read the current folder: " + folderError.message(), PromptButtons::ok});
         return exitFatalError;
     }
 
@@ -107,18 +122,19 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     const std::unique_ptr<TlkdrvLibrary> line =
         loadTlkdrv(QCoreApplication::applicationDirPath().toStdString(), namedLibrary(), loadError);
     if (!line) {
-        prompt->ask({std::string(appTitle), "The line library could not be loaded\r" + loadError,
-                     PromptButtons::ok});
+        prompt.ask({std::string(appTitle), "The line library could not be loaded\r" + loadError,
+                    PromptButtons::ok});
     }
 
     FrmVardomat* mainWindow = nullptr;
     // The end step: the main window is asked to close, and the program ends whatever it answers.
     GuardedFiles files(
-        *prompt,
+        prompt,
         [&] {
             if (mainWindow != nullptr) {
                 mainWindow->close();
             }
+            recorder.fatalEnd(exitFatalError);
             std::exit(exitFatalError);
         },
         workDir);
@@ -129,11 +145,21 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
     hookDialogs(window, dialogs);
 
     std::optional<RunHookup> run;
+    std::optional<RunRecordLine> recordLine;
+    RunRecordDisplay recordDisplay(window, recorder);
     if (line) {
-        run.emplace(window, settings, files, *line);
+        recordLine.emplace(*line, settings, recorder);
+        run.emplace(window, settings, files, *recordLine, recordDisplay);
+        window.hooks.execute = [&recorder, &run, execute = window.hooks.execute] {
+            execute();
+            recorder.runEnded(run->lastOutcome());
+        };
     } else {
         // Without a line library Execute can only say what stands in its way.
-        window.hooks.execute = [&] { showAppError(*prompt, openError, loadError); };
+        window.hooks.execute = [&] {
+            showAppError(prompt, openError, loadError);
+            recorder.runEnded(RunOutcome::openFailed);
+        };
     }
 
     window.load();

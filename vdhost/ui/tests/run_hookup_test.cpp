@@ -42,7 +42,7 @@ class run_hookup : public ::testing::Test {
     SettingsState settings;
     FrmVardomat window{settings, files, nullptr};
     testing::ScriptedLine line;
-    RunHookup hookup{window, settings, files, line};
+    RunHookup hookup{window, settings, files, line, window};
 };
 
 TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sendrik/progress_display.h"
+
+namespace sendrik {
+
+// How the run's progress shows on standard error.
+enum class ProgressLineMode {
+    Off,       // not a byte
+    Redrawn,   // one line redrawn in place, for a terminal
+    Periodic,  // a whole line now and then, for the log of a scheduler
+};
+
+// What the command line asked for: "--progress" forces the line, "--quiet" turns it off.
+enum class ProgressRequest { Default, Forced, Quiet };
+
+// Takes "--progress" and "--quiet" out of the arguments, wherever they stand; the last one given
+// wins. Returns the request; the arguments keep the rest in their order.
+ProgressRequest TakeProgressOptions(std::vector<std::string>& arguments);
+
+// A terminal gets the redrawn line unless --quiet; anything else only when --progress forces it.
+ProgressLineMode ProgressLineModeFor(ProgressRequest request, bool stderrIsTerminal);
+
+// The figures one progress line shows.
+struct ProgressFigures {
+    std::int32_t Total = 0;      // entries of the list
+    std::int32_t Sent = 0;       // handed over and answered
+    std::int32_t Succeeded = 0;  // accepted by the server
+    double Rate = 0;             // messages per second lately; 0 while unknown
+    std::chrono::seconds Elapsed{0};
+};
+
+// "SendrikSMS: 1200 of 5000 sent, 3 failed, 98.5/s, 0:38 left".
+std::string ProgressLineText(const ProgressFigures& figures);
+// "SendrikSMS: 5000 of 5000 sent, 4997 accepted, 3 failed in 0:51".
+std::string FinalLineText(const ProgressFigures& figures);
+// 0:07, 12:05, 1:02:03.
+std::string DurationText(std::chrono::seconds duration);
+
+// The send run's progress as one line on standard error, beside or instead of the window: entries
+// sent of the total, failures, the rate of the last seconds and the time left. It takes the counts
+// the window gets (the bars' maximum and positions) and draws at most four times a second on a
+// terminal, once every ten seconds in periodic mode, so that half a million calls cost little.
+// It draws when the success position comes, which the run sets last for every answer, so that a
+// line never shows an accepted message as failed.
+class ProgressLine : public ProgressDisplay {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    ProgressLine(std::ostream& out, ProgressLineMode mode,
+                 std::function<Clock::time_point()> now = Clock::now);
+
+    void SetTotalCaption(std::string_view) override {}
+    void SetTotalSendCaption(std::string_view) override {}
+    void SetSuccSendCaption(std::string_view) override {}
+    void SetProgressMaximum(std::int32_t maximum) override;
+    void SetTotalPosition(std::int32_t position) override;
+    void SetSuccessPosition(std::int32_t position) override;
+
+    // Before someone else writes on the same stream: a redrawn line is wiped, so the other text
+    // starts on a clean line; the next draw comes back below it.
+    void Interrupt();
+    // The final line with the counts and the run's time, once, when a list was loaded.
+    void Finish();
+
+  private:
+    void DrawWhenDue();
+    void Draw(const std::string& text);
+    void TakeSample(Clock::time_point now);
+    double RecentRate(Clock::time_point now) const;
+    ProgressFigures Figures(Clock::time_point now) const;
+
+    std::ostream& out_;
+    ProgressLineMode mode_;
+    std::function<Clock::time_point()> now_;
+    bool loaded_ = false;
+    bool drawn_ = false;
+    bool finished_ = false;
+    Clock::time_point started_{};
+    Clock::time_point lastDraw_{};
+    std::int32_t total_ = 0;
+    std::int32_t sent_ = 0;
+    std::int32_t succeeded_ = 0;
+    // (time, sent) samples of the last seconds, oldest first, for the current rate.
+    std::deque<std::pair<Clock::time_point, std::int32_t>> samples_;
+};
+
+}  // namespace sendrik

@@ -1,0 +1,176 @@
+#include "sendrik/progress_line.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace sendrik {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// A terminal redraws its line at most this often: the eye cannot follow faster, and the
+// terminal's output should not slow the run.
+constexpr milliseconds kRedrawInterval{250};
+// A scheduler's log gets one line this often.
+constexpr seconds kPeriodicInterval{10};
+// The rate is that of the last seconds, so it follows a server that slows down or speeds up.
+constexpr seconds kRateWindow{10};
+// Below this span the rate is no more than noise.
+constexpr seconds kShortestRateSpan{1};
+// Wipes from the cursor to the end of the line, so a shorter line leaves nothing behind.
+constexpr std::string_view kClearToEnd = "\033[K";
+
+std::string RateText(double rate) {
+    if (rate <= 0) return "--/s";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f/s", rate);
+    return text;
+}
+
+std::string TimeLeftText(const ProgressFigures& figures) {
+    if (figures.Rate <= 0) return "--:-- left";
+    const double left = (figures.Total - figures.Sent) / figures.Rate;
+    return DurationText(seconds(static_cast<std::int64_t>(left + 0.5))) + " left";
+}
+
+std::string CountsText(const ProgressFigures& figures) {
+    return "SendrikSMS: " + std::to_string(figures.Sent) + " of " + std::to_string(figures.Total) +
+           " sent, ";
+}
+
+std::string FailedText(const ProgressFigures& figures) {
+    return std::to_string(figures.Sent - figures.Succeeded) + " failed";
+}
+
+}  // namespace
+
+ProgressRequest TakeProgressOptions(std::vector<std::string>& arguments) {
+    ProgressRequest request = ProgressRequest::Default;
+    std::erase_if(arguments, [&request](const std::string& argument) {
+        if (argument == "--progress") request = ProgressRequest::Forced;
+        if (argument == "--quiet") request = ProgressRequest::Quiet;
+        return argument == "--progress" || argument == "--quiet";
+    });
+    return request;
+}
+
+ProgressLineMode ProgressLineModeFor(ProgressRequest request, bool stderrIsTerminal) {
+    if (request == ProgressRequest::Quiet) return ProgressLineMode::Off;
+    if (stderrIsTerminal) return ProgressLineMode::Redrawn;
+    return request == ProgressRequest::Forced ? ProgressLineMode::Periodic : ProgressLineMode::Off;
+}
+
+std::string DurationText(seconds duration) {
+    const std::int64_t total = std::max<std::int64_t>(0, duration.count());
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(total / 3600),
+                      static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(total / 60),
+                      static_cast<long long>(total % 60));
+    }
+    return text;
+}
+
+std::string ProgressLineText(const ProgressFigures& figures) {
+    return CountsText(figures) + FailedText(figures) + ", " + RateText(figures.Rate) + ", " +
+           TimeLeftText(figures);
+}
+
+std::string FinalLineText(const ProgressFigures& figures) {
+    return CountsText(figures) + std::to_string(figures.Succeeded) + " accepted, " +
+           FailedText(figures) + " in " + DurationText(figures.Elapsed);
+}
+
+ProgressLine::ProgressLine(std::ostream& out, ProgressLineMode mode,
+                           std::function<Clock::time_point()> now)
+    : out_(out), mode_(mode), now_(std::move(now)) {}
+
+void ProgressLine::SetProgressMaximum(std::int32_t maximum) {
+    total_ = maximum;
+    if (loaded_) return;
+    loaded_ = true;
+    started_ = now_();
+    lastDraw_ = started_;
+}
+
+void ProgressLine::SetTotalPosition(std::int32_t position) {
+    sent_ = position;
+}
+
+void ProgressLine::SetSuccessPosition(std::int32_t position) {
+    succeeded_ = position;
+    DrawWhenDue();
+}
+
+// A terminal sees the line from the first answer on; a scheduler's log first after a while, so a
+// short run writes only its final line there.
+void ProgressLine::DrawWhenDue() {
+    if (mode_ == ProgressLineMode::Off || !loaded_) return;
+    const Clock::time_point now = now_();
+    TakeSample(now);
+    const bool due = mode_ == ProgressLineMode::Redrawn
+                         ? !drawn_ || now - lastDraw_ >= kRedrawInterval
+                         : now - lastDraw_ >= kPeriodicInterval;
+    if (!due) return;
+    lastDraw_ = now;
+    Draw(ProgressLineText(Figures(now)));
+}
+
+void ProgressLine::Draw(const std::string& text) {
+    if (mode_ == ProgressLineMode::Redrawn) {
+        out_ << '\r' << text << kClearToEnd;
+        drawn_ = true;
+    } else {
+        out_ << text << '\n';
+    }
+    out_.flush();
+}
+
+void ProgressLine::Interrupt() {
+    if (mode_ != ProgressLineMode::Redrawn || !drawn_) return;
+    out_ << '\r' << kClearToEnd;
+    out_.flush();
+    drawn_ = false;
+}
+
+void ProgressLine::Finish() {
+    if (mode_ == ProgressLineMode::Off || !loaded_ || finished_) return;
+    finished_ = true;
+    Interrupt();
+    out_ << FinalLineText(Figures(now_())) << '\n';
+    out_.flush();
+}
+
+// Samples are taken a quarter of a second apart at least, so the window of the last seconds holds
+// a few dozen of them whatever the message rate. The first one is the count the run starts from,
+// which a resumed run takes over from the run it finishes.
+void ProgressLine::TakeSample(Clock::time_point now) {
+    if (samples_.empty() || now - samples_.back().first >= kRedrawInterval) {
+        samples_.emplace_back(now, sent_);
+    }
+    while (samples_.size() > 1 && now - samples_[1].first >= kRateWindow) samples_.pop_front();
+}
+
+double ProgressLine::RecentRate(Clock::time_point now) const {
+    if (samples_.empty()) return 0;
+    const auto& [since, sentThen] = samples_.front();
+    const auto span = std::chrono::duration<double>(now - since);
+    if (span < kShortestRateSpan) return 0;
+    return (sent_ - sentThen) / span.count();
+}
+
+ProgressFigures ProgressLine::Figures(Clock::time_point now) const {
+    ProgressFigures figures;
+    figures.Total = total_;
+    figures.Sent = sent_;
+    figures.Succeeded = succeeded_;
+    figures.Rate = RecentRate(now);
+    figures.Elapsed = std::chrono::duration_cast<seconds>(now - started_);
+    return figures;
+}
+
+}  // namespace sendrik

@@ -1,0 +1,245 @@
+#include "sendrik/progress_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "case_names.h"
+
+namespace sendrik {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using Arguments = std::vector<std::string>;
+
+struct OptionsCase {
+    const char* name;
+    Arguments arguments;
+    ProgressRequest request;
+    Arguments rest;
+};
+
+class TakeProgressOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(TakeProgressOptionsTest, takes_the_options_and_keeps_the_rest_in_order) {
+    Arguments arguments = GetParam().arguments;
+    EXPECT_EQ(TakeProgressOptions(arguments), GetParam().request);
+    EXPECT_EQ(arguments, GetParam().rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, TakeProgressOptionsTest,
+    ::testing::Values(
+        OptionsCase{"none", {"1.2.3.4", "3000"}, ProgressRequest::Default, {"1.2.3.4", "3000"}},
+        OptionsCase{"progress_first",
+                    {"--progress", "1.2.3.4", "3000", "a.txt"},
+                    ProgressRequest::Forced,
+                    {"1.2.3.4", "3000", "a.txt"}},
+        OptionsCase{"quiet_between",
+                    {"1.2.3.4", "--quiet", "3000"},
+                    ProgressRequest::Quiet,
+                    {"1.2.3.4", "3000"}},
+        OptionsCase{"last_one_wins", {"--quiet", "--progress"}, ProgressRequest::Forced, {}},
+        OptionsCase{"other_options_stay",
+                    {"--resume", "--progress"},
+                    ProgressRequest::Forced,
+                    {"--resume"}},
+        OptionsCase{
+            "letter_case_counts", {"--PROGRESS"}, ProgressRequest::Default, {"--PROGRESS"}}),
+    CaseName());
+
+struct ModeCase {
+    const char* name;
+    ProgressRequest request;
+    bool terminal;
+    ProgressLineMode mode;
+};
+
+class ProgressLineModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ProgressLineModeTest, follows_the_request_and_the_terminal) {
+    EXPECT_EQ(ProgressLineModeFor(GetParam().request, GetParam().terminal), GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ProgressLineModeTest,
+    ::testing::Values(
+        ModeCase{"terminal", ProgressRequest::Default, true, ProgressLineMode::Redrawn},
+        ModeCase{"pipe", ProgressRequest::Default, false, ProgressLineMode::Off},
+        ModeCase{"forced_on_terminal", ProgressRequest::Forced, true, ProgressLineMode::Redrawn},
+        ModeCase{"forced_on_pipe", ProgressRequest::Forced, false, ProgressLineMode::Periodic},
+        ModeCase{"quiet_on_terminal", ProgressRequest::Quiet, true, ProgressLineMode::Off},
+        ModeCase{"quiet_on_pipe", ProgressRequest::Quiet, false, ProgressLineMode::Off}),
+    CaseName());
+
+struct DurationCase {
+    const char* name;
+    std::int64_t seconds;
+    const char* text;
+};
+
+class DurationTextTest : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(DurationTextTest, shows_minutes_and_seconds_and_hours_when_needed) {
+    EXPECT_EQ(DurationText(seconds(GetParam().seconds)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, DurationTextTest,
+                         ::testing::Values(DurationCase{"zero", 0, "0:00"},
+                                           DurationCase{"seconds", 7, "0:07"},
+                                           DurationCase{"minutes", 725, "12:05"},
+                                           DurationCase{"just_below_an_hour", 3599, "59:59"},
+                                           DurationCase{"hours", 3723, "1:02:03"},
+                                           DurationCase{"the_longest_list", 5000, "1:23:20"},
+                                           DurationCase{"negative_as_zero", -3, "0:00"}),
+                         CaseName());
+
+TEST(ProgressLineText, shows_counts_failures_rate_and_time_left) {
+    const ProgressFigures figures{.Total = 5000, .Sent = 1200, .Succeeded = 1197, .Rate = 100};
+    EXPECT_EQ(ProgressLineText(figures),
+              "SendrikSMS: 1200 of 5000 sent, 3 failed, 100.0/s, 0:38 left");
+}
+
+TEST(ProgressLineText, shows_no_rate_and_no_time_left_while_the_rate_is_unknown) {
+    const ProgressFigures figures{.Total = 10, .Sent = 1, .Succeeded = 1};
+    EXPECT_EQ(ProgressLineText(figures), "SendrikSMS: 1 of 10 sent, 0 failed, --/s, --:-- left");
+}
+
+TEST(FinalLineText, shows_the_counts_and_the_run_time) {
+    const ProgressFigures figures{
+        .Total = 5000, .Sent = 5000, .Succeeded = 4997, .Rate = 98, .Elapsed = seconds(51)};
+    EXPECT_EQ(FinalLineText(figures),
+              "SendrikSMS: 5000 of 5000 sent, 4997 accepted, 3 failed in 0:51");
+}
+
+// A progress line on a string, with a clock the test moves.
+class ProgressLineTest : public ::testing::Test {
+  protected:
+    ProgressLine Line(ProgressLineMode mode) {
+        return ProgressLine(out, mode, [this] { return now; });
+    }
+    // One answered message; every second one refused.
+    void Answer(ProgressLine& line) {
+        ++sent;
+        if (sent % 2 == 1) ++succeeded;
+        line.SetTotalPosition(sent);
+        line.SetSuccessPosition(succeeded);
+    }
+    // Answers `count` messages spread evenly over `span`.
+    void AnswerOver(ProgressLine& line, int count, milliseconds span) {
+        for (int i = 0; i < count; ++i) {
+            now += span / count;
+            Answer(line);
+        }
+    }
+    std::string Taken() {
+        std::string text = out.str();
+        out.str("");
+        return text;
+    }
+
+    std::ostringstream out;
+    ProgressLine::Clock::time_point now{seconds(1000)};
+    std::int32_t sent = 0;
+    std::int32_t succeeded = 0;
+};
+
+TEST_F(ProgressLineTest,
+       redraws_in_place_at_the_first_answer_and_then_at_most_four_times_a_second) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(100);
+    EXPECT_EQ(Taken(), "") << "nothing before the first answer";
+    Answer(line);
+    EXPECT_EQ(Taken(), "\rSendrikSMS: 1 of 100 sent, 0 failed, --/s, --:-- left\033[K");
+    AnswerOver(line, 8, milliseconds(240));
+    EXPECT_EQ(Taken(), "") << "no redraw within a quarter of a second";
+    now += milliseconds(10);
+    Answer(line);
+    EXPECT_EQ(Taken(), "\rSendrikSMS: 10 of 100 sent, 5 failed, --/s, --:-- left\033[K");
+}
+
+TEST_F(ProgressLineTest, shows_the_rate_of_the_last_seconds_and_the_time_left_from_it) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(1000);
+    AnswerOver(line, 100, seconds(20));  // 5 a second
+    AnswerOver(line, 400, seconds(20));  // then 20 a second; the last draw is at the 496th
+    const std::string text = Taken();
+    const std::string last = text.substr(text.rfind('\r'));
+    EXPECT_EQ(last, "\rSendrikSMS: 496 of 1000 sent, 248 failed, 20.0/s, 0:25 left\033[K");
+}
+
+TEST_F(ProgressLineTest, writes_a_whole_line_every_ten_seconds_in_periodic_mode) {
+    ProgressLine line = Line(ProgressLineMode::Periodic);
+    line.SetProgressMaximum(1000);
+    AnswerOver(line, 99, milliseconds(9900));
+    EXPECT_EQ(Taken(), "") << "a short run writes only its final line";
+    AnswerOver(line, 1, milliseconds(100));
+    EXPECT_EQ(Taken(), "SendrikSMS: 100 of 1000 sent, 50 failed, 10.0/s, 1:30 left\n");
+    AnswerOver(line, 99, milliseconds(9900));
+    EXPECT_EQ(Taken(), "");
+    AnswerOver(line, 1, milliseconds(100));
+    EXPECT_EQ(Taken(), "SendrikSMS: 200 of 1000 sent, 100 failed, 10.0/s, 1:20 left\n");
+}
+
+TEST_F(ProgressLineTest, ends_with_the_final_line_once) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(4);
+    AnswerOver(line, 4, seconds(61));
+    Taken();
+    line.Finish();
+    line.Finish();
+    EXPECT_EQ(Taken(), "\r\033[KSendrikSMS: 4 of 4 sent, 2 accepted, 2 failed in 1:01\n");
+}
+
+TEST_F(ProgressLineTest, final_line_of_a_periodic_run_is_a_plain_line) {
+    ProgressLine line = Line(ProgressLineMode::Periodic);
+    line.SetProgressMaximum(3);
+    AnswerOver(line, 3, seconds(3));
+    line.Finish();
+    EXPECT_EQ(Taken(), "SendrikSMS: 3 of 3 sent, 2 accepted, 1 failed in 0:03\n");
+}
+
+TEST_F(ProgressLineTest, writes_nothing_when_no_list_was_loaded) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.Finish();
+    EXPECT_EQ(Taken(), "");
+}
+
+TEST_F(ProgressLineTest, writes_not_a_byte_when_off) {
+    ProgressLine line = Line(ProgressLineMode::Off);
+    line.SetProgressMaximum(10);
+    AnswerOver(line, 10, seconds(30));
+    line.Interrupt();
+    line.Finish();
+    EXPECT_EQ(Taken(), "");
+}
+
+TEST_F(ProgressLineTest, wipes_the_line_for_another_text_and_draws_it_again_at_the_next_answer) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(10);
+    Answer(line);
+    Taken();
+    line.Interrupt();
+    EXPECT_EQ(Taken(), "\r\033[K");
+    line.Interrupt();
+    EXPECT_EQ(Taken(), "") << "a wiped line is not wiped twice";
+    now += milliseconds(1);
+    Answer(line);
+    EXPECT_EQ(Taken(), "\rSendrikSMS: 2 of 10 sent, 1 failed, --/s, --:-- left\033[K");
+}
+
+TEST_F(ProgressLineTest, rate_of_a_resumed_run_counts_only_its_own_messages) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(1000);
+    sent = 500;
+    succeeded = 250;
+    Answer(line);
+    AnswerOver(line, 20, seconds(2));  // the last draw is at the 519th
+    const std::string text = Taken();
+    EXPECT_EQ(text.substr(text.rfind('\r')),
+              "\rSendrikSMS: 519 of 1000 sent, 259 failed, 10.0/s, 0:48 left\033[K");
+}
+
+}  // namespace
+}  // namespace sendrik

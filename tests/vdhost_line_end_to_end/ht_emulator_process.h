@@ -1,0 +1,54 @@
+#pragma once
+
+// The HT emulator as a peer of whole vdhost runs: its process over a pseudo-terminal pair of its
+// own, the HTs it plays, and the settings file that points the host at them.
+#include <QProcess>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vdhost_e2e {
+
+namespace fs = std::filesystem;
+
+// Bytes of every value, in an order that differs by seed, so a shifted or repeated block shows.
+std::string data(std::size_t size, unsigned seed);
+
+struct Ht {
+    int box;
+    std::string id;
+    std::string job;  // send, receive, install, end (the emulator's words)
+    std::string folder;
+    std::string fault;  // the emulator's fault, empty for none
+};
+
+// HOSTPC.INI for a run in host/ of the boxes' count and the retries given.
+std::string hostPcIni(const fs::path& host, int boxes, int retries, bool append);
+
+// How often part stands in text.
+int countOf(const std::string& text, const std::string& part);
+
+// The emulator playing the HTs, each in its folder under root; unpaced, it writes as fast as the
+// pseudo-terminal takes it, paced, at the line's 19200 bit/s.
+class HtEmulator {
+  public:
+    HtEmulator(const fs::path& root, const std::vector<Ht>& hts, bool unpaced = true);
+    ~HtEmulator();
+    HtEmulator(const HtEmulator&) = delete;
+    HtEmulator& operator=(const HtEmulator&) = delete;
+
+    // The device end of its pseudo-terminal pair, from its first line; empty if it never said.
+    std::string device();
+    // Reads what it printed, waiting a little for more; false once it has ended.
+    bool readMore();
+    // Stops it the way a user does; its exit code, -1 if it did not end normally.
+    int stop();
+
+    const std::string& output() const { return output_; }
+
+  private:
+    QProcess process_;
+    std::string output_;
+};
+
+}  // namespace vdhost_e2e

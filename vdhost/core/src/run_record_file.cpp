@@ -1,0 +1,80 @@
+#include "vdhost/run_record_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <utility>
+
+namespace vdhost {
+namespace {
+
+std::tm localTime(std::time_t when) {
+    std::tm parts{};
+#ifdef _WIN32
+    localtime_s(&parts, &when);
+#else
+    localtime_r(&when, &parts);
+#endif
+    return parts;
+}
+
+}  // namespace
+
+std::string localTimeStamp() {
+    const std::tm parts =
+        localTime(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &parts);
+    return stamp;
+}
+
+RunRecordFile::RunRecordFile(std::optional<std::string> path, std::ostream* copy,
+                             std::ostream& errors)
+    : path_(std::move(path)), copy_(copy), errors_(errors) {}
+
+void RunRecordFile::write(std::string_view text) {
+    const std::string line = localTimeStamp() + " " + std::string(text) + "\n";
+    if (copy_ != nullptr) {
+        *copy_ << line << std::flush;
+    }
+    if (path_ && !append(line) && !failureSaid_) {
+        failureSaid_ = true;
+        errors_ << "vdhost: the run record " << *path_ << " cannot be written ("
+                << std::strerror(errno) << "); the run goes on without it\n"
+                << std::flush;
+    }
+}
+
+// The stream's buffer holds the whole line, so closing it hands the line to the system in one
+// write, which an append-mode file takes whole at its end.
+bool RunRecordFile::append(const std::string& line) {
+    rotateWhenFull(line.size());
+    std::FILE* file = std::fopen(path_->c_str(), "ab");
+    if (file == nullptr) {
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written) {
+        errno = writeError;
+    }
+    return written && closed;
+}
+
+// A record that cannot be moved aside keeps growing rather than losing lines; the write that
+// follows says what is wrong with the file, if anything.
+void RunRecordFile::rotateWhenFull(std::uintmax_t adding) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(*path_, error);
+    if (error || size + adding <= runRecordCap) {
+        return;
+    }
+    std::filesystem::rename(*path_, *path_ + ".1", error);
+}
+
+}  // namespace vdhost

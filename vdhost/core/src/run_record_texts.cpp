@@ -1,0 +1,161 @@
+#include "vdhost/run_record_texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "vdhost/display_rules.h"
+#include "vdhost/run_display.h"
+#include "vdhost/setting_number.h"
+#include "vdhost/text_table.h"
+
+namespace vdhost {
+namespace {
+
+// The speeds the communication dialog offers, by the index stored in HOSTPC.INI.
+constexpr std::array<int, 5> bitsPerSecond = {1200, 2400, 4800, 9600, 19200};
+constexpr std::array<std::string_view, 3> parityNames = {"none", "odd", "even"};
+// The words of the HT labels' legend, "Blue :Done" and "Red  :Error end", after the colour.
+constexpr int legendDoneBase = 117;
+constexpr int legendErrorEndBase = 118;
+
+std::int32_t numberOf(std::string_view field) {
+    return settingNumber(field).value_or(-1);
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string speedText(std::string_view field) {
+    const std::int32_t index = numberOf(field);
+    if (index >= 0 && index < static_cast<std::int32_t>(bitsPerSecond.size())) {
+        return std::to_string(bitsPerSecond[static_cast<std::size_t>(index)]) + " bit/s";
+    }
+    return "speed " + std::string(field);
+}
+
+std::string parityText(std::string_view field) {
+    const std::int32_t index = numberOf(field);
+    if (index >= 0 && index < static_cast<std::int32_t>(parityNames.size())) {
+        return "parity " + std::string(parityNames[static_cast<std::size_t>(index)]);
+    }
+    return "parity " + std::string(field);
+}
+
+std::string plural(std::uintmax_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string legendWords(int base) {
+    const std::string_view legend = hostText(base);
+    const std::size_t colon = legend.find(':');
+    return std::string(colon == std::string_view::npos ? legend : legend.substr(colon + 1));
+}
+
+std::string filesText(const std::vector<RecordedFile>& files) {
+    std::string text = plural(files.size(), "file", "files");
+    std::uintmax_t bytes = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        text +=
+            (i == 0 ? " (" : ", ") + quoted(files[i].name) + " " + std::to_string(files[i].size);
+        bytes += files[i].size;
+    }
+    if (!files.empty()) {
+        text += ")";
+    }
+    return text + ", " + plural(bytes, "byte", "bytes");
+}
+
+std::string durationText(std::chrono::milliseconds duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1000.0);
+    return text;
+}
+
+std::string resultText(const RecordedJob& job) {
+    if (!job.labelColour) {
+        return "Stopped";
+    }
+    std::string text =
+        legendWords(*job.labelColour == labelErrorEnd ? legendErrorEndBase : legendDoneBase);
+    if (job.errorWord == 0) {
+        return text + ", no error";
+    }
+    char word[16];
+    std::snprintf(word, sizeof word, "0x%04X", static_cast<unsigned>(job.errorWord) & 0xFFFFU);
+    return text + ", error " + std::string(hostText(errorInfoTextBase(job.errorWord))) + " (" +
+           word + ")";
+}
+
+std::string htText(std::string_view htId, std::int32_t box) {
+    std::string text = std::string(htId);
+    if (box > 0) {
+        text += " on box " + std::to_string(box);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string runStartText(const SettingsState& settings) {
+    const EnvSetting& env = settings.envSetting;
+    return "run start: COM" + std::to_string(std::max(0, numberOf(env.comPort))) + ", " +
+           speedText(env.comSpeed) + ", " + std::to_string(numberOf(env.dataLength)) +
+           " data bits, " + parityText(env.parity) + ", " +
+           plural(static_cast<std::uintmax_t>(std::max(0, numberOf(env.stopBit))), "stop bit",
+                  "stop bits") +
+           ", line " + std::string(env.linePrmA) + "/" + std::string(env.linePrmB) + "/" +
+           std::string(env.linePrmC) + ", " +
+           plural(static_cast<std::uintmax_t>(std::max(0, numberOf(env.boxNum))), "box", "boxes") +
+           ", application " + quoted(env.dir[0]) + ", receive " + quoted(env.dir[1]) +
+           ", transmit " + quoted(env.dir[2]) + ", kind " + std::string(env.fileKind) +
+           ", append " + (settings.appendFlag ? "on" : "off") + ", HT ID file " +
+           quoted(env.htIdFile) + " (" +
+           plural(static_cast<std::uintmax_t>(settings.htIdCount), "entry", "entries") + ")";
+}
+
+std::string htConnectedText(const ConnInfo& record) {
+    if (record.jobKind == jobKindEnd) {
+        return "HT " + htText(record.htId, record.extraValue) + " asks to end the run";
+    }
+    return "HT connected: " + htText(record.htId, record.extraValue);
+}
+
+std::string jobText(const RecordedJob& job) {
+    return "job: " + htText(job.htId, job.box) + ", " + job.kind + ", " + filesText(job.files) +
+           ", " + durationText(job.duration) + ", " + resultText(job);
+}
+
+std::string boxShownText(const PromptBox& box) {
+    std::string text = box.text;
+    for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at)) {
+        text.replace(at, 1, " / ");
+    }
+    return "box shown: " + text;
+}
+
+std::string runEndText(RunOutcome outcome, bool autoRun) {
+    std::string text = "run end: ";
+    switch (outcome) {
+        case RunOutcome::normalEnd:
+            text += "normal end";
+            break;
+        case RunOutcome::openFailed:
+            text += "the line could not be opened";
+            break;
+        case RunOutcome::lineError:
+            text += "reading the connection records failed";
+            break;
+        case RunOutcome::someHtFailed:
+            text += "at least one HT's job failed";
+            break;
+    }
+    return autoRun ? text + ", exit code " + std::to_string(exitCodeOf(outcome)) : text;
+}
+
+std::string fatalEndText(int exitCode) {
+    return "program end: fatal error, exit code " + std::to_string(exitCode);
+}
+
+}  // namespace vdhost

@@ -1,0 +1,256 @@
+// The run record: where it goes, how its lines read, and how it is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "support/row_name.h"
+#include "test_support/temp_dir.h"
+#include "vdhost/env_setting.h"
+#include "vdhost/run_display.h"
+#include "vdhost/run_record_file.h"
+#include "vdhost/run_record_texts.h"
+#include "vdhost/run_record_options.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+using std::chrono::milliseconds;
+
+struct RecordPathCase {
+    const char* name;
+    Arguments arguments;
+    const char* variable;  // null: not set
+    std::optional<std::string> path;
+    Arguments rest;
+};
+
+class take_run_record_path : public ::testing::TestWithParam<RecordPathCase> {};
+
+TEST_P(take_run_record_path, chooses_the_file_and_leaves_the_rest_for_auto) {
+    Arguments arguments = GetParam().arguments;
+    EXPECT_EQ(takeRunRecordPath(arguments, GetParam().variable), GetParam().path);
+    EXPECT_EQ(arguments, GetParam().rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    command_lines, take_run_record_path,
+    ::testing::Values(
+        RecordPathCase{"default_in_the_start_folder", {"AUTO"}, nullptr, "VDHOST.LOG", {"AUTO"}},
+        RecordPathCase{"variable_names_a_file",
+                       {"auto"},
+                       "/var/log/vdhost.log",
+                       "/var/log/vdhost.log",
+                       {"auto"}},
+        RecordPathCase{"variable_set_empty_turns_it_off", {}, "", std::nullopt, {}},
+        RecordPathCase{
+            "option_before_auto", {"--log=RUN.LOG", "AUTO"}, nullptr, "RUN.LOG", {"AUTO"}},
+        RecordPathCase{"option_after_auto_wins_over_variable",
+                       {"AUTO", "--log=RUN.LOG"},
+                       "OTHER.LOG",
+                       "RUN.LOG",
+                       {"AUTO"}},
+        RecordPathCase{
+            "no_log_wins_over_variable", {"--no-log", "AUTO"}, "OTHER.LOG", std::nullopt, {"AUTO"}},
+        RecordPathCase{"empty_file_turns_it_off", {"--log="}, nullptr, std::nullopt, {}},
+        RecordPathCase{"last_option_wins", {"--no-log", "--log=A.LOG"}, nullptr, "A.LOG", {}},
+        RecordPathCase{"a_further_word_stays_and_is_no_auto",
+                       {"--log=A.LOG", "AUTO", "NOW"},
+                       nullptr,
+                       "A.LOG",
+                       {"AUTO", "NOW"}},
+        RecordPathCase{"option_without_value_is_no_option",
+                       {"--log", "AUTO"},
+                       nullptr,
+                       "VDHOST.LOG",
+                       {"--log", "AUTO"}}),
+    testing::rowName);
+
+SettingsState settingsOfARun() {
+    SettingsState settings;
+    settings.envSetting = defaultEnvSetting("/host");
+    settings.envSetting.boxNum = "04";
+    settings.envSetting.comPort = "01";
+    settings.envSetting.comSpeed = "04";
+    settings.envSetting.parity = "02";
+    settings.envSetting.dir = {"/host/app", "/host/recv", "/host/my send"};
+    settings.envSetting.fileKind = "LOD";
+    settings.appendFlag = true;
+    settings.htIdCount = 3;
+    return settings;
+}
+
+TEST(run_record_texts, run_start_names_the_settings_in_force) {
+    const SettingsState settings = settingsOfARun();
+    const EnvSetting& env = settings.envSetting;
+    EXPECT_EQ(runStartText(settings),
+              "run start: COM1, 19200 bit/s, 8 data bits, parity even, 1 stop bit, line " +
+                  std::string(env.linePrmA) + "/" + std::string(env.linePrmB) + "/" +
+                  std::string(env.linePrmC) +
+                  ", 4 boxes, application \"/host/app\", receive \"/host/recv\", transmit "
+                  "\"/host/my send\", kind LOD, append on, HT ID file \"" +
+                  env.htIdFile + "\" (3 entries)");
+}
+
+TEST(run_record_texts, connection_names_the_ht_and_its_box) {
+    ConnInfo record;
+    record.htId = "HT0007";
+    record.extraValue = 12;
+    EXPECT_EQ(htConnectedText(record), "HT connected: HT0007 on box 12");
+    record.jobKind = jobKindEnd;
+    EXPECT_EQ(htConnectedText(record), "HT HT0007 on box 12 asks to end the run");
+}
+
+struct JobCase {
+    const char* name;
+    RecordedJob job;
+    std::string text;
+};
+
+class job_line : public ::testing::TestWithParam<JobCase> {};
+
+TEST_P(job_line, tells_kind_files_bytes_time_and_result_in_the_window_s_words) {
+    EXPECT_EQ(jobText(GetParam().job), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    jobs, job_line,
+    ::testing::Values(
+        JobCase{"received_two_files",
+                {"HT0001",
+                 1,
+                 "Receive File",
+                 {{"A.DAT", 3000}, {"B.TXT", 1029}},
+                 milliseconds(1849),
+                 labelDone,
+                 0},
+                "job: HT0001 on box 1, Receive File, 2 files (\"A.DAT\" 3000, \"B.TXT\" 1029), "
+                "4029 bytes, 1.8 s, Done, no error"},
+        JobCase{"failed_on_a_time_out",
+                {"HT0004", 4, "Receive File", {}, milliseconds(6000), labelErrorEnd, 0x0100},
+                "job: HT0004 on box 4, Receive File, 0 files, 0 bytes, 6.0 s, Error end, error "
+                "Time Out (0x0100)"},
+        JobCase{
+            "parity_and_transfer_show_the_first_bit",
+            {"HT0001", 2, "Transmit File", {{"P.LOD", 1}}, milliseconds(50), labelErrorEnd, 0x0801},
+            "job: HT0001 on box 2, Transmit File, 1 file (\"P.LOD\" 1), 1 byte, 0.1 s, Error "
+            "end, error Parity Error (0x0801)"},
+        JobCase{
+            "stopped_by_cancel",
+            {"HT0005", 5, "AP Install", {{"APP.LOD", 2500}}, milliseconds(300), std::nullopt, 0},
+            "job: HT0005 on box 5, AP Install, 1 file (\"APP.LOD\" 2500), 2500 bytes, 0.3 s, "
+            "Stopped"},
+        JobCase{"box_unknown",
+                {"HT0009", 0, "no job", {}, milliseconds(0), labelErrorEnd, 0},
+                "job: HT0009, no job, 0 files, 0 bytes, 0.0 s, Error end, no error"}),
+    testing::rowName);
+
+TEST(run_record_texts, box_shows_its_two_lines_on_one) {
+    EXPECT_EQ(boxShownText({"VARDOMAT", "Open error\rCOM0", PromptButtons::ok}),
+              "box shown: Open error / COM0");
+}
+
+TEST(run_record_texts, run_end_gives_the_exit_code_of_an_unattended_run_only) {
+    EXPECT_EQ(runEndText(RunOutcome::someHtFailed, true),
+              "run end: at least one HT's job failed, exit code 4");
+    EXPECT_EQ(runEndText(RunOutcome::openFailed, true),
+              "run end: the line could not be opened, exit code 2");
+    EXPECT_EQ(runEndText(RunOutcome::normalEnd, false), "run end: normal end");
+    EXPECT_EQ(fatalEndText(1), "program end: fatal error, exit code 1");
+}
+
+const std::regex stampedLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [^\n]*\n)");
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line + "\n");
+    }
+    return lines;
+}
+
+class run_record_file : public ::testing::Test {
+  protected:
+    test_support::TempDir dir;
+    std::ostringstream copy;
+    std::ostringstream errors;
+};
+
+TEST_F(run_record_file, appends_stamped_whole_lines_and_copies_them) {
+    dir.write("VDHOST.LOG", "2026-01-01 00:00:00 an older line\n");
+    RunRecordFile file((dir / "VDHOST.LOG").string(), &copy, errors);
+    file.write("run start: one");
+    file.write("run end: two");
+    const std::vector<std::string> lines = linesOf(dir.read("VDHOST.LOG"));
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "2026-01-01 00:00:00 an older line\n");
+    EXPECT_TRUE(std::regex_match(lines[1], stampedLine)) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(" run start: one\n"));
+    EXPECT_TRUE(lines[2].ends_with(" run end: two\n"));
+    EXPECT_EQ(copy.str(), lines[1] + lines[2]);
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(run_record_file, moves_a_full_record_aside_once_and_starts_afresh) {
+    const std::string full(runRecordCap - 10, 'x');
+    dir.write("VDHOST.LOG", full);
+    dir.write("VDHOST.LOG.1", "the oldest lines");
+    RunRecordFile file((dir / "VDHOST.LOG").string(), nullptr, errors);
+    file.write("a line that does not fit");
+    EXPECT_EQ(dir.read("VDHOST.LOG.1"), full);
+    EXPECT_TRUE(dir.read("VDHOST.LOG").ends_with(" a line that does not fit\n"));
+    EXPECT_EQ(linesOf(dir.read("VDHOST.LOG")).size(), 1U);
+    EXPECT_FALSE(fs::exists(dir / "VDHOST.LOG.2"));
+}
+
+TEST_F(run_record_file, keeps_a_record_below_its_cap_in_place) {
+    const std::string almost(runRecordCap - 100, 'x');
+    dir.write("VDHOST.LOG", almost);
+    RunRecordFile file((dir / "VDHOST.LOG").string(), nullptr, errors);
+    file.write("short");
+    EXPECT_FALSE(fs::exists(dir / "VDHOST.LOG.1"));
+    EXPECT_TRUE(dir.read("VDHOST.LOG").starts_with(almost));
+}
+
+struct UnwritableCase {
+    const char* name;
+    std::string path;  // inside the test folder
+};
+
+class unwritable_record : public run_record_file,
+                          public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(unwritable_record, is_said_once_and_the_copy_still_gets_every_line) {
+    fs::create_directory(dir / "a_folder");
+    dir.write("a_file", "");
+    const std::string path = (dir / GetParam().path).string();
+    RunRecordFile file(path, &copy, errors);
+    file.write("one");
+    file.write("two");
+    EXPECT_EQ(linesOf(copy.str()).size(), 2U);
+    const std::vector<std::string> said = linesOf(errors.str());
+    ASSERT_EQ(said.size(), 1U) << errors.str();
+    EXPECT_TRUE(said[0].starts_with("vdhost: the run record " + path + " cannot be written ("))
+        << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(paths, unwritable_record,
+                         ::testing::Values(UnwritableCase{"a_folder", "a_folder"},
+                                           UnwritableCase{"under_a_file", "a_file/VDHOST.LOG"},
+                                           UnwritableCase{"missing_folder", "none/VDHOST.LOG"}),
+                         testing::rowName);
+
+TEST_F(run_record_file, turned_off_writes_no_file_but_the_copy) {
+    RunRecordFile file(std::nullopt, &copy, errors);
+    file.write("one");
+    EXPECT_TRUE(std::regex_match(copy.str(), stampedLine));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(errors.str(), "");
+}
+
+}  // namespace
+}  // namespace vdhost

@@ -1,0 +1,147 @@
+// The run record of whole scripted runs: the recording line and display in front of the scripted
+// library and the recording window, the run itself unchanged.
+#include "vdhost/run_recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/job_record.h"
+#include "support/run_test.h"
+#include "test_support/temp_dir.h"
+#include "vdhost/comm_run.h"
+#include "vdhost/run_record_display.h"
+#include "vdhost/run_record_line.h"
+
+namespace vdhost {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::jobRecord;
+
+ConnInfo onBox(ConnInfo record, std::int32_t box) {
+    record.extraValue = box;
+    return record;
+}
+
+class run_recorder : public testing::RunTest {
+  protected:
+    // The record's texts, without their time stamps.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        std::istringstream lines(copy.str());
+        for (std::string line; std::getline(lines, line);) {
+            result.push_back(line.substr(20));
+        }
+        return result;
+    }
+
+    // As the program does: the run's end is told once Execute has returned.
+    RunOutcome executeAndRecordTheEnd() {
+        const RunOutcome outcome = commRun.execute();
+        recorder.runEnded(outcome);
+        return outcome;
+    }
+
+    void cancelAtPendingEvents(int call) {
+        display.onPendingEvents = [this, call](int n) {
+            if (n == call) {
+                commRun.cancel();
+            }
+        };
+    }
+
+    std::ostringstream copy;
+    std::ostringstream errors;
+    RunRecordFile file{std::nullopt, &copy, errors};
+    // The clock stands still: every job takes no time.
+    RunRecorder recorder{file, true, [] { return RunRecorder::Clock::time_point{}; }};
+    RunRecordLine recordLine{line, settings, recorder};
+    RunRecordDisplay recordDisplay{display, recorder};
+    CommRun commRun{settings, run, files, recordLine, recordDisplay, display, display};
+};
+
+TEST_F(run_recorder, tells_connections_jobs_with_their_files_and_the_end) {
+    test_support::writeFile(dir / "send/DOWN.DAT", "abc");
+    test_support::writeFile(dir / "app/APP.LOD", "abcd");
+    line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
+                    onBox(jobRecord("HT0002", jobKindHostSends), 2),
+                    onBox(jobRecord("HT0003", jobKindHostSends, sendKindApInstall), 3),
+                    onBox(jobRecord("HT0003", jobKindEnd), 3)};
+    line.recordResults = {0, 0, hstLastRecord};
+    line.transfers = {{0,
+                       [](const std::string& where, ConnInfo&) {
+                           test_support::writeFile(std::filesystem::path(where) / "UP.DAT",
+                                                   "12345");
+                       }},
+                      {-1, {}},
+                      {0, {}}};
+    line.errorWords = {0, 0x0100, 0};
+    // Three HTs, the install's poll for its HT coming back, then the next cycle is cancelled.
+    line.pollResults = {3, 1};
+    cancelAtPendingEvents(3);
+
+    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::someHtFailed);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 8U) << copy.str();
+    EXPECT_TRUE(record[0].starts_with("run start: COM0, 9600 bit/s, 8 data bits")) << record[0];
+    EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
+                ElementsAre("HT connected: HT0001 on box 1", "HT connected: HT0002 on box 2",
+                            "HT connected: HT0003 on box 3",
+                            "job: HT0001 on box 1, Receive File, 1 file (\"UP.DAT\" 5), 5 bytes, "
+                            "0.0 s, Done, no error",
+                            "job: HT0002 on box 2, Transmit File, 1 file (\"DOWN.DAT\" 3), 3 "
+                            "bytes, 0.0 s, Error end, error Time Out (0x0100)",
+                            "job: HT0003 on box 3, AP Install, 1 file (\"APP.LOD\" 4), 4 bytes, "
+                            "0.0 s, Done, no error",
+                            "run end: at least one HT's job failed, exit code 4"));
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(run_recorder, tells_a_job_cancelled_under_way_as_stopped) {
+    line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 7)};
+    line.recordResults = {hstLastRecord};
+    line.transfers = {{hstStopped, [this](const std::string&, ConnInfo&) { commRun.cancel(); }}};
+    line.pollResults = {1};
+
+    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 4U) << copy.str();
+    EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
+                ElementsAre("HT connected: HT0001 on box 7",
+                            "job: HT0001 on box 7, Receive File, 0 files, 0 bytes, 0.0 s, Stopped",
+                            "run end: normal end, exit code 0"));
+}
+
+TEST_F(run_recorder, tells_an_ht_asking_for_the_end) {
+    line.records = {onBox(jobRecord("HTEND1", jobKindEnd), 2)};
+    line.recordResults = {hstLastRecord};
+    line.pollResults = {1};
+
+    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 3U) << copy.str();
+    EXPECT_EQ(record[1], "HT HTEND1 on box 2 asks to end the run");
+    EXPECT_EQ(record[2], "run end: normal end, exit code 0");
+}
+
+TEST_F(run_recorder, tells_the_box_of_a_failed_open) {
+    line.openResult = -1;
+    RunRecordPrompt shownPrompt(prompt, recorder);
+    GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());
+    CommRun recordedRun{settings, run, recordedFiles, recordLine, recordDisplay, display, display};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(recordedRun.execute(), RunOutcome::openFailed);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 2U) << copy.str();
+    EXPECT_EQ(record[1], "box shown: Open error / COM0");
+}
+
+}  // namespace
+}  // namespace vdhost
