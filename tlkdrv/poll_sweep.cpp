@@ -1,5 +1,7 @@
 #include "poll_sweep.h"
 
+#include <algorithm>
+
 #include "frame_answer.h"
 #include "frame_payloads.h"
 #include "line_frame.h"
@@ -13,26 +15,32 @@ void PollSweep::restart() {
 
 void PollSweep::planSweep(int boxCount) {
     plan_.clear();
-    std::optional<std::uint8_t> silentOne;
-    for (int step = 1; step <= boxCount && !silentOne; ++step) {
+    for (int box = 1; box <= boxCount; ++box) {
+        if (!silent_[static_cast<std::size_t>(box)]) {
+            plan_.push_back(static_cast<std::uint8_t>(box));
+        }
+    }
+    for (int step = 1; step <= boxCount; ++step) {
         auto box = static_cast<std::uint8_t>((silentTurn_ + step - 1) % boxCount + 1);
         if (silent_[box]) {
-            silentOne = box;
+            plan_.push_back(box);
+            silentTurn_ = box;
+            break;
         }
-    }
-    for (int box = 1; box <= boxCount; ++box) {
-        auto address = static_cast<std::uint8_t>(box);
-        if (!silent_[address] || address == silentOne) {
-            plan_.push_back(address);
-        }
-    }
-    if (silentOne) {
-        silentTurn_ = *silentOne;
     }
     planned_ = 0;
     announced_.clear();
     sweeping_ = true;
     nextSweep_ = Deadline(kMinSweepMs);
+}
+
+// The silent box in turn comes last; when the answering boxes already announced an HT, it waits
+// for the next sweep, so that the HTs are served without its time-out first.
+bool PollSweep::sweepOver() const {
+    if (planned_ == plan_.size()) {
+        return true;
+    }
+    return !announced_.empty() && silent_[plan_[planned_]];
 }
 
 bool PollSweep::pollNextBox() {
@@ -113,7 +121,12 @@ PollSweep::Step PollSweep::advance(int boxCount, const Deadline& sliceEnd) {
             }
             planSweep(boxCount);
         }
-        if (planned_ == plan_.size()) {
+        if (sweepOver()) {
+            if (planned_ < plan_.size()) {
+                silentTurn_ = static_cast<std::uint8_t>(plan_[planned_] - 1);  // its turn again
+            }
+            std::sort(announced_.begin(), announced_.end(),
+                      [](const Announced& a, const Announced& b) { return a.address < b.address; });
             sweeping_ = false;
             return Step::Done;
         }

@@ -18,11 +18,12 @@ namespace tlkdrv {
 // from one slice to the next.
 //
 // Back-off: a box that did not answer its last poll is polled again only in turn with the other
-// silent boxes, one of them per sweep; every box that answered is polled in every sweep. An HT put
-// into a box that answers is therefore seen within one sweep of the answering boxes plus one
-// silent box's response time-out, and a box switched on is found within as many sweeps as there
-// are silent boxes. A sweep starts no sooner than kMinSweepMs after the one before, so a line of
-// quick boxes is not polled flat out.
+// silent boxes, one of them at the end of each sweep; every box that answered is polled in every
+// sweep. An HT put into a box that answers is therefore seen within one sweep of the answering
+// boxes plus one silent box's response time-out, and a box switched on is found within as many
+// sweeps as there are silent boxes. When the answering boxes announced an HT, the sweep ends
+// before the silent box, which keeps its turn. A sweep starts no sooner than kMinSweepMs after the
+// one before, so a line of quick boxes is not polled flat out.
 class PollSweep {
   public:
     enum class Step { Working, Done, Stopped, Failed };
@@ -51,6 +52,7 @@ class PollSweep {
     };
 
     void planSweep(int boxCount);
+    bool sweepOver() const;
     bool pollNextBox();
     bool repeatPoll();
     Step awaitAnswer(const Deadline& sliceEnd);

@@ -28,7 +28,11 @@ class ScriptedBoxes : public tlkdrv::Transport {
         if (tlkdrv::decodeFrame(copy, request, used) == tlkdrv::DecodeStatus::Ok) {
             polled.push_back(request.address);
             if (present.count(request.address)) {
-                auto answer = tlkdrv::encodeFrame({request.address, tlkdrv::frame::kIdle, {}});
+                auto answer =
+                    withHt.count(request.address)
+                        ? tlkdrv::encodeFrame({request.address, tlkdrv::frame::kAnnounce,
+                                               tlkdrv::encodeAnnounce(HstConnInfo{})})
+                        : tlkdrv::encodeFrame({request.address, tlkdrv::frame::kIdle, {}});
                 queue.insert(queue.end(), answer.begin(), answer.end());
             }
         }
@@ -46,6 +50,7 @@ class ScriptedBoxes : public tlkdrv::Transport {
     }
 
     std::set<std::uint8_t> present;
+    std::set<std::uint8_t> withHt;  // present boxes that announce an HT
     std::vector<std::uint8_t> polled;
     std::deque<std::uint8_t> queue;
 };
@@ -81,10 +86,24 @@ TEST_F(PollSweepTest, polls_answering_boxes_every_sweep_and_silent_ones_in_turn)
     auto polled = sweeps(5, 5);
     using Boxes = std::vector<std::uint8_t>;
     EXPECT_EQ(polled[0], (Boxes{1, 2, 3, 4, 5})) << "the first sweep asks every box";
-    EXPECT_EQ(polled[1], (Boxes{1, 2, 4}));
-    EXPECT_EQ(polled[2], (Boxes{2, 3, 4}));
+    EXPECT_EQ(polled[1], (Boxes{2, 4, 1}));
+    EXPECT_EQ(polled[2], (Boxes{2, 4, 3}));
     EXPECT_EQ(polled[3], (Boxes{2, 4, 5}));
-    EXPECT_EQ(polled[4], (Boxes{1, 2, 4}));
+    EXPECT_EQ(polled[4], (Boxes{2, 4, 1}));
+}
+
+TEST_F(PollSweepTest, an_ht_in_an_answering_box_ends_the_sweep_before_the_silent_boxs_turn) {
+    boxes.present = {2, 4};
+    sweeps(1, 5);
+    boxes.withHt = {4};
+    auto polled = sweeps(2, 5);
+    using Boxes = std::vector<std::uint8_t>;
+    EXPECT_EQ(polled[0], (Boxes{2, 4}));
+    ASSERT_EQ(sweep.announced().size(), 1u);
+    EXPECT_EQ(sweep.announced()[0].address, 4);
+    boxes.withHt.clear();
+    EXPECT_EQ(polled[1], (Boxes{2, 4})) << "box 1 keeps its turn while HTs are found";
+    EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4, 1}));
 }
 
 TEST_F(PollSweepTest, a_box_switched_on_is_polled_every_sweep_once_it_answered) {
@@ -95,7 +114,7 @@ TEST_F(PollSweepTest, a_box_switched_on_is_polled_every_sweep_once_it_answered) 
     using Boxes = std::vector<std::uint8_t>;
     EXPECT_EQ(polled[0], (Boxes{1, 2}));
     EXPECT_EQ(polled[1], (Boxes{1, 3}));
-    EXPECT_EQ(polled[2], (Boxes{1, 2, 3}));
+    EXPECT_EQ(polled[2], (Boxes{1, 3, 2}));
 }
 
 TEST_F(PollSweepTest, a_slice_ends_before_a_silent_boxs_time_out_and_the_sweep_goes_on) {
