@@ -15,16 +15,22 @@ void PollSweep::restart() {
 
 void PollSweep::planSweep(int boxCount) {
     plan_.clear();
-    for (int box = 1; box <= boxCount; ++box) {
-        if (!silent_[static_cast<std::size_t>(box)]) {
-            plan_.push_back(static_cast<std::uint8_t>(box));
+    // The boxes that answered, then those never polled yet, then one silent box.
+    for (bool answered : {true, false}) {
+        for (int box = 1; box <= boxCount; ++box) {
+            auto address = static_cast<std::size_t>(box);
+            if (!silent_[address] && answered_[address] == answered) {
+                plan_.push_back(static_cast<std::uint8_t>(box));
+            }
         }
     }
+    silentInTurn_.reset();
     for (int step = 1; step <= boxCount; ++step) {
         auto box = static_cast<std::uint8_t>((silentTurn_ + step - 1) % boxCount + 1);
         if (silent_[box]) {
             plan_.push_back(box);
             silentTurn_ = box;
+            silentInTurn_ = box;
             break;
         }
     }
@@ -34,13 +40,14 @@ void PollSweep::planSweep(int boxCount) {
     nextSweep_ = Deadline(kMinSweepMs);
 }
 
-// The silent box in turn comes last; when the answering boxes already announced an HT, it waits
-// for the next sweep, so that the HTs are served without its time-out first.
+// Once an HT was announced, the sweep ends before the next box not known to answer (one never
+// polled yet, or the silent box in turn): the HTs are served without its time-out first. Never
+// twice running, so that HTs coming one after another cannot keep the other boxes unpolled.
 bool PollSweep::sweepOver() const {
     if (planned_ == plan_.size()) {
         return true;
     }
-    return !announced_.empty() && silent_[plan_[planned_]];
+    return !endedEarly_ && !announced_.empty() && !answered_[plan_[planned_]];
 }
 
 bool PollSweep::pollNextBox() {
@@ -58,6 +65,7 @@ bool PollSweep::repeatPoll() {
 // Records how the pending poll ended; a box that cannot answer clean counts as there.
 void PollSweep::settle(bool answered) {
     silent_[pending_->address] = !answered && !pending_->damaged;
+    answered_[pending_->address] = !silent_[pending_->address];
     pending_.reset();
 }
 
@@ -122,8 +130,9 @@ PollSweep::Step PollSweep::advance(int boxCount, const Deadline& sliceEnd) {
             planSweep(boxCount);
         }
         if (sweepOver()) {
-            if (planned_ < plan_.size()) {
-                silentTurn_ = static_cast<std::uint8_t>(plan_[planned_] - 1);  // its turn again
+            endedEarly_ = planned_ < plan_.size();
+            if (endedEarly_ && silentInTurn_) {
+                silentTurn_ = static_cast<std::uint8_t>(*silentInTurn_ - 1);  // its turn again
             }
             std::sort(announced_.begin(), announced_.end(),
                       [](const Announced& a, const Announced& b) { return a.address < b.address; });

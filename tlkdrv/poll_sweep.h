@@ -21,9 +21,12 @@ namespace tlkdrv {
 // silent boxes, one of them at the end of each sweep; every box that answered is polled in every
 // sweep. An HT put into a box that answers is therefore seen within one sweep of the answering
 // boxes plus one silent box's response time-out, and a box switched on is found within as many
-// sweeps as there are silent boxes. When the answering boxes announced an HT, the sweep ends
-// before the silent box, which keeps its turn. A sweep starts no sooner than kMinSweepMs after the
-// one before, so a line of quick boxes is not polled flat out.
+// sweeps as there are silent boxes. Once a box announced an HT, the sweep ends before the next
+// box not known to answer (one not polled yet, or the silent box, which keeps its turn), so the
+// first sweep at a slow setting does not hold the HTs it found for every absent box's time-out;
+// the sweep after such an early end goes through, so no box waits for more than two sweeps. A
+// sweep starts no sooner than kMinSweepMs after the one before, so a line of quick boxes is not
+// polled flat out.
 class PollSweep {
   public:
     enum class Step { Working, Done, Stopped, Failed };
@@ -60,13 +63,16 @@ class PollSweep {
 
     LineReader& line_;
     const LineSettings& settings_;
-    std::array<bool, 17> silent_{};   // by address: no answer to the last poll
-    std::uint8_t silentTurn_ = 0;     // the silent box polled last in turn
-    std::vector<std::uint8_t> plan_;  // the boxes of the sweep under way, in order
-    std::size_t planned_ = 0;         // how many of them were polled
-    std::optional<Pending> pending_;  // the poll whose answer is awaited
+    std::array<bool, 17> silent_{};             // by address: no answer to the last poll
+    std::array<bool, 17> answered_{};           // by address: answered its last poll
+    std::uint8_t silentTurn_ = 0;               // the silent box polled last in turn
+    std::optional<std::uint8_t> silentInTurn_;  // the one of the sweep under way
+    std::vector<std::uint8_t> plan_;            // the boxes of the sweep under way, in order
+    std::size_t planned_ = 0;                   // how many of them were polled
+    std::optional<Pending> pending_;            // the poll whose answer is awaited
     std::vector<Announced> announced_;
     bool sweeping_ = false;
+    bool endedEarly_ = false;  // the last sweep ended before its boxes not known to answer
     Deadline nextSweep_{0};
 };
 

@@ -101,9 +101,19 @@ TEST_F(PollSweepTest, an_ht_in_an_answering_box_ends_the_sweep_before_the_silent
     EXPECT_EQ(polled[0], (Boxes{2, 4}));
     ASSERT_EQ(sweep.announced().size(), 1u);
     EXPECT_EQ(sweep.announced()[0].address, 4);
+    EXPECT_EQ(polled[1], (Boxes{2, 4, 1})) << "box 1 kept its turn, and is not skipped twice";
+    EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4}));
     boxes.withHt.clear();
-    EXPECT_EQ(polled[1], (Boxes{2, 4})) << "box 1 keeps its turn while HTs are found";
-    EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4, 1}));
+    EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4, 3}));
+}
+
+TEST_F(PollSweepTest, the_first_sweep_reports_an_ht_before_polling_the_boxes_after_it) {
+    boxes.present = {2};
+    boxes.withHt = {2};
+    auto polled = sweeps(2, 5);
+    using Boxes = std::vector<std::uint8_t>;
+    EXPECT_EQ(polled[0], (Boxes{1, 2}));
+    EXPECT_EQ(polled[1], (Boxes{2, 3, 4, 5, 1})) << "after an early end a sweep goes through";
 }
 
 TEST_F(PollSweepTest, a_box_switched_on_is_polled_every_sweep_once_it_answered) {
