@@ -40,4 +40,8 @@ void setStopSignalWake(StopSignalWake wake) {
     stopWake = wake;
 }
 
+bool stopSignalWakesLine() {
+    return stopWake.load() != nullptr;
+}
+
 }  // namespace vdhost

@@ -255,6 +255,32 @@ TEST_F(comm_run, polls_that_fail_for_another_reason_go_on_after_a_pause_until_ca
     EXPECT_GT(display.pumpCalls, line.count("polling"));
 }
 
+int libraryWakes = 0;
+
+void countLibraryWake() {
+    ++libraryWakes;
+}
+
+TEST_F(comm_run, a_stop_signal_wakes_the_line_library_from_the_handler_and_only_once) {
+    clearStopSignal();
+    libraryWakes = 0;
+    setStopSignalWake(&countLibraryWake);
+    display.onPendingEvents = [](int n) {
+        if (n == 3) {
+            std::raise(SIGTERM);
+        }
+    };
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    setStopSignalWake(nullptr);
+    EXPECT_TRUE(stopSignalReceived());
+    clearStopSignal();
+    EXPECT_EQ(libraryWakes, 1);
+    // The handler made the stop request; the run does not make a second one.
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
+}
+
 TEST_F(comm_run, a_stop_signal_is_kept_for_the_program_and_the_old_handling_comes_back) {
     display.onPendingEvents = [](int) { std::raise(SIGTERM); };
     const auto before = std::signal(SIGTERM, SIG_IGN);

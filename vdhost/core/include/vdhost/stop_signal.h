@@ -33,5 +33,7 @@ void clearStopSignal();
 // safe in a signal handler. nullptr calls nothing.
 using StopSignalWake = void (*)();
 void setStopSignalWake(StopSignalWake wake);
+// True while a wake routine is set: a stop signal then reaches the line library by itself.
+bool stopSignalWakesLine();
 
 }  // namespace vdhost
