@@ -40,14 +40,14 @@ void PollSweep::planSweep(int boxCount) {
     nextSweep_ = Deadline(kMinSweepMs);
 }
 
-// Once an HT was announced, the sweep ends before the next box not known to answer (one never
-// polled yet, or the silent box in turn): the HTs are served without its time-out first. Never
-// twice running, so that HTs coming one after another cannot keep the other boxes unpolled.
+// Once an HT was announced, the sweep ends before the silent box in turn (it comes last): the HTs
+// are served without its time-out first. Never twice running, so that HTs coming one after
+// another cannot keep the silent boxes unpolled.
 bool PollSweep::sweepOver() const {
     if (planned_ == plan_.size()) {
         return true;
     }
-    return !endedEarly_ && !announced_.empty() && !answered_[plan_[planned_]];
+    return !endedEarly_ && !announced_.empty() && silent_[plan_[planned_]];
 }
 
 bool PollSweep::pollNextBox() {

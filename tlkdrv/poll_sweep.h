@@ -21,10 +21,9 @@ namespace tlkdrv {
 // silent boxes, one of them at the end of each sweep; every box that answered is polled in every
 // sweep. An HT put into a box that answers is therefore seen within one sweep of the answering
 // boxes plus one silent box's response time-out, and a box switched on is found within as many
-// sweeps as there are silent boxes. Once a box announced an HT, the sweep ends before the next
-// box not known to answer (one not polled yet, or the silent box, which keeps its turn), so the
-// first sweep at a slow setting does not hold the HTs it found for every absent box's time-out;
-// the sweep after such an early end goes through, so no box waits for more than two sweeps. A
+// sweeps as there are silent boxes. Once a box announced an HT, the sweep ends before the silent
+// box, which keeps its turn; the sweep after such an early end goes through, so a silent box is
+// never passed over twice running. The first sweep polls every box. A
 // sweep starts no sooner than kMinSweepMs after the one before, so a line of quick boxes is not
 // polled flat out.
 class PollSweep {

@@ -107,13 +107,14 @@ TEST_F(PollSweepTest, an_ht_in_an_answering_box_ends_the_sweep_before_the_silent
     EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4, 3}));
 }
 
-TEST_F(PollSweepTest, the_first_sweep_reports_an_ht_before_polling_the_boxes_after_it) {
+TEST_F(PollSweepTest, the_first_sweep_asks_every_box_even_after_an_ht) {
     boxes.present = {2};
     boxes.withHt = {2};
-    auto polled = sweeps(2, 5);
+    auto polled = sweeps(3, 5);
     using Boxes = std::vector<std::uint8_t>;
-    EXPECT_EQ(polled[0], (Boxes{1, 2}));
-    EXPECT_EQ(polled[1], (Boxes{2, 3, 4, 5, 1})) << "after an early end a sweep goes through";
+    EXPECT_EQ(polled[0], (Boxes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(polled[1], (Boxes{2}));
+    EXPECT_EQ(polled[2], (Boxes{2, 1})) << "after an early end a sweep goes through";
 }
 
 TEST_F(PollSweepTest, a_box_switched_on_is_polled_every_sweep_once_it_answered) {
