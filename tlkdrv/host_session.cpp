@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame_answer.h"
 #include "frame_payloads.h"
 #include "job_files.h"
 #include "ymodem_transfer.h"
@@ -45,7 +46,10 @@ TransferOptions transferOptions(const LineSettings& settings, const JobEvents& e
 
 HostSession::HostSession(std::unique_ptr<Transport> transport, const LineSettings& settings,
                          const std::atomic<bool>& stop)
-    : transport_(std::move(transport)), settings_(settings), line_(*transport_, stop) {}
+    : transport_(std::move(transport)),
+      settings_(settings),
+      line_(*transport_, stop),
+      sweep_(line_, settings_) {}
 
 HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame& answer,
                                             bool repeatOnSilence) {
@@ -56,28 +60,19 @@ HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame&
             return Exchange::Failed;
         }
         bool damaged = false;
+        const Deadline answerDue(settings_.responseTimeoutMs);
         while (true) {
-            std::size_t used = 0;
-            DecodeStatus status = decodeFrame(line_.buffer(), answer, used);
-            line_.drop(used);
-            if (status == DecodeStatus::Ok && answer.address == request.address) {
-                if (answer.command != frame::kLineError) {
-                    return Exchange::Answered;
-                }
+            AnswerScan scan = scanForAnswer(line_, request.address, answer, damaged);
+            if (scan == AnswerScan::Answer) {
+                return Exchange::Answered;
+            }
+            if (scan == AnswerScan::LineError) {
                 // The box could not take the frame: repeat it at once, and keep what its UART
                 // saw for the error word should the job fail.
                 boxLineErrors_ |= decodeLineErrors(answer.payload).value_or(0);
-                damaged = true;
                 break;
             }
-            if (status == DecodeStatus::BadCheck) {
-                damaged = true;  // keep waiting: the answer may still come whole
-                continue;
-            }
-            if (status != DecodeStatus::Incomplete) {
-                continue;
-            }
-            WaitResult wait = line_.more(settings_.responseTimeoutMs);
+            WaitResult wait = line_.more(answerDue);
             if (wait == WaitResult::Stopped) return Exchange::Stopped;
             if (wait == WaitResult::Failed) return Exchange::Failed;
             if (wait == WaitResult::Timeout) break;
@@ -100,30 +95,26 @@ bool HostSession::accepts(const HstConnInfo& info) const {
 
 int HostSession::poll(int boxCount) {
     polled_.clear();
-    for (int box = 1; box <= boxCount; ++box) {
-        LineFrame answer;
-        auto address = static_cast<std::uint8_t>(box);
-        switch (exchange({address, frame::kPoll, {}}, answer, false)) {
-            case Exchange::Stopped:
-                return HST_STOPPED;
-            case Exchange::Failed:
-                return fail(HST_ERR_FATAL);
-            case Exchange::Silent:
-            case Exchange::Damaged:
-                continue;  // no box there, or one that cannot answer clean: next cycle
-            case Exchange::Answered:
-                break;
-        }
-        if (answer.command != frame::kAnnounce) {
+    switch (sweep_.advance(boxCount, Deadline(kPollSliceMs))) {
+        case PollSweep::Step::Working:
+            return 0;
+        case PollSweep::Step::Stopped:
+            sweep_.restart();
+            return HST_STOPPED;
+        case PollSweep::Step::Failed:
+            sweep_.restart();
+            return fail(HST_ERR_FATAL);
+        case PollSweep::Step::Done:
+            break;
+    }
+    for (const auto& announced : sweep_.announced()) {
+        if (!accepts(announced.info)) {
             continue;
         }
-        auto info = decodeAnnounce(answer.payload);
-        if (!info || !accepts(*info)) {
-            continue;
-        }
-        info->extraValue = box;  // the box address: how the jobs find the HT again
-        cycle_[address] = *info;
-        polled_.push_back(*info);
+        HstConnInfo info = announced.info;
+        info.extraValue = announced.address;  // how the jobs find the HT again
+        cycle_[announced.address] = info;
+        polled_.push_back(info);
     }
     return static_cast<int>(polled_.size());
 }

@@ -11,6 +11,7 @@
 #include "line_frame.h"
 #include "line_reader.h"
 #include "line_settings.h"
+#include "poll_sweep.h"
 #include "tlkdrv.h"
 #include "transport.h"
 
@@ -33,7 +34,9 @@ class HostSession {
     void clearAccepted() { accepted_.clear(); }
     void addAccepted(const std::string& id) { accepted_.push_back(id); }
 
-    // Polls boxes 1 to boxCount once; the accepted HTs found become the records to read.
+    // Works on the sweep over boxes 1 to boxCount for at most kPollSliceMs (see PollSweep): 0
+    // while the sweep goes on, else the number of accepted HTs it found, which become the
+    // records to read.
     int poll(int boxCount);
     const std::vector<HstConnInfo>& polled() const { return polled_; }
 
@@ -48,6 +51,9 @@ class HostSession {
     std::uint16_t errorWord() const { return errorWord_; }
 
   private:
+    // How long one poll call may hold the host: its window handles events between calls.
+    static constexpr int kPollSliceMs = 80;
+
     enum class Exchange { Answered, Silent, Damaged, Stopped, Failed };
 
     Exchange exchange(const LineFrame& request, LineFrame& answer, bool repeatOnSilence);
@@ -61,6 +67,7 @@ class HostSession {
     std::unique_ptr<Transport> transport_;
     LineSettings settings_;
     LineReader line_;
+    PollSweep sweep_;
     std::vector<std::string> accepted_;
     std::vector<HstConnInfo> polled_;
     std::map<std::uint8_t, HstConnInfo> cycle_;  // every HT of this cycle, by box address

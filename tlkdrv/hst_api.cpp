@@ -9,6 +9,7 @@
 #include "host_session.h"
 #include "line_settings.h"
 #include "serial_port.h"
+#include "stop_pipe.h"
 #include "tlkdrv.h"
 
 #define HST_EXPORT extern "C" __attribute__((visibility("default")))
@@ -22,6 +23,7 @@ struct Library {
     HstMessageSink* sink = nullptr;
     int32_t message = HST_PROGRESS_MESSAGE;
     std::atomic<bool> stop{false};
+    tlkdrv::StopPipe stopWake;  // wakes the wait under way when stop is set
     std::unique_ptr<tlkdrv::HostSession> session;
     std::vector<std::string> accepted;
     std::size_t nextRecord = 0;
@@ -128,6 +130,7 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     if (!serial) {
         return kFailed;
     }
+    serial->watchWake(lib.stopWake.readFd());
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
     for (const auto& id : lib.accepted) {
         lib.session->addAccepted(id);
@@ -207,8 +210,12 @@ HST_EXPORT int16_t HST_CALL hst_getcomfname(char* buffer) {
     return HST_OK;
 }
 
+// Async-signal-safe: a host may call it from its SIGTERM handler. The flag is set before the
+// wake, so the woken wait sees it.
 HST_EXPORT int16_t HST_CALL hst_stopreq(void) {
-    library().stop = true;
+    Library& lib = library();
+    lib.stop = true;
+    lib.stopWake.notify();
     return HST_OK;
 }
 

@@ -1,24 +1,20 @@
 #include "line_reader.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace tlkdrv {
 
-WaitResult LineReader::more(int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+WaitResult LineReader::more(const Deadline& until) {
     std::uint8_t chunk[2048];
     while (true) {
         if (stop_.load()) {
             return WaitResult::Stopped;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
+        int left = until.leftMs();
         if (left <= 0) {
             return WaitResult::Timeout;
         }
-        long got = transport_.read(chunk, static_cast<int>(std::min<long long>(left, kSliceMs)));
+        long got = transport_.read(chunk, std::min(left, kSliceMs));
         if (got < 0) {
             return WaitResult::Failed;
         }
@@ -33,10 +29,11 @@ WaitResult LineReader::more(int timeoutMs) {
     }
 }
 
-void LineReader::purge(int quietMs) {
+void LineReader::purge(int quietMs, int limitMs) {
+    Deadline limit(limitMs);
     do {
         buffer_.clear();
-    } while (more(quietMs) == WaitResult::Ok);
+    } while (more(Deadline(quietMs).capped(limit)) == WaitResult::Ok);
 }
 
 void LineReader::drop(std::size_t count) {

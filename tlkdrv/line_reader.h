@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "deadline.h"
 #include "transport.h"
 
 namespace tlkdrv {
@@ -18,13 +19,16 @@ class LineReader {
     LineReader(Transport& transport, const std::atomic<bool>& stop)
         : transport_(transport), stop_(stop) {}
 
-    // Waits up to timeoutMs for more bytes and appends them to buffer().
-    WaitResult more(int timeoutMs);
+    // Waits until the deadline for more bytes and appends them to buffer(). Callers fix the
+    // deadline when their request goes out, so a line that keeps sending junk cannot stretch it.
+    WaitResult more(const Deadline& until);
+    WaitResult more(int timeoutMs) { return more(Deadline(timeoutMs)); }
     std::vector<std::uint8_t>& buffer() { return buffer_; }
     const std::vector<std::uint8_t>& buffer() const { return buffer_; }
     // Drops what is buffered and whatever keeps arriving until the line is quiet for quietMs:
-    // after a damaged block, so the next read starts at a block boundary.
-    void purge(int quietMs);
+    // after a damaged block, so the next read starts at a block boundary. A line that is never
+    // quiet (noise) ends the purge after limitMs all the same.
+    void purge(int quietMs, int limitMs);
     void drop(std::size_t count);
     void clear() { buffer_.clear(); }
     bool stopped() const { return stop_.load(); }

@@ -29,12 +29,16 @@ class SerialPort : public Transport {
     bool write(std::span<const std::uint8_t> bytes) override;
     long read(std::span<std::uint8_t> buffer, int timeoutMs) override;
     std::uint16_t takeLineErrors() override;
+    // A descriptor watched beside the line (a StopPipe's read end): when it becomes readable,
+    // a read under way drains it and returns 0 at once, so the caller sees its stop request.
+    void watchWake(int fd) { wakeFd_ = fd; }
 
   private:
     explicit SerialPort(int fd);
     bool configure(const LineSettings& settings, std::string& error);
 
     int fd_;
+    int wakeFd_ = -1;
     bool countsErrors_ = false;
     serial_icounter_struct counters_{};
 };

@@ -24,7 +24,9 @@ class BatchReceiver {
     TransferResult run();
 
   private:
-    Item next(YmodemBlock& block);
+    // The next block or signal from the sender, by the deadline of the request that asked for it.
+    Item next(YmodemBlock& block, const Deadline& due);
+    Deadline blockDue() const { return Deadline(options_.blockTimeoutMs); }
     // nullopt with result_ set when the batch ended without a header. acknowledgeEnd: the
     // previous file's EOT is answered in the same write as the request for the next header.
     std::optional<FileHeader> awaitHeader(bool acknowledgeEnd);
@@ -40,7 +42,7 @@ class BatchReceiver {
     int attempts_ = 0;
 };
 
-Item BatchReceiver::next(YmodemBlock& block) {
+Item BatchReceiver::next(YmodemBlock& block, const Deadline& due) {
     while (true) {
         auto& bytes = line_.buffer();
         std::size_t used = 0;
@@ -68,7 +70,7 @@ Item BatchReceiver::next(YmodemBlock& block) {
             case BlockStatus::Incomplete:
                 break;
         }
-        switch (line_.more(options_.blockTimeoutMs)) {
+        switch (line_.more(due)) {
             case WaitResult::Ok:
                 continue;
             case WaitResult::Timeout:
@@ -98,8 +100,9 @@ std::optional<FileHeader> BatchReceiver::awaitHeader(bool acknowledgeEnd) {
         sendByte(line_, ymodem::kCrcRequest);
     }
     YmodemBlock block;
+    Deadline due = blockDue();
     while (true) {
-        Item item = next(block);
+        Item item = next(block, due);
         switch (item) {
             case Item::Block:
                 if (block.number != 0) {
@@ -119,8 +122,9 @@ std::optional<FileHeader> BatchReceiver::awaitHeader(bool acknowledgeEnd) {
                     fail(item, HST_ERR_TRANSFER);
                     return std::nullopt;
                 }
-                line_.purge(kPurgeMs);
+                line_.purge(kPurgeMs, options_.blockTimeoutMs);
                 sendByte(line_, ymodem::kCrcRequest);
+                due = blockDue();
                 continue;
             case Item::Timeout:
                 if (tooManyAttempts()) {
@@ -128,6 +132,7 @@ std::optional<FileHeader> BatchReceiver::awaitHeader(bool acknowledgeEnd) {
                     return std::nullopt;
                 }
                 sendByte(line_, ymodem::kCrcRequest);
+                due = blockDue();
                 continue;
             case Item::Cancelled:
                 fail(item, HST_ERR_PROTOCOL);
@@ -145,8 +150,9 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
     std::uint8_t expected = 1;
     std::uint64_t received = 0;
     YmodemBlock block;
+    Deadline due = blockDue();
     while (true) {
-        Item item = next(block);
+        Item item = next(block, due);
         switch (item) {
             case Item::Block: {
                 if (block.number == static_cast<std::uint8_t>(expected - 1)) {
@@ -176,6 +182,7 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
                 }
                 ++expected;
                 attempts_ = 0;
+                due = blockDue();
                 continue;
             }
             case Item::Eot:
@@ -191,14 +198,16 @@ bool BatchReceiver::receiveData(ReceivedFile& file, const FileHeader& header) {
                 if (tooManyAttempts()) {
                     return fail(item, HST_ERR_TRANSFER);
                 }
-                line_.purge(kPurgeMs);
+                line_.purge(kPurgeMs, options_.blockTimeoutMs);
                 sendByte(line_, ymodem::kNak);
+                due = blockDue();
                 continue;
             case Item::Timeout:
                 if (tooManyAttempts()) {
                     return fail(item, HST_ERR_TIMEOUT);
                 }
                 sendByte(line_, ymodem::kNak);
+                due = blockDue();
                 continue;
             case Item::Cancelled:
                 return fail(item, HST_ERR_PROTOCOL);

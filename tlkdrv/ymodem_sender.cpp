@@ -20,7 +20,11 @@ class BatchSender {
     TransferResult run(const std::vector<OutgoingFile>& files);
 
   private:
-    Answer next();
+    // The receiver's next answer, by the deadline of what we sent it. The receiver repeats its
+    // request (NAK, 'C') after blockTimeoutMs; waiting twice as long lets its request drive the
+    // repeat, so the two ends do not repeat one block each.
+    Answer next(const Deadline& due);
+    Deadline answerDue() const { return Deadline(options_.blockTimeoutMs * 2); }
     bool awaitStart();
     bool sendBlock(const std::vector<std::uint8_t>& block, bool silenceAcknowledges = false);
     bool sendFile(const OutgoingFile& file);
@@ -33,7 +37,7 @@ class BatchSender {
     TransferResult result_;
 };
 
-Answer BatchSender::next() {
+Answer BatchSender::next(const Deadline& due) {
     while (true) {
         auto& bytes = line_.buffer();
         if (!bytes.empty()) {
@@ -60,9 +64,7 @@ Answer BatchSender::next() {
                 }
             }
         }
-        // The receiver repeats its request (NAK, 'C') after blockTimeoutMs; waiting twice as long
-        // lets its request drive the repeat, so the two ends do not repeat one block each.
-        switch (line_.more(options_.blockTimeoutMs * 2)) {
+        switch (line_.more(due)) {
             case WaitResult::Ok:
                 continue;
             case WaitResult::Timeout:
@@ -86,8 +88,9 @@ bool BatchSender::fail(Answer why, std::uint16_t cause) {
 // The receiver asks for each file (and the data after block 0) with 'C'; it repeats the request
 // on its own timer, so spare requests are dropped once one is seen.
 bool BatchSender::awaitStart() {
+    Deadline due = answerDue();
     for (int attempts = 0;;) {
-        Answer answer = next();
+        Answer answer = next(due);
         switch (answer) {
             case Answer::Start:
                 line_.clear();
@@ -99,6 +102,7 @@ bool BatchSender::awaitStart() {
                 if (++attempts > options_.retries) {
                     return fail(answer, HST_ERR_TIMEOUT);
                 }
+                due = answerDue();
                 continue;
             case Answer::Cancelled:
                 return fail(answer, HST_ERR_PROTOCOL);
@@ -114,7 +118,7 @@ bool BatchSender::sendBlock(const std::vector<std::uint8_t>& block, bool silence
         if (!line_.transport().write(block)) {
             return fail(Answer::Failed, 0);
         }
-        Answer answer = next();
+        Answer answer = next(answerDue());
         switch (answer) {
             case Answer::Ack:
                 return true;
@@ -123,7 +127,7 @@ bool BatchSender::sendBlock(const std::vector<std::uint8_t>& block, bool silence
                 if (++attempts > options_.retries) {
                     return fail(answer, HST_ERR_TRANSFER);
                 }
-                line_.purge(kPurgeMs);
+                line_.purge(kPurgeMs, options_.blockTimeoutMs);
                 continue;
             case Answer::Timeout:
                 if (silenceAcknowledges) {

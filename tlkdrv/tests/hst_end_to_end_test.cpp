@@ -385,3 +385,26 @@ TEST(HstOpen, refuses_bad_parameters_and_missing_devices) {
 }
 
 }  // namespace
+
+namespace {
+
+// The far end of the line closes (a USB adapter pulled, the emulator gone): polling fails with
+// the fatal bit instead of reporting "nobody yet" for ever.
+TEST(HstLineGone, polling_fails_with_the_fatal_bit_once_the_far_end_closed) {
+    auto pty = std::make_unique<tlkdrv::PtyPair>();
+    setenv("TLKDRV_PORT0", pty->device().c_str(), 1);
+    HstLineParam param{4, 0, 0, 1, 300, 500, 2, 0, 0};
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    pty.reset();
+
+    int16_t result = 0;
+    for (int call = 0; call < 200 && result == 0; ++call) {
+        int32_t value = 1;
+        result = hst_polling(&value, 16);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(hst_geterrinf() & HST_ERR_FATAL, 0);
+    hst_close();
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 
 #include "program_icon.h"
 #include "vdhost/env_file.h"
@@ -75,6 +76,14 @@ FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLib
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     QObject::connect(frames_.cmdTransmitCancel, &QPushButton::clicked,
                      [this] { callHook(hooks.cancel); });
+    // Esc is the window's shortcut, not the button's: a caption set on a button replaces its
+    // shortcut, and a button's shortcut clicks it only after a 100 ms animation.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, [this] {
+        if (frames_.cmdTransmitCancel->isVisible()) {
+            frames_.cmdTransmitCancel->click();
+        }
+    });
 }
 
 void FrmVardomat::buildMenus() {

@@ -9,6 +9,7 @@ constexpr std::uint32_t framePanel = 0x00C00000;   // dark blue
 constexpr std::uint32_t frameBorder = 0x00FF0000;  // blue
 constexpr std::uint32_t lightGrey = 0x00C0C0C0;
 constexpr std::uint32_t legendPanel = 0x00800000;
+constexpr std::uint32_t legendBlue = 0x00FF9966;
 constexpr std::uint32_t scaleFill = 0x0000FFFF;  // yellow
 constexpr std::uint32_t white = 0x00FFFFFF;
 
@@ -110,7 +111,9 @@ void buildConnectionList(RunFrames& f, QWidget* parent, const TwipsScale& px) {
         l->setPalette(palette);
         f.lblHandyID[k] = l;
     }
-    const std::array<std::uint32_t, 3> legendColours{white, frameBorder, 0x000000FF};
+    // "Done" is written in a light blue: the labels' blue on the navy panel reads at 1.9:1 only,
+    // this one at 5.8:1 and still says blue.
+    const std::array<std::uint32_t, 3> legendColours{white, legendBlue, 0x000000FF};
     for (int i = 0; i < 3; ++i) {
         QLabel* l = label(f.fraConnectionList, indexed("lblTransmit", 6 + i),
                           px.rect({240, 4080 + 240 * i, 2655, 255}), legendColours[i]);
@@ -143,7 +146,6 @@ RunFrames buildRunFrames(QWidget* parent, const TwipsScale& px) {
     QFont font = f.cmdTransmitCancel->font();
     font.setPointSize(12);
     f.cmdTransmitCancel->setFont(font);
-    f.cmdTransmitCancel->setShortcut(Qt::Key_Escape);
     f.cmdTransmitCancel->hide();
     return f;
 }

@@ -8,12 +8,16 @@
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
 #include "vdhost/messages.h"
+#include "vdhost/poll_failures.h"
 #include "vdhost/run_display.h"
 #include "vdhost/setting_number.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
 namespace {
+
+// The second line of the box when the line vanished during the run, after the port's name.
+constexpr const char* lineLostText = ": the line failed (device gone or hung up)";
 
 // One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
 constexpr std::int16_t maxHtsPerCycle = 16;
@@ -142,8 +146,12 @@ std::int16_t CommRun::openLine() {
     if (line_.hst_open(port, run_.lineParams) >= 0) {
         return 0;
     }
-    showAppError(files_.prompt(), openError, "COM" + std::to_string(port));
+    showAppError(files_.prompt(), openError, portName());
     return 1;
+}
+
+std::string CommRun::portName() const {
+    return "COM" + std::to_string(numberOf(settings_.envSetting.comPort));
 }
 
 JobResult CommRun::waitForConnections(std::int16_t& count) {
@@ -156,10 +164,17 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
     }
     std::int16_t r = 0;
     // No time limit and no pause: the library's polling call itself waits on the line. Cancel is
-    // also honoured when the library does not answer the stop request with -11.
+    // also honoured when the library does not answer the stop request with -11. Only calls that
+    // fail are spaced out, and a line that is gone ends the run.
+    PollFailures failures;
     do {
         r = pollLine(line_, settings_.envSetting);
         letEventsThrough(pump_, line_, run_);
+        if (lineVanished(line_, r)) {
+            showAppError(files_.prompt(), openError, portName() + lineLostText);
+            return jobFailed;
+        }
+        failures.after(r, pump_, line_, run_);
     } while (r <= 0 && r != hstStopped && run_.cancelRequested == 0);
     if (r <= 0) {
         return jobStopRun;

@@ -25,7 +25,13 @@ std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting) {
 
 void takeStopSignal(HostLine& line, RunState& run) {
     if (stopSignalReceived() && run.cancelRequested == 0) {
-        requestCancel(line, run);
+        // A handler that woke the line library has already made its stop request: a second one
+        // would stop the releases that end the run.
+        if (stopSignalWakesLine()) {
+            run.cancelRequested = -1;
+        } else {
+            requestCancel(line, run);
+        }
     }
 }
 

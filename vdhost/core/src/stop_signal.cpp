@@ -1,12 +1,19 @@
 #include "vdhost/stop_signal.h"
 
+#include <atomic>
+
 namespace vdhost {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+// Lock-free, so the handler may read it.
+std::atomic<StopSignalWake> stopWake{nullptr};
 
 extern "C" void onStopSignal(int) {
     stopSignal = 1;
+    if (const StopSignalWake wake = stopWake.load()) {
+        wake();
+    }
 }
 
 }  // namespace
@@ -27,6 +34,14 @@ bool stopSignalReceived() {
 
 void clearStopSignal() {
     stopSignal = 0;
+}
+
+void setStopSignalWake(StopSignalWake wake) {
+    stopWake = wake;
+}
+
+bool stopSignalWakesLine() {
+    return stopWake.load() != nullptr;
 }
 
 }  // namespace vdhost

@@ -9,6 +9,7 @@
 #include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/run_test.h"
+#include "vdhost/poll_failures.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -226,6 +227,58 @@ TEST_F(comm_run, open_failure_names_the_port_and_leaves_the_line_alone) {
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].text, "Open error\rCOM1");
     EXPECT_EQ(line.count("disconnect 1") + line.count("close"), 0);
+}
+
+TEST_F(comm_run, a_vanished_line_names_the_port_and_ends_the_run_as_a_line_error) {
+    settings.envSetting.comPort = "01";
+    writeSettings();
+    line.pollResults = {0, -1};
+    line.errorWords = {lineFailedBit};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::lineError);
+
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Open error\rCOM1: the line failed (device gone or hung up)");
+    EXPECT_EQ(line.count("polling"), 2) << "no poll after the line was found gone";
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 1", "disconnect 1", "close"));
+}
+
+TEST_F(comm_run, polls_that_fail_for_another_reason_go_on_after_a_pause_until_cancel) {
+    line.pollResults = {-1, -1, -1};
+    cancelAtPendingEvents(6);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    EXPECT_TRUE(prompt.boxes.empty());
+    // Each failure is followed by a pause that lets the window's events through more than once.
+    EXPECT_GT(display.pumpCalls, line.count("polling"));
+}
+
+int libraryWakes = 0;
+
+void countLibraryWake() {
+    ++libraryWakes;
+}
+
+TEST_F(comm_run, a_stop_signal_wakes_the_line_library_from_the_handler_and_only_once) {
+    clearStopSignal();
+    libraryWakes = 0;
+    setStopSignalWake(&countLibraryWake);
+    display.onPendingEvents = [](int n) {
+        if (n == 3) {
+            std::raise(SIGTERM);
+        }
+    };
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    setStopSignalWake(nullptr);
+    EXPECT_TRUE(stopSignalReceived());
+    clearStopSignal();
+    EXPECT_EQ(libraryWakes, 1);
+    // The handler made the stop request; the run does not make a second one.
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
 }
 
 TEST_F(comm_run, a_stop_signal_is_kept_for_the_program_and_the_old_handling_comes_back) {

@@ -1,10 +1,12 @@
 #include "vdhost/tlkdrv_library.h"
 
 #include <array>
+#include <atomic>
 #include <system_error>
 #include <vector>
 
 #include "vdhost/conn_info_record.h"
+#include "vdhost/stop_signal.h"
 
 namespace vdhost {
 
@@ -28,6 +30,16 @@ struct TlkdrvLibrary::Routines {
 };
 
 namespace {
+
+// The bound library's stop request, for the stop signal handler: it ends the library's call under
+// way at once. One library is bound at a time.
+std::atomic<decltype(&::hst_stopreq)> signalStop{nullptr};
+
+void stopLibraryCall() {
+    if (const auto stop = signalStop.load()) {
+        stop();
+    }
+}
 
 template <typename Pointer>
 bool bind(const SharedLibrary& library, const char* name, Pointer& routine,
@@ -58,9 +70,15 @@ std::int16_t withRecord(ConnInfo& info, Call call) {
 }  // namespace
 
 TlkdrvLibrary::TlkdrvLibrary(SharedLibrary library, std::unique_ptr<Routines> routines)
-    : library_(std::move(library)), routines_(std::move(routines)) {}
+    : library_(std::move(library)), routines_(std::move(routines)) {
+    signalStop = routines_->stopreq;
+    setStopSignalWake(&stopLibraryCall);
+}
 
-TlkdrvLibrary::~TlkdrvLibrary() = default;
+TlkdrvLibrary::~TlkdrvLibrary() {
+    setStopSignalWake(nullptr);
+    signalStop = nullptr;
+}
 
 std::unique_ptr<TlkdrvLibrary> TlkdrvLibrary::load(const std::filesystem::path& file,
                                                    std::string& error) {

@@ -9,6 +9,7 @@
 
 #include "vdhost/env_file.h"
 #include "vdhost/guarded_files.h"
+#include "vdhost/path_names.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_table.h"
 
@@ -126,7 +127,7 @@ bool FrmFileSet::storeDirectories() {
     for (int i = 0; i < dirCount; ++i) {
         // Taken as typed: a closing separator or blanks stay part of the name.
         const std::string dir = toRecordText(txtDir_[i]->text());
-        if (!files_.existsDir(dir)) {
+        if (!files_.existsDir(dir) || !isFolder(dir)) {
             QApplication::beep();
             txtDir_[i]->setFocus();
             return false;
@@ -134,6 +135,14 @@ bool FrmFileSet::storeDirectories() {
         state_.envSetting.dir[i] = dir;
     }
     return true;
+}
+
+// The search behind existsDir also finds plain files and wildcard matches; a folder box wants a
+// folder.
+bool FrmFileSet::isFolder(const std::string& dir) const {
+    std::error_code error;
+    return std::filesystem::is_directory(findExistingName(resolvePath(files_.workDir(), dir)),
+                                         error);
 }
 
 }  // namespace vdhost

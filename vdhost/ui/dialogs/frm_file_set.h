@@ -37,6 +37,7 @@ class FrmFileSet : public HostDialog {
     // Stores the directory boxes that name existing directories, in order; false at the first
     // that does not, which then has the focus.
     bool storeDirectories();
+    bool isFolder(const std::string& dir) const;
 
     SettingsState& state_;
     GuardedFiles& files_;

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <optional>
 
 #include "dialogs/box_num_entry.h"
@@ -65,6 +67,10 @@ FrmUnyoSet::FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
     txtBoxNum_ = new QLineEdit(this);
     txtBoxNum_->setObjectName(QStringLiteral("txtBoxNum"));
     txtBoxNum_->setMaxLength(boxNumMaxLength);
+    // The key filter keeps typed characters out; text pasted with the mouse (middle button,
+    // context menu) passes no key, so the box itself takes digits only.
+    txtBoxNum_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtBoxNum_));
     place(*txtBoxNum_, {layout.boxNumLeft, boxTop, boxWidth, boxHeight});
     txtBoxNum_->installEventFilter(this);
     setClientWidthTwips(layout.clientWidth);

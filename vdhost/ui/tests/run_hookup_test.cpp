@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "frm_vardomat.h"
@@ -44,6 +45,18 @@ class run_hookup : public ::testing::Test {
     testing::ScriptedLine line;
     RunHookup hookup{window, settings, files, line, window};
 };
+
+TEST_F(run_hookup, the_escape_key_cancels_a_run_while_it_polls) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTimer::singleShot(0, &window, [this] { QTest::keyClick(&window, Qt::Key_Escape); });
+
+    action("mnuTransmit")->trigger();
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "stopreq", "disconnect 1", "close"));
+    EXPECT_EQ(hookup.lastOutcome(), RunOutcome::normalEnd);
+}
 
 TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
     line.pollResults = {2};

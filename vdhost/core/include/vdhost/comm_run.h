@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vdhost/host_line.h"
 #include "vdhost/run_outcome.h"
@@ -34,13 +35,15 @@ class CommRun {
     std::int16_t openLine();
     // Registers the HT IDs and polls until HTs connect, then reads their records into connList.
     // jobDone with count records; jobStopRun on a stop or an end request; jobFailed when the last
-    // record could not be read.
+    // record could not be read or the line vanished (after its box was shown).
     JobResult waitForConnections(std::int16_t& count);
 
   private:
     enum class CycleEnd { goOn, stop };
     // Serves the n HTs of one polling cycle; sets anyFailed when a job failed.
     CycleEnd serveCycle(std::int16_t n, bool& anyFailed);
+    // "COM" and the port number of the settings, as the boxes name the line.
+    std::string portName() const;
 
     SettingsState& settings_;
     RunState& run_;

@@ -28,4 +28,12 @@ bool stopSignalReceived();
 // Forgets a stop signal; for tests, since the program ends after the run a signal stopped.
 void clearStopSignal();
 
+// A routine the handler calls after setting the flag, so that the line library's call under way
+// ends at once instead of when its own waits run out: the library's stop request, which must be
+// safe in a signal handler. nullptr calls nothing.
+using StopSignalWake = void (*)();
+void setStopSignalWake(StopSignalWake wake);
+// True while a wake routine is set: a stop signal then reaches the line library by itself.
+bool stopSignalWakesLine();
+
 }  // namespace vdhost

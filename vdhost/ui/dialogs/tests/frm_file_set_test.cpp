@@ -92,6 +92,32 @@ TEST_F(frm_file_set, a_missing_second_directory_keeps_the_dialog_open_and_the_fi
     EXPECT_EQ(txtDir(1).text().toStdString(), path("recv"));
 }
 
+struct NotAFolder {
+    const char* name;
+    const char* entry;  // typed into the second box, under the test's folder
+};
+
+class frm_file_set_not_a_folder : public frm_file_set,
+                                  public ::testing::WithParamInterface<NotAFolder> {};
+
+TEST_P(frm_file_set_not_a_folder, keeps_the_dialog_open_and_stores_nothing) {
+    test_support::writeFile(dir / "plain.txt", "x");
+    showAndActivate(dialog);
+    retype(1, path(GetParam().entry));
+    clickOk();
+
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &txtDir(1));
+    EXPECT_EQ(state.envSetting.dir[1], path("recv"));
+    EXPECT_EQ(settingsFile(), storedSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, frm_file_set_not_a_folder,
+                         ::testing::Values(NotAFolder{"plain_file", "plain.txt"},
+                                           NotAFolder{"wildcard", "*"},
+                                           NotAFolder{"wildcard_of_a_file", "pl*.txt"}),
+                         testing::rowName);
+
 TEST_F(frm_file_set, a_directory_with_a_closing_separator_is_stored_with_it) {
     showAndActivate(dialog);
     retype(2, path("send") + "/");

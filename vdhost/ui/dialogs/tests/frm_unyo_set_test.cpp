@@ -113,6 +113,31 @@ TEST_F(frm_unyo_set, paste_never_reaches_the_box) {
     EXPECT_EQ(txtBoxNum().text(), "16");
 }
 
+struct MousePaste {
+    const char* name;
+    const char* clipboard;
+    const char* text;  // in the box afterwards; it held "16", all selected
+};
+
+class frm_unyo_set_mouse_paste : public frm_unyo_set,
+                                 public ::testing::WithParamInterface<MousePaste> {};
+
+// The middle button and the context menu's Paste insert the clipboard without a key press.
+TEST_P(frm_unyo_set_mouse_paste, lets_digits_only_into_the_box) {
+    showAndActivate(dialog);
+    txtBoxNum().selectAll();
+    QApplication::clipboard()->setText(QString::fromLatin1(GetParam().clipboard));
+    txtBoxNum().paste();
+    EXPECT_EQ(txtBoxNum().text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_mouse_paste,
+                         ::testing::Values(MousePaste{"digits", "7", "7"},
+                                           MousePaste{"letters", "ab", "16"},
+                                           MousePaste{"digit_and_letter", "1x", "16"},
+                                           MousePaste{"signed", "-3", "16"}),
+                         testing::rowName);
+
 TEST_F(frm_unyo_set, backspace_and_arrows_edit_the_box) {
     showAndActivate(dialog);
     QTest::keyClick(&txtBoxNum(), Qt::Key_End);
