@@ -35,9 +35,9 @@ tests=(
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
-  # the manual pages' check, the Debian packages (dpkg-shlibdeps finds their dependencies),
-  # the check of their menu entries, and Debian's own package checker
-  man-db groff-base dpkg-dev desktop-file-utils lintian
+  # the manual pages' check, the Debian packages (CPack finds the programs with file and their
+  # dependencies with dpkg-shlibdeps), the check of their menu entries, and Debian's own checker
+  man-db groff-base file dpkg-dev desktop-file-utils lintian
 )
 
 packages=("${programs[@]}")
