@@ -4,11 +4,21 @@
 #    nothing of the tests, benchmarks or fuzzers is, and the programs start;
 #  - a C program built with `pkg-config --cflags --libs bcdconv`, and a CMake
 #    project with `find_package(bcdconv)`, against the staged install, and run;
-#  - the Debian package from `cpack -G DEB`: its control data, its file list
-#    (the same files as the staged install), and that apt can satisfy it.
-# Usage: check_package.sh BUILD_DIR  (a build configured with -DCMAKE_INSTALL_PREFIX=/usr)
+#  - the Debian packages from `cpack -G DEB`: their control data, their files
+#    (together the staged install, plus each one's copyright, changelog and
+#    lintian overrides), the ldconfig trigger, and Debian's checker `lintian`
+#    with no error and no warning;
+#  - with --install (root, or sudo): the packages installed with apt-get, each
+#    program started, a C program built against the installed library, and the
+#    packages removed again.
+# Usage: check_package.sh [--install] BUILD_DIR  (a build configured with -DCMAKE_INSTALL_PREFIX=/usr)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+install=false
+if [ "${1:-}" = --install ]; then
+  install=true
+  shift
+fi
 build=$(cd "$1" && pwd)
 work=$build/package_check
 rm -rf "$work"
@@ -25,7 +35,8 @@ prefix=$(cache_value CMAKE_INSTALL_PREFIX)
 libdir=$(cache_value CMAKE_INSTALL_LIBDIR)
 version=$(cache_value CMAKE_PROJECT_VERSION)
 [ "$prefix" = /usr ] || { echo "configure $build with -DCMAKE_INSTALL_PREFIX=/usr" >&2; exit 2; }
-has_target() { cmake --build "$build" --target help | grep -q "^$1:"; }
+targets=$(cmake --build "$build" --target help)
+has_target() { grep -q "^$1:" <<<"$targets"; }
 
 echo "-- staged install"
 # Installed as a user would into a folder of their own, so that the .pc file
@@ -36,24 +47,27 @@ cmake --install "$build" --prefix "$usr" >"$work/install.log"
 files_of() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 files_of "$stage" >"$work/stage.files"
 
+tlkdrv_dir=$libdir/vdhost   # VDHOST_TLKDRV_DIR in CMakeLists.txt
 required=(
   usr/bin/SendrikSMS usr/bin/smsc_simulator usr/bin/bcdconv-tool
   "usr/$libdir/libbcdconv.so.1" "usr/$libdir/libbcdconv.so"
   "usr/$libdir/pkgconfig/bcdconv.pc" "usr/$libdir/cmake/bcdconv/bcdconv-config.cmake"
   usr/include/bcdconv/bcdconv.h
-  usr/share/man/man1/SendrikSMS.1 usr/share/man/man1/smsc_simulator.1
-  usr/share/man/man1/bcdconv-tool.1 usr/share/man/man3/bcdconv.3
-  usr/share/man/man3/ascii_to_bcd.3 usr/share/man/man3/bcd_to_ascii.3
+  usr/share/man/man1/SendrikSMS.1.gz usr/share/man/man1/smsc_simulator.1.gz
+  usr/share/man/man1/bcdconv-tool.1.gz usr/share/man/man3/bcdconv.3.gz
+  usr/share/man/man3/ascii_to_bcd.3.gz usr/share/man/man3/bcd_to_ascii.3.gz
   usr/share/applications/sendrik_sms.desktop usr/share/icons/hicolor/scalable/apps/sendrik_sms.svg
-  usr/share/doc/vardomat-suite/README.md usr/share/doc/vardomat-suite/sendrik_sms.md
-  usr/share/doc/vardomat-suite/bcdconv.md
+  usr/share/doc/sendriksms/sendrik_sms.md usr/share/doc/libbcdconv-dev/bcdconv.md
+  usr/share/doc/vardomat-tools/smsc_simulator.md
 )
 if has_target vdhost; then
-  required+=(usr/bin/vdhost usr/share/man/man1/vdhost.1 usr/share/applications/vdhost.desktop
-             usr/share/icons/hicolor/scalable/apps/vdhost.svg)
+  required+=(usr/bin/vdhost "usr/$tlkdrv_dir/libtlkdrv.so" usr/share/man/man1/vdhost.1.gz
+             usr/share/applications/vdhost.desktop usr/share/icons/hicolor/scalable/apps/vdhost.svg
+             usr/share/doc/vdhost/vdhost.md)
 fi
 if has_target ht_emulator; then
-  required+=(usr/bin/ht_emulator usr/share/man/man1/ht_emulator.1)
+  required+=(usr/bin/ht_emulator usr/share/man/man1/ht_emulator.1.gz
+             usr/share/doc/vardomat-tools/ht_emulator.md)
 fi
 for file in "${required[@]}"; do
   grep -qx "$file" "$work/stage.files" || fail "not installed: $file"
@@ -61,13 +75,14 @@ done
 
 # Every installed file is of a kind a user needs; anything else (a test
 # program, a benchmark, a fuzzer, a static library) fails here.
+packages=(libbcdconv1 libbcdconv-dev sendriksms vdhost vardomat-tools)
 allowed='^usr/bin/(SendrikSMS|vdhost|smsc_simulator|ht_emulator|bcdconv-tool)$'
-allowed+="|^usr/$libdir/lib(bcdconv|tlkdrv)\.so(\.[0-9]+)*$"
+allowed+="|^usr/$libdir/libbcdconv\.so(\.[0-9]+)*$|^usr/$tlkdrv_dir/libtlkdrv\.so$"
 allowed+="|^usr/$libdir/pkgconfig/bcdconv\.pc$|^usr/$libdir/cmake/bcdconv/bcdconv-[a-z-]+\.cmake$"
-allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.[13]$'
+allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.[13]\.gz$'
 allowed+='|^usr/share/applications/(sendrik_sms|vdhost)\.desktop$'
 allowed+='|^usr/share/icons/hicolor/scalable/apps/(sendrik_sms|vdhost)\.svg$'
-allowed+='|^usr/share/doc/vardomat-suite/[a-z_]+\.(md|png)$|^usr/share/doc/vardomat-suite/README\.md$'
+allowed+="|^usr/share/doc/($(IFS='|'; echo "${packages[*]}"))/[a-z_]+\.(md|png)$"
 while read -r file; do
   fail "installed but not for users: $file"
 done < <(grep -Ev "$allowed" "$work/stage.files")
@@ -84,11 +99,11 @@ done
 echo "-- staged programs start"
 run_dir=$work/run
 mkdir -p "$run_dir"
-out=$(cd "$run_dir" && "$usr/bin/bcdconv-tool" pack 12345) || fail "bcdconv-tool did not run"
+# Under /usr the tool has no search path of its own (the system's loader finds the library there);
+# staged elsewhere, it is shown where the library is.
+out=$(cd "$run_dir" && LD_LIBRARY_PATH=$usr/$libdir "$usr/bin/bcdconv-tool" pack 12345) ||
+  fail "bcdconv-tool did not run"
 [ "$out" = 123435 ] || fail "bcdconv-tool pack 12345 printed '$out'"
-found=$(ldd "$usr/bin/bcdconv-tool" | awk '$1 == "libbcdconv.so.1" { print $3 }')
-[ "$(realpath "$found")" = "$(realpath "$usr/$libdir/libbcdconv.so.1")" ] ||
-  fail "bcdconv-tool finds '$found', not the library installed beside it"
 (cd "$run_dir" && QT_QPA_PLATFORM=offscreen "$usr/bin/SendrikSMS" --version >/dev/null) ||
   fail "SendrikSMS --version failed"
 (cd "$run_dir" && "$usr/bin/smsc_simulator" --help >/dev/null) || fail "smsc_simulator --help failed"
@@ -126,41 +141,96 @@ else
   fail "find_package(bcdconv) project did not build"
 fi
 
-echo "-- Debian package"
+echo "-- Debian packages"
 (cd "$build" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
-deb=$(ls "$work"/deb/*.deb)
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = vardomat-suite ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
-depends=$(field Depends)
-depended=$(sed 's/ *([^)]*)//g; s/, /\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -qxF "$package" <<<"$depended" || fail "Depends lacks $package: $depends"
+arch=$(dpkg --print-architecture)
+debian_version=$version-1
+deb_of() { echo "$work/deb/${1}_${debian_version}_$arch.deb"; }
+control_file() { dpkg-deb --ctrl-tarfile "$(deb_of "$1")" | tar -xO "./$2" 2>/dev/null; }
+depended() { dpkg-deb -f "$(deb_of "$1")" Depends | sed 's/ *([^)]*)//g; s/, /\n/g'; }
+built=()
+for package in "${packages[@]}"; do
+  deb=$(deb_of "$package")
+  [ -f "$deb" ] || continue
+  built+=("$package")
+  field() { dpkg-deb -f "$deb" "$1"; }
+  [ "$(field Version)" = "$debian_version" ] || fail "$package: Version $(field Version), not $debian_version"
+  [ "$(field Architecture)" = "$arch" ] || fail "$package: Architecture $(field Architecture)"
+  [ -n "$(field Maintainer)" ] || fail "$package: no Maintainer"
+  [ -n "$(field Description)" ] || fail "$package: no Description"
+  for script in preinst postinst prerm postrm; do
+    ! control_file "$package" "$script" >/dev/null || fail "$package has a $script script"
+  done
+  doc=usr/share/doc/$package
+  dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' >"$work/$package.files"
+  for file in "$doc/copyright" "$doc/changelog.Debian.gz" "usr/share/lintian/overrides/$package"; do
+    grep -qx "$file" "$work/$package.files" || fail "$package lacks $file"
+  done
+  dpkg -c "$deb" | grep -v ' root/root ' && fail "$package has files not owned by root"
 done
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./shlibs | grep -q "^libbcdconv 1 vardomat-suite" ||
-  fail "no shlibs entry for libbcdconv.so.1"
-dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst | grep -q ldconfig || fail "postinst runs no ldconfig"
+[ "${#built[@]}" -ge 4 ] || fail "cpack built only: ${built[*]}"
 
-dpkg -c "$deb" >"$work/deb.contents"
-dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/deb.files"
+# Together the packages hold the staged install, each file once, plus their own Debian files.
+for package in "${built[@]}"; do cat "$work/$package.files"; done |
+  grep -Ev '^usr/share/doc/[^/]+/(copyright|changelog\.Debian\.gz)$|^usr/share/lintian/overrides/' |
+  sort >"$work/deb.files"
 diff -u "$work/stage.files" "$work/deb.files" >"$work/files.diff" ||
-  fail "package and staged install differ: $(cat "$work/files.diff")"
-grep -q ' root/root ' "$work/deb.contents" || fail "package files are not owned by root"
+  fail "packages and staged install differ: $(cat "$work/files.diff")"
 
-unpacked=$work/deb_root
-dpkg-deb -x "$deb" "$unpacked"
-out=$("$unpacked/usr/bin/bcdconv-tool" unpack --odd 123435) || fail "packaged bcdconv-tool did not run"
-[ "$out" = 12345 ] || fail "packaged bcdconv-tool unpack printed '$out'"
-if ! apt-get -s install "$deb" >"$work/apt.log" 2>&1; then
-  cat "$work/apt.log" >&2
-  fail "apt cannot satisfy the package's dependencies"
+# The library's package declares its soname, runs ldconfig through dpkg's trigger, and names
+# what dpkg-shlibdeps finds the library needs.
+control_file libbcdconv1 shlibs | grep -qx "libbcdconv 1 libbcdconv1 (>= $version)" ||
+  fail "libbcdconv1: no shlibs entry for libbcdconv.so.1"
+control_file libbcdconv1 triggers | grep -qx "activate-noawait ldconfig" ||
+  fail "libbcdconv1: no ldconfig trigger"
+shlibdeps=$work/shlibdeps
+mkdir -p "$shlibdeps/debian"
+touch "$shlibdeps/debian/control"
+found=$(cd "$shlibdeps" && dpkg-shlibdeps -O "$build/bcdconv/libbcdconv.so.1" 2>/dev/null | sed 's/^shlibs:Depends=//')
+[ "$(dpkg-deb -f "$(deb_of libbcdconv1)" Depends)" = "$found" ] ||
+  fail "libbcdconv1 depends on '$(dpkg-deb -f "$(deb_of libbcdconv1)" Depends)', dpkg-shlibdeps finds '$found'"
+depended libbcdconv-dev | grep -qx libbcdconv1 || fail "libbcdconv-dev does not depend on libbcdconv1"
+depended vardomat-tools | grep -qx libbcdconv1 || fail "vardomat-tools does not depend on libbcdconv1"
+for package in sendriksms vdhost; do
+  [ -f "$(deb_of "$package")" ] || continue
+  for needed in libc6 libstdc++6 libqt6core6 libqt6widgets6 qt6-qpa-plugins; do
+    depended "$package" | grep -qxF "$needed" || fail "$package does not depend on $needed"
+  done
+done
+
+echo "-- lintian"
+debs=()
+for package in "${built[@]}"; do debs+=("$(deb_of "$package")"); done
+lintian --fail-on error,warning "${debs[@]}" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(grep -v '^running with root' "$work/lintian.log")"
+grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+
+if $install; then
+  echo "-- installed with apt-get, used, removed"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # dpkg-query fails on a package it has never seen, which is the usual case here.
+  installed_already=$({ dpkg-query -W -f='${Package} ${Status}\n' "${built[@]}" 2>/dev/null || true; } |
+    awk '/ installed$/ { print $1 }')
+  [ -z "$installed_already" ] || fail "installed already, so not tried: $installed_already"
+  if [ -z "$installed_already" ]; then
+    remove() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y "${built[@]}" >"$work/remove.log" 2>&1; }
+    trap remove EXIT
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
+      "${debs[@]}" >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; fail "apt-get install failed"; }
+    bash "$root/scripts/lib/try_installed.sh" "$root" "$work/installed" "$prefix/$tlkdrv_dir" || fail "the installed programs"
+    remove || fail "apt-get purge failed: $(cat "$work/remove.log")"
+    trap - EXIT
+    for package in "${built[@]}"; do
+      ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q installed ||
+        fail "$package is still installed"
+    done
+    [ ! -e "$prefix/$tlkdrv_dir" ] || fail "$prefix/$tlkdrv_dir is left behind"
+  fi
 fi
 
 if ((failures)); then
   echo "$failures check(s) failed; see $work" >&2
   exit 1
 fi
-echo "package checks passed: $(wc -l <"$work/stage.files") files, $(basename "$deb")"
+echo "package checks passed: $(wc -l <"$work/stage.files") files in ${#built[@]} packages"

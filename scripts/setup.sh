@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian and npm package that building, testing and the demo need.
+# Installs the Debian and npm packages the tree needs.
+# Usage: setup.sh [--tests]
+#   (no option)  what building and running the programs needs (the demo)
+#   --tests      that, and everything the tests, benchmarks, fuzzers, the Debian packages and CI need
 # Safe to run again: apt-get and npm skip what is already there.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(
-  # build and tests
+with_tests=false
+case "${1:-}" in
+  "") ;;
+  --tests) with_tests=true ;;
+  *) echo "usage: setup.sh [--tests]" >&2; exit 2 ;;
+esac
+
+# Building and running the programs.
+programs=(
   build-essential cmake ninja-build pkg-config
+  # Qt for the programs' windows (drawn offscreen without a display), Korean fonts so Hangul renders
+  qt6-base-dev fonts-nanum
+)
+
+# The tests, benchmarks, fuzzers, packages and CI, on top of the programs' list.
+tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzers (libFuzzer ships with clang's runtime)
   clang libclang-rt-14-dev
-  # Qt for the programs' windows, Korean fonts so Hangul renders offscreen too
-  qt6-base-dev fonts-nanum
   # Windows builds of the shared library, and wine to run the x86-64 check
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
-  # pseudo-terminal pairs for the serial demo; lrzsz's sb/rb, the independent YMODEM peer
+  # pseudo-terminal pairs for the serial tests; lrzsz's sb/rb, the independent YMODEM peer
   socat lrzsz
   # TLS to the SMSC (OpenSSL 3); the openssl tool makes the demo's certificate authority
   libssl-dev openssl
@@ -23,13 +37,18 @@ packages=(
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
-  # the manual pages' check, the Debian package (dpkg-shlibdeps finds its dependencies)
-  # and the check of its menu entries
-  man-db groff-base dpkg-dev desktop-file-utils
+  # the manual pages' check, the Debian packages (CPack finds the programs with file and their
+  # dependencies with dpkg-shlibdeps), the check of their menu entries, and Debian's own checker
+  man-db groff-base file dpkg-dev desktop-file-utils lintian
 )
-# Node.js runs the npm interop peers; images that ship their own Node.js bring npm with it.
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
+
+packages=("${programs[@]}")
+if $with_tests; then
+  packages+=("${tests[@]}")
+  # Node.js runs the npm interop peers; images that ship their own Node.js bring npm with it.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -43,7 +62,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-for dir in "$root"/interop; do
-  [ -f "$dir/package-lock.json" ] || continue
-  [ -d "$dir/node_modules" ] || (cd "$dir" && npm ci --no-audit --no-fund)
-done
+if $with_tests; then
+  for dir in "$root"/interop; do
+    [ -f "$dir/package-lock.json" ] || continue
+    [ -d "$dir/node_modules" ] || (cd "$dir" && npm ci --no-audit --no-fund)
+  done
+fi

@@ -49,9 +49,10 @@ std::string usageText() {
            "shows its window; Execute in the menu starts a communication run. With AUTO (any\n"
            "letter case) one run starts at once and the program ends after it.\n"
            "\n"
-           "The line library libtlkdrv.so is looked up beside the program, then on the system's\n"
-           "library path; VDHOST_TLKDRV names another file. Without a display the window is drawn\n"
-           "off screen and its message boxes go to standard error.\n"
+           "The line library libtlkdrv.so is looked up beside the program, then in the program's\n"
+           "own library folder, then on the system's library path; VDHOST_TLKDRV names another\n"
+           "file. Without a display the window is drawn off screen and its message boxes go to\n"
+           "standard error.\n"
            "\n"
            "Every run is recorded, one line per event, in VDHOST.LOG in the current folder\n"
            "(kept below 4 MiB; the older part moves to VDHOST.LOG.1). --log=FILE or the\n"
@@ -120,7 +121,8 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
 
     std::string loadError;
     const std::unique_ptr<TlkdrvLibrary> line =
-        loadTlkdrv(QCoreApplication::applicationDirPath().toStdString(), namedLibrary(), loadError);
+        loadTlkdrv(QCoreApplication::applicationDirPath().toStdString(), tlkdrvPackageDir(),
+                   namedLibrary(), loadError);
     if (!line) {
         prompt.ask({std::string(appTitle), "The line library could not be loaded\r" + loadError,
                     PromptButtons::ok});

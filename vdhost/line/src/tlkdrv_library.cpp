@@ -179,22 +179,38 @@ std::int16_t TlkdrvLibrary::hst_close() {
     return routines_->close();
 }
 
+std::filesystem::path tlkdrvPackageDir() {
+#if defined(VDHOST_TLKDRV_DIR)
+    return VDHOST_TLKDRV_DIR;
+#else
+    return {};
+#endif
+}
+
 std::vector<std::filesystem::path> tlkdrvCandidates(const std::filesystem::path& programDir,
+                                                    const std::filesystem::path& packageDir,
                                                     const std::optional<std::string>& named) {
     if (named && !named->empty()) {
         return {std::filesystem::path(*named)};
     }
-    return {programDir / tlkdrvFileName, std::filesystem::path(tlkdrvFileName)};
+    std::vector<std::filesystem::path> candidates{programDir / tlkdrvFileName};
+    if (!packageDir.empty()) {
+        candidates.push_back(packageDir / tlkdrvFileName);
+    }
+    candidates.emplace_back(tlkdrvFileName);
+    return candidates;
 }
 
 std::unique_ptr<TlkdrvLibrary> loadTlkdrv(const std::filesystem::path& programDir,
+                                          const std::filesystem::path& packageDir,
                                           const std::optional<std::string>& named,
                                           std::string& error) {
-    const std::vector<std::filesystem::path> candidates = tlkdrvCandidates(programDir, named);
+    const std::vector<std::filesystem::path> candidates =
+        tlkdrvCandidates(programDir, packageDir, named);
     for (const std::filesystem::path& file : candidates) {
         std::error_code ignored;
-        // A library beside the program that fails to load is reported, not silently replaced by
-        // another one from the system.
+        // A library beside the program or in the package folder that fails to load is reported,
+        // not silently replaced by another one from the system.
         if (&file != &candidates.back() && !std::filesystem::exists(file, ignored)) {
             continue;
         }

@@ -104,27 +104,71 @@ TEST(TlkdrvLoad, ALibraryWithoutARoutineIsRefusedByName) {
 }
 
 TEST(TlkdrvLoad, TheVariableNamesTheOnlyFileTried) {
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::string("/x/my.so")),
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string("/x/my.so")),
               std::vector<std::filesystem::path>{"/x/my.so"});
-    const std::vector<std::filesystem::path> defaults{"/opt/vdhost/libtlkdrv.so", "libtlkdrv.so"};
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::nullopt), defaults);
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", std::string()), defaults);
+    const std::vector<std::filesystem::path> defaults{
+        "/opt/vdhost/libtlkdrv.so", "/usr/lib/vdhost/libtlkdrv.so", "libtlkdrv.so"};
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::nullopt), defaults);
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string()), defaults);
 }
 
-TEST(TlkdrvLoad, TheLibraryBesideTheProgramComesFirst) {
-    test_support::TempDir programDir;
-    std::filesystem::copy_file(FAKE_TLKDRV, programDir / "libtlkdrv.so");
-    std::string error;
-    EXPECT_TRUE(loadTlkdrv(programDir.path(), std::nullopt, error)) << error;
+TEST(TlkdrvLoad, WithoutAPackageFolderTheSystemPathFollowsTheProgramFolder) {
+    const std::vector<std::filesystem::path> candidates{"/opt/vdhost/libtlkdrv.so", "libtlkdrv.so"};
+    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", {}, std::nullopt), candidates);
 }
 
-TEST(TlkdrvLoad, ABrokenLibraryBesideTheProgramIsReported) {
+// What lies in the program's folder and in the package folder, and which one loadTlkdrv takes.
+enum class Placed { nothing, library, brokenFile };
+enum class Folder { program, package };
+
+struct PlacesCase {
+    const char* name;
+    Placed besideProgram;
+    Placed inPackageDir;
+    // The folder whose file is reported as not loading; none when a library loads.
+    std::optional<Folder> reported;
+};
+
+class TlkdrvPlaces : public ::testing::TestWithParam<PlacesCase> {
+  protected:
+    static void place(const test_support::TempDir& dir, Placed what) {
+        if (what == Placed::library) {
+            std::filesystem::copy_file(FAKE_TLKDRV, dir / tlkdrvFileName);
+        } else if (what == Placed::brokenFile) {
+            dir.write(tlkdrvFileName, "not a library");
+        }
+    }
+
     test_support::TempDir programDir;
-    programDir.write("libtlkdrv.so", "not a library");
+    test_support::TempDir packageDir;
+};
+
+TEST_P(TlkdrvPlaces, TakesTheFirstFileThereAndReportsItWhenItDoesNotLoad) {
+    const PlacesCase& c = GetParam();
+    place(programDir, c.besideProgram);
+    place(packageDir, c.inPackageDir);
     std::string error;
-    EXPECT_FALSE(loadTlkdrv(programDir.path(), std::nullopt, error));
-    EXPECT_THAT(error, HasSubstr((programDir / "libtlkdrv.so").string()));
+    const std::unique_ptr<TlkdrvLibrary> line =
+        loadTlkdrv(programDir.path(), packageDir.path(), std::nullopt, error);
+    EXPECT_EQ(line == nullptr, c.reported.has_value()) << error;
+    if (c.reported) {
+        const test_support::TempDir& folder =
+            *c.reported == Folder::program ? programDir : packageDir;
+        EXPECT_THAT(error, HasSubstr((folder / tlkdrvFileName).string()));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TlkdrvLoad, TlkdrvPlaces,
+    ::testing::Values(
+        PlacesCase{"BesideTheProgramComesFirst", Placed::library, Placed::brokenFile, {}},
+        PlacesCase{
+            "InThePackageFolderWhenNoneIsBesideTheProgram", Placed::nothing, Placed::library, {}},
+        PlacesCase{"BrokenBesideTheProgramIsNotReplacedByThePackagedOne", Placed::brokenFile,
+                   Placed::library, Folder::program},
+        PlacesCase{"BrokenInThePackageFolderIsNotReplacedFromTheSystem", Placed::nothing,
+                   Placed::brokenFile, Folder::package}),
+    [](const ::testing::TestParamInfo<PlacesCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vdhost

@@ -56,14 +56,22 @@ class TlkdrvLibrary final : public HostLine {
     std::unique_ptr<Routines> routines_;
 };
 
+// The folder the installed program's own line library is kept in, private to the program and off
+// the system's library path; fixed when the program is built, empty where the build names none.
+std::filesystem::path tlkdrvPackageDir();
+
 // The files tried in order: the one the variable names, when it is set; else the library beside
-// the program, then the bare name, which the system's library path resolves.
+// the program, then the one in the package folder (when there is one), then the bare name, which
+// the system's library path resolves.
 std::vector<std::filesystem::path> tlkdrvCandidates(const std::filesystem::path& programDir,
+                                                    const std::filesystem::path& packageDir,
                                                     const std::optional<std::string>& named);
 
-// The first candidate that loads. A file beside the program that is not there is passed over;
-// when nothing loads, error holds the reason of the last try.
+// The first candidate that loads. A file beside the program or in the package folder that is not
+// there is passed over; one that is there but does not load is reported, not replaced by another.
+// When nothing loads, error holds the reason of the last try.
 std::unique_ptr<TlkdrvLibrary> loadTlkdrv(const std::filesystem::path& programDir,
+                                          const std::filesystem::path& packageDir,
                                           const std::optional<std::string>& named,
                                           std::string& error);
 
