@@ -20,6 +20,8 @@ programs=(
   build-essential cmake ninja-build pkg-config
   # Qt for the programs' windows (drawn offscreen without a display), Korean fonts so Hangul renders
   qt6-base-dev fonts-nanum
+  # TLS to the SMSC (OpenSSL 3); the openssl tool makes the demo's certificate authority
+  libssl-dev openssl
 )
 
 # The tests, benchmarks, fuzzers, packages and CI, on top of the programs' list.
@@ -31,8 +33,6 @@ tests=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
   # pseudo-terminal pairs for the serial tests; lrzsz's sb/rb, the independent YMODEM peer
   socat lrzsz
-  # TLS to the SMSC (OpenSSL 3); the openssl tool makes the demo's certificate authority
-  libssl-dev openssl
   # wall time and peak memory of the end-to-end benchmarks
   time
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
