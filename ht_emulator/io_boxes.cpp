@@ -6,6 +6,7 @@
 #include "fault_transport.h"
 #include "frame_payloads.h"
 #include "job_files.h"
+#include "job_identity.h"
 #include "ymodem_transfer.h"
 
 namespace ht_emulator {
@@ -98,6 +99,7 @@ HstConnInfo IoBoxes::announceOf(const Box& box) const {
     const HtPlan& ht = box.waiting.front();
     HstConnInfo info{};
     std::memcpy(info.htId, ht.id.data(), HST_ID_LENGTH);
+    info.extraValue = tlkdrv::withJobIdentity(0, {box.jobNumber, box.delivered});
     switch (box.installed ? HtJob::End : ht.job) {
         case HtJob::Send: {
             auto files = folderFiles(ht.folder);
@@ -146,21 +148,40 @@ void IoBoxes::answer(const tlkdrv::LineFrame& request) {
             }
             return;
         case tlkdrv::frame::kRelease:
-            if (reportsLineError(request.address, box)) {
-                return;
-            }
-            reply(request.address, tlkdrv::frame::kAck);
-            if (!box.waiting.empty()) {
-                log_ << "box " << int(request.address) << ' ' << box.waiting.front().id
-                     << " released" << std::endl;
-                box.waiting.pop_front();
-                box.installed = false;
-                box.lineErrorsReported = 0;
-            }
+            release(request, box);
             return;
         default:
             return;
     }
+}
+
+void IoBoxes::release(const tlkdrv::LineFrame& request, Box& box) {
+    if (!box.waiting.empty() && box.releasesLost < box.waiting.front().lostReleases) {
+        ++box.releasesLost;
+        log_ << "box " << int(request.address) << ' ' << box.waiting.front().id << " release lost"
+             << std::endl;
+        return;
+    }
+    if (reportsLineError(request.address, box)) {
+        return;
+    }
+    auto jobNumber = tlkdrv::decodeRelease(request.payload);
+    if (!jobNumber) {
+        return;
+    }
+    reply(request.address, tlkdrv::frame::kAck);
+    // A release naming another job repeats one whose answer was lost: that HT has gone already.
+    if (box.waiting.empty() || (*jobNumber != 0 && *jobNumber != box.jobNumber)) {
+        return;
+    }
+    log_ << "box " << int(request.address) << ' ' << box.waiting.front().id << " released"
+         << std::endl;
+    box.waiting.pop_front();
+    box.installed = false;
+    box.lineErrorsReported = 0;
+    box.delivered = false;
+    box.releasesLost = 0;
+    box.jobNumber = static_cast<std::uint16_t>(box.jobNumber == UINT16_MAX ? 1 : box.jobNumber + 1);
 }
 
 // A line fault hits the frames that start and end the HT's job, not its polls: the host repeats
@@ -196,6 +217,7 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
     if (result.outcome == tlkdrv::TransferOutcome::Done) {
         log_ << "done " << result.files.size() << " files" << std::endl;
         box.installed = ht.job == HtJob::Install;
+        box.delivered = !box.installed && !ht.repeatsJob;
     } else {
         log_ << "failed" << std::endl;
     }

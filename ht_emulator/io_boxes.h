@@ -18,6 +18,7 @@ namespace ht_emulator {
 // for people and for scripts that wait on them:
 //   "box 1 HT0001 send: done 2 files" / "box 1 HT0001 send: failed" / "box 1 HT0001 released"
 //   "box 1 HT0001 parity error" (an injected line fault reported to the host)
+//   "box 1 HT0001 release lost" (an injected lost release)
 class IoBoxes {
   public:
     IoBoxes(tlkdrv::Transport& line, const tlkdrv::LineSettings& settings,
@@ -30,9 +31,12 @@ class IoBoxes {
 
   private:
     struct Box {
-        std::deque<HtPlan> waiting;  // front: the HT in the box
-        bool installed = false;      // the front HT finished an install and now asks for the end
-        int lineErrorsReported = 0;  // host frames of the front HT's turn answered with 'E'
+        std::deque<HtPlan> waiting;   // front: the HT in the box
+        bool installed = false;       // the front HT finished an install and now asks for the end
+        int lineErrorsReported = 0;   // host frames of the front HT's turn answered with 'E'
+        std::uint16_t jobNumber = 1;  // of the front HT's job, kept until its release
+        bool delivered = false;       // the front HT's job moved every file
+        int releasesLost = 0;         // releases of the front HT the box did not hear
     };
 
     void answer(const tlkdrv::LineFrame& request);
@@ -40,6 +44,7 @@ class IoBoxes {
     HstConnInfo announceOf(const Box& box) const;
     bool reportsLineError(std::uint8_t address, Box& box);
     void runJob(std::uint8_t address, Box& box);
+    void release(const tlkdrv::LineFrame& request, Box& box);
 
     tlkdrv::Transport& transport_;
     tlkdrv::LineSettings settings_;
