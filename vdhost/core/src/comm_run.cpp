@@ -130,7 +130,7 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
         anyFailed = anyFailed || r == jobFailed;
         const auto k = static_cast<std::int16_t>(i);
         display_.showTerminalLabel(k, id, r == jobFailed ? labelErrorEnd : labelDone);
-        display_.showErrorInfo(id, line_.hst_geterrinf());
+        display_.showErrorInfo(id, jobs.errorWord());
         display_.hideScale();
     }
     return CycleEnd::goOn;
