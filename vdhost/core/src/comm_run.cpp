@@ -99,6 +99,10 @@ RunOutcome CommRun::runCommunication() {
         if (cycleEnd == CycleEnd::stop) {
             break;
         }
+        if (cycleEnd == CycleEnd::transferCut) {
+            outcome = RunOutcome::transferCut;
+            break;
+        }
     }
     closeLine(line_);
     if (outcome == RunOutcome::normalEnd && anyFailed) {
@@ -125,7 +129,7 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
             r = jobs.transmitFiles(i);
         }
         if (r == jobStopRun) {
-            return CycleEnd::stop;
+            return jobs.transferCut() ? CycleEnd::transferCut : CycleEnd::stop;
         }
         anyFailed = anyFailed || r == jobFailed;
         const auto k = static_cast<std::int16_t>(i);

@@ -26,10 +26,13 @@ FileJobs::FileJobs(const SettingsState& settings, RunState& run, GuardedFiles& f
       pump_(pump),
       jobFiles_(files, run.tempDir) {}
 
-// A stop signal that came while the library worked counts as the Cancel it stands for.
-bool FileJobs::stopped(std::int16_t result) const {
+// A stop signal that came while the library worked counts as the Cancel it stands for. A
+// transfer that ended short with a stop pending was cut by it.
+bool FileJobs::stopped(std::int16_t result) {
     takeStopSignal(line_, run_);
-    return result == hstStopped || run_.cancelRequested != 0;
+    const bool stop = result == hstStopped || run_.cancelRequested != 0;
+    transferCut_ = stop && result < 0;
+    return stop;
 }
 
 JobResult FileJobs::receiveFiles(std::size_t i) {

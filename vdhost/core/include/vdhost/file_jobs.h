@@ -31,9 +31,11 @@ class FileJobs {
     // The error word of the last job: the library's, or the file-open bit when the library's
     // part went well but the received files could not be appended.
     std::int16_t errorWord();
+    // True when the last job answered jobStopRun because the stop cut its file transfer.
+    bool transferCut() const { return transferCut_; }
 
   private:
-    bool stopped(std::int16_t result) const;
+    bool stopped(std::int16_t result);
     JobResult settleAppends(AppendResult result);
 
     const SettingsState& settings_;
@@ -43,6 +45,7 @@ class FileJobs {
     EventPump& pump_;
     JobFiles jobFiles_;
     bool appendFailed_ = false;
+    bool transferCut_ = false;
 };
 
 // The library's file-open bit: what a reception whose files could not be stored shows.
