@@ -95,6 +95,16 @@ void IoBoxes::reply(std::uint8_t address, char command, std::vector<std::uint8_t
     transport_.write(tlkdrv::encodeFrame({address, command, std::move(payload)}));
 }
 
+// A file whose end the host acknowledged is safe on the host: sending it again would add it twice
+// to an appending host.
+std::vector<tlkdrv::OutgoingFile> IoBoxes::filesToSend(const Box& box) const {
+    auto files = folderFiles(box.waiting.front().folder);
+    std::erase_if(files, [&box](const tlkdrv::OutgoingFile& file) {
+        return box.confirmed.count(file.name) != 0;
+    });
+    return files;
+}
+
 HstConnInfo IoBoxes::announceOf(const Box& box) const {
     const HtPlan& ht = box.waiting.front();
     HstConnInfo info{};
@@ -102,7 +112,7 @@ HstConnInfo IoBoxes::announceOf(const Box& box) const {
     info.extraValue = tlkdrv::withJobIdentity(0, {box.jobNumber, box.delivered});
     switch (box.installed ? HtJob::End : ht.job) {
         case HtJob::Send: {
-            auto files = folderFiles(ht.folder);
+            auto files = filesToSend(box);
             info.jobKind = HST_JOB_HT_SENDS;
             info.fileCount = static_cast<std::int32_t>(files.size());
             info.totalBytes = static_cast<std::int32_t>(
@@ -181,6 +191,7 @@ void IoBoxes::release(const tlkdrv::LineFrame& request, Box& box) {
     box.lineErrorsReported = 0;
     box.delivered = false;
     box.releasesLost = 0;
+    box.confirmed.clear();
     box.jobNumber = static_cast<std::uint16_t>(box.jobNumber == UINT16_MAX ? 1 : box.jobNumber + 1);
 }
 
@@ -211,7 +222,7 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
     options.blockTimeoutMs = settings_.blockTimeoutMs;
     options.retries = settings_.retries;
     tlkdrv::TransferResult result = ht.job == HtJob::Send
-                                        ? tlkdrv::sendBatch(line, folderFiles(ht.folder), options)
+                                        ? tlkdrv::sendBatch(line, filesToSend(box), options)
                                         : tlkdrv::receiveBatch(line, ht.folder, options);
     log_ << "box " << int(address) << ' ' << ht.id << ' ' << jobName(ht.job) << ": ";
     if (result.outcome == tlkdrv::TransferOutcome::Done) {
@@ -220,6 +231,9 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
         box.delivered = !box.installed && !ht.repeatsJob;
     } else {
         log_ << "failed" << std::endl;
+        if (ht.job == HtJob::Send && !ht.repeatsJob) {
+            box.confirmed.insert(result.files.begin(), result.files.end());
+        }
     }
     // Whatever the transfer left (CAN bytes, a block's tail) is junk to the frame decoder, which
     // skips it and finds the host's next frame by its start byte and check.

@@ -4,12 +4,15 @@
 #include <deque>
 #include <map>
 #include <ostream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "emulator_options.h"
 #include "line_frame.h"
 #include "line_reader.h"
 #include "tlkdrv.h"
+#include "ymodem_transfer.h"
 
 namespace ht_emulator {
 
@@ -37,11 +40,13 @@ class IoBoxes {
         std::uint16_t jobNumber = 1;  // of the front HT's job, kept until its release
         bool delivered = false;       // the front HT's job moved every file
         int releasesLost = 0;         // releases of the front HT the box did not hear
+        std::set<std::string> confirmed;  // files of a failed send the host confirmed: not resent
     };
 
     void answer(const tlkdrv::LineFrame& request);
     void reply(std::uint8_t address, char command, std::vector<std::uint8_t> payload = {});
     HstConnInfo announceOf(const Box& box) const;
+    std::vector<tlkdrv::OutgoingFile> filesToSend(const Box& box) const;
     bool reportsLineError(std::uint8_t address, Box& box);
     void runJob(std::uint8_t address, Box& box);
     void release(const tlkdrv::LineFrame& request, Box& box);
