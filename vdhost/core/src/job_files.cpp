@@ -214,8 +214,12 @@ AppendResult JobFiles::completeUnfinishedAppend() {
         return AppendResult::done;
     }
     std::error_code error;
+    const bool sourceLeft = fs::exists(record->src, error);
+    if (error) {
+        return AppendResult::failed;
+    }
     // Without its source the append was complete: only the record was left.
-    if (!fs::exists(record->src, error)) {
+    if (!sourceLeft) {
         return journal.finish() ? AppendResult::failed : AppendResult::done;
     }
     if (fs::exists(record->dest, error)) {
