@@ -1,5 +1,6 @@
 #include "emulator_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -7,9 +8,11 @@ namespace ht_emulator {
 
 const char* const kUsage =
     "usage: ht_emulator [--device PATH | --link PATH] [--speed BPS] [--framing 8N1]\n"
-    "                   [--unpaced] [--exit-when-done] [--help] --ht BOX:ID:JOB:FOLDER[:FAULT]...\n"
-    "  JOB   send | receive | install | end\n"
-    "  FAULT drop=N | corrupt=N | parity=N | framing=N | overrun=N | silence\n";
+    "                   [--unpaced] [--exit-when-done] [--help] --ht "
+    "BOX:ID:JOB:FOLDER[:FAULTS]...\n"
+    "  JOB    send | receive | install | end\n"
+    "  FAULTS comma-separated: one of drop=N | corrupt=N | parity=N | framing=N | overrun=N |\n"
+    "         silence, and lose-release=N, repeat-job\n";
 
 namespace {
 
@@ -48,10 +51,20 @@ const std::map<std::string, Fault::Kind>& countedFaults() {
     return kinds;
 }
 
+constexpr const char* kLoseRelease = "lose-release";
+constexpr const char* kRepeatJob = "repeat-job";
+
 bool looksLikeFault(const std::string& text) {
     std::size_t equals = text.find('=');
-    return text == "silence" ||
-           (equals != std::string::npos && countedFaults().count(text.substr(0, equals)) != 0);
+    std::string name = text.substr(0, equals);
+    return text == "silence" || text == kRepeatJob ||
+           (equals != std::string::npos &&
+            (countedFaults().count(name) != 0 || name == kLoseRelease));
+}
+
+bool looksLikeFaults(const std::string& text) {
+    auto items = split(text, ',', text.size() + 1);
+    return std::all_of(items.begin(), items.end(), looksLikeFault);
 }
 
 Fault parseFault(const std::string& text) {
@@ -64,6 +77,23 @@ Fault parseFault(const std::string& text) {
         return {kind->second, number(parts[1], 1, 1000, "fault count")};
     }
     throw UsageError("unknown fault: " + text);
+}
+
+// The release faults go to the plan; the one line fault is its fault.
+void parseFaults(const std::string& text, HtPlan& plan) {
+    bool lineFault = false;
+    for (const std::string& item : split(text, ',', text.size() + 1)) {
+        if (item == kRepeatJob) {
+            plan.repeatsJob = true;
+        } else if (item.rfind(std::string(kLoseRelease) + "=", 0) == 0) {
+            plan.lostReleases = number(item.substr(item.find('=') + 1), 1, 1000, "release count");
+        } else if (lineFault) {
+            throw UsageError("one line fault per HT: " + text);
+        } else {
+            plan.fault = parseFault(item);
+            lineFault = true;
+        }
+    }
 }
 
 void parseFraming(const std::string& text, tlkdrv::LineSettings& line) {
@@ -105,8 +135,8 @@ HtPlan parseHt(const std::string& text) {
     std::size_t colon = folder.rfind(':');
     if (colon != std::string::npos) {
         std::string tail = folder.substr(colon + 1);
-        if (looksLikeFault(tail)) {
-            plan.fault = parseFault(tail);
+        if (looksLikeFaults(tail)) {
+            parseFaults(tail, plan);
             folder.resize(colon);
         }
     }

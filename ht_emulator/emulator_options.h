@@ -27,6 +27,8 @@ struct HtPlan {
     HtJob job = HtJob::Send;
     std::filesystem::path folder;
     Fault fault;
+    int lostReleases = 0;     // the box does not hear the host's first N releases of this HT
+    bool repeatsJob = false;  // after a job, announces it again as not yet done until released
 };
 
 struct EmulatorOptions {
@@ -45,8 +47,9 @@ class UsageError : public std::runtime_error {
 
 EmulatorOptions parseOptions(const std::vector<std::string>& arguments);
 
-// "BOX:ID:JOB:FOLDER[:FAULT]", JOB send|receive|install|end,
-// FAULT drop=N|corrupt=N|parity=N|framing=N|overrun=N|silence.
+// "BOX:ID:JOB:FOLDER[:FAULTS]", JOB send|receive|install|end, FAULTS a comma-separated list of
+// drop=N|corrupt=N|parity=N|framing=N|overrun=N|silence (one of these) and
+// lose-release=N|repeat-job.
 HtPlan parseHt(const std::string& text);
 
 extern const char* const kUsage;

@@ -6,6 +6,7 @@
 #include "fault_transport.h"
 #include "frame_payloads.h"
 #include "job_files.h"
+#include "job_identity.h"
 #include "ymodem_transfer.h"
 
 namespace ht_emulator {
@@ -94,13 +95,24 @@ void IoBoxes::reply(std::uint8_t address, char command, std::vector<std::uint8_t
     transport_.write(tlkdrv::encodeFrame({address, command, std::move(payload)}));
 }
 
+// A file whose end the host acknowledged is safe on the host: sending it again would add it twice
+// to an appending host.
+std::vector<tlkdrv::OutgoingFile> IoBoxes::filesToSend(const Box& box) const {
+    auto files = folderFiles(box.waiting.front().folder);
+    std::erase_if(files, [&box](const tlkdrv::OutgoingFile& file) {
+        return box.confirmed.count(file.name) != 0;
+    });
+    return files;
+}
+
 HstConnInfo IoBoxes::announceOf(const Box& box) const {
     const HtPlan& ht = box.waiting.front();
     HstConnInfo info{};
     std::memcpy(info.htId, ht.id.data(), HST_ID_LENGTH);
+    info.extraValue = tlkdrv::withJobIdentity(0, {box.jobNumber, box.delivered});
     switch (box.installed ? HtJob::End : ht.job) {
         case HtJob::Send: {
-            auto files = folderFiles(ht.folder);
+            auto files = filesToSend(box);
             info.jobKind = HST_JOB_HT_SENDS;
             info.fileCount = static_cast<std::int32_t>(files.size());
             info.totalBytes = static_cast<std::int32_t>(
@@ -146,21 +158,41 @@ void IoBoxes::answer(const tlkdrv::LineFrame& request) {
             }
             return;
         case tlkdrv::frame::kRelease:
-            if (reportsLineError(request.address, box)) {
-                return;
-            }
-            reply(request.address, tlkdrv::frame::kAck);
-            if (!box.waiting.empty()) {
-                log_ << "box " << int(request.address) << ' ' << box.waiting.front().id
-                     << " released" << std::endl;
-                box.waiting.pop_front();
-                box.installed = false;
-                box.lineErrorsReported = 0;
-            }
+            release(request, box);
             return;
         default:
             return;
     }
+}
+
+void IoBoxes::release(const tlkdrv::LineFrame& request, Box& box) {
+    if (!box.waiting.empty() && box.releasesLost < box.waiting.front().lostReleases) {
+        ++box.releasesLost;
+        log_ << "box " << int(request.address) << ' ' << box.waiting.front().id << " release lost"
+             << std::endl;
+        return;
+    }
+    if (reportsLineError(request.address, box)) {
+        return;
+    }
+    auto jobNumber = tlkdrv::decodeRelease(request.payload);
+    if (!jobNumber) {
+        return;
+    }
+    reply(request.address, tlkdrv::frame::kAck);
+    // A release naming another job repeats one whose answer was lost: that HT has gone already.
+    if (box.waiting.empty() || (*jobNumber != 0 && *jobNumber != box.jobNumber)) {
+        return;
+    }
+    log_ << "box " << int(request.address) << ' ' << box.waiting.front().id << " released"
+         << std::endl;
+    box.waiting.pop_front();
+    box.installed = false;
+    box.lineErrorsReported = 0;
+    box.delivered = false;
+    box.releasesLost = 0;
+    box.confirmed.clear();
+    box.jobNumber = static_cast<std::uint16_t>(box.jobNumber == UINT16_MAX ? 1 : box.jobNumber + 1);
 }
 
 // A line fault hits the frames that start and end the HT's job, not its polls: the host repeats
@@ -190,14 +222,18 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
     options.blockTimeoutMs = settings_.blockTimeoutMs;
     options.retries = settings_.retries;
     tlkdrv::TransferResult result = ht.job == HtJob::Send
-                                        ? tlkdrv::sendBatch(line, folderFiles(ht.folder), options)
+                                        ? tlkdrv::sendBatch(line, filesToSend(box), options)
                                         : tlkdrv::receiveBatch(line, ht.folder, options);
     log_ << "box " << int(address) << ' ' << ht.id << ' ' << jobName(ht.job) << ": ";
     if (result.outcome == tlkdrv::TransferOutcome::Done) {
         log_ << "done " << result.files.size() << " files" << std::endl;
         box.installed = ht.job == HtJob::Install;
+        box.delivered = !box.installed && !ht.repeatsJob;
     } else {
         log_ << "failed" << std::endl;
+        if (ht.job == HtJob::Send && !ht.repeatsJob) {
+            box.confirmed.insert(result.files.begin(), result.files.end());
+        }
     }
     // Whatever the transfer left (CAN bytes, a block's tail) is junk to the frame decoder, which
     // skips it and finds the host's next frame by its start byte and check.

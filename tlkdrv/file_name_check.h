@@ -11,4 +11,10 @@ inline constexpr std::size_t kMaxFileName = 63;
 // not empty, at most kMaxFileName bytes, no "/", "\\" or ":", no "..", no control character.
 bool isSafeFileName(std::string_view name);
 
+// True when a received file of that name could replace a file the host keeps for itself: its
+// settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF), in any letter case, or a hidden name,
+// which the host's own records and this library's temporaries use, and which no listing of
+// received files shows.
+bool isProtectedFileName(std::string_view name);
+
 }  // namespace tlkdrv

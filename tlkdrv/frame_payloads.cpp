@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "job_identity.h"
+
 namespace tlkdrv {
 namespace {
 
@@ -24,6 +26,7 @@ std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
 }
 
 constexpr std::size_t kAnnounceSize = 14;
+constexpr std::size_t kNumberedAnnounceSize = 17;
 constexpr std::size_t kJobSize = 6;
 constexpr std::uint16_t kLineErrorBits = HST_ERR_PARITY | HST_ERR_OVERRUN | HST_ERR_FRAMING;
 
@@ -35,11 +38,16 @@ std::vector<std::uint8_t> encodeAnnounce(const HstConnInfo& info) {
     out.push_back(static_cast<std::uint8_t>(info.sendKind));
     putU16(out, static_cast<std::uint32_t>(std::clamp(info.fileCount, 0, 0xFFFF)));
     putU32(out, static_cast<std::uint32_t>(std::max(info.totalBytes, 0)));
+    JobIdentity job = jobIdentityOf(info.extraValue);
+    if (job.number != 0) {
+        putU16(out, job.number);
+        out.push_back(job.delivered ? 1 : 0);
+    }
     return out;
 }
 
 std::optional<HstConnInfo> decodeAnnounce(const std::vector<std::uint8_t>& payload) {
-    if (payload.size() != kAnnounceSize) {
+    if (payload.size() != kAnnounceSize && payload.size() != kNumberedAnnounceSize) {
         return std::nullopt;
     }
     HstConnInfo info{};
@@ -49,6 +57,10 @@ std::optional<HstConnInfo> decodeAnnounce(const std::vector<std::uint8_t>& paylo
     info.fileCount = static_cast<std::int32_t>(getU16(payload, 8));
     info.totalBytes =
         static_cast<std::int32_t>(std::min<std::uint32_t>(getU32(payload, 10), INT32_MAX));
+    if (payload.size() == kNumberedAnnounceSize) {
+        JobIdentity job{static_cast<std::uint16_t>(getU16(payload, 14)), payload[16] == 1};
+        info.extraValue = withJobIdentity(0, job);
+    }
     return info;
 }
 

@@ -10,7 +10,9 @@ namespace tlkdrv {
 
 // The payload of an announce frame ('H'): the HT's 6-character ID, its job kind (0, 1 or 255),
 // its send kind (15 for an application install), and, when it sends, the count and total size
-// of its files (u16 and u32, high byte first). 14 bytes.
+// of its files (u16 and u32, high byte first). 14 bytes; an HT that numbers its jobs adds the job
+// number (u16) and its state (1 byte: 1 delivered, else 0), 17 bytes. The job identity travels in
+// the record's extraValue (job_identity.h); its box address byte is left 0.
 std::vector<std::uint8_t> encodeAnnounce(const HstConnInfo& info);
 std::optional<HstConnInfo> decodeAnnounce(const std::vector<std::uint8_t>& payload);
 

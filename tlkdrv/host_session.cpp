@@ -6,6 +6,8 @@
 #include "frame_answer.h"
 #include "frame_payloads.h"
 #include "job_files.h"
+#include "job_identity.h"
+#include "received_file.h"
 #include "ymodem_transfer.h"
 
 namespace tlkdrv {
@@ -112,11 +114,31 @@ int HostSession::poll(int boxCount) {
             continue;
         }
         HstConnInfo info = announced.info;
-        info.extraValue = announced.address;  // how the jobs find the HT again
+        // The box address: how the jobs find the HT again.
+        info.extraValue = withJobIdentity(announced.address, jobIdentityOf(info.extraValue));
+        if (takenBefore(announced.address, info)) {
+            // Its files were moved already; only the release was lost. A release lost again is
+            // repeated at the next poll.
+            Exchange released =
+                sendRelease(announced.address, jobIdentityOf(info.extraValue).number);
+            if (released == Exchange::Stopped) {
+                return HST_STOPPED;
+            }
+            if (released == Exchange::Failed) {
+                return fail(HST_ERR_FATAL);
+            }
+            continue;
+        }
         cycle_[announced.address] = info;
         polled_.push_back(info);
     }
     return static_cast<int>(polled_.size());
+}
+
+bool HostSession::takenBefore(std::uint8_t address, const HstConnInfo& announced) const {
+    // An end request is never a job taken before: it must reach the host.
+    return announced.jobKind != HST_JOB_END && (jobIdentityOf(announced.extraValue).delivered ||
+                                                completed_.contains(address, announced));
 }
 
 const HstConnInfo* HostSession::find(const HstConnInfo& info) const {
@@ -176,6 +198,8 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     if (!std::filesystem::is_directory(directory, error)) {
         return fail(HST_ERR_FILE_OPEN);
     }
+    // What a killed program left half written there must not pass for a received file later.
+    removeLeftTemporaries(directory);
     if (int started = startJob(*known, 0, 0); started != 0) {
         return started;
     }
@@ -188,6 +212,7 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     if (result.outcome == TransferOutcome::Failed) {
         return fail(result.errorWord);
     }
+    completed_.remember(boxAddressOf(known->extraValue), *known);
     return 0;
 }
 
@@ -216,28 +241,51 @@ int HostSession::send(const HstConnInfo& info, const std::string& pattern,
     if (result.outcome == TransferOutcome::Failed) {
         return fail(result.errorWord);
     }
+    completed_.remember(boxAddressOf(known->extraValue), *known);
     return 0;
 }
 
-void HostSession::sendRelease(std::uint8_t address) {
+HostSession::Exchange HostSession::sendRelease(std::uint8_t address, std::uint16_t jobNumber) {
     LineFrame answer;
-    exchange({address, frame::kRelease, {}}, answer, true);
-}
-
-void HostSession::release(const HstConnInfo& info) {
-    if (const HstConnInfo* known = find(info)) {
-        auto address = static_cast<std::uint8_t>(known->extraValue);
-        sendRelease(address);
-        cycle_.erase(address);
+    Exchange result = exchange({address, frame::kRelease, encodeRelease(jobNumber)}, answer, true);
+    if (result == Exchange::Answered && answer.command != frame::kAck) {
+        return Exchange::Damaged;
     }
+    if (result == Exchange::Answered) {
+        completed_.forget(address);
+    }
+    return result;
 }
 
-void HostSession::releaseAll() {
+bool HostSession::releaseFailed() {
+    fail(HST_ERR_RELEASE);
+    return false;
+}
+
+bool HostSession::release(const HstConnInfo& info) {
+    const HstConnInfo* known = find(info);
+    if (known == nullptr) {
+        return true;
+    }
+    boxLineErrors_ = 0;
+    std::uint8_t address = boxAddressOf(known->extraValue);
+    bool released =
+        sendRelease(address, jobIdentityOf(known->extraValue).number) == Exchange::Answered;
+    cycle_.erase(address);
+    return released || releaseFailed();
+}
+
+bool HostSession::releaseAll() {
+    boxLineErrors_ = 0;
+    bool released = true;
     for (const auto& [address, info] : cycle_) {
-        sendRelease(address);
+        released =
+            sendRelease(address, jobIdentityOf(info.extraValue).number) == Exchange::Answered &&
+            released;
     }
     cycle_.clear();
     polled_.clear();
+    return released || releaseFailed();
 }
 
 }  // namespace tlkdrv

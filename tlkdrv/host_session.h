@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "completed_jobs.h"
 #include "line_frame.h"
 #include "line_reader.h"
 #include "line_settings.h"
@@ -44,9 +45,11 @@ class HostSession {
                 const JobEvents& events);
     int send(const HstConnInfo& info, const std::string& pattern, const JobEvents& events);
 
-    // Ends the HT's turn; releaseAll ends the polling cycle.
-    void release(const HstConnInfo& info);
-    void releaseAll();
+    // Ends the HT's turn; releaseAll ends the polling cycle. False when a box did not confirm a
+    // release (errorWord() then has HST_ERR_RELEASE): its HT keeps its job until a later poll
+    // finds it again and releases it.
+    bool release(const HstConnInfo& info);
+    bool releaseAll();
 
     std::uint16_t errorWord() const { return errorWord_; }
 
@@ -62,7 +65,9 @@ class HostSession {
     int startJob(const HstConnInfo& info, std::uint16_t fileCount, std::uint32_t totalBytes);
     void beginJob();
     int fail(std::uint16_t cause);
-    void sendRelease(std::uint8_t address);
+    Exchange sendRelease(std::uint8_t address, std::uint16_t jobNumber);
+    bool releaseFailed();
+    bool takenBefore(std::uint8_t address, const HstConnInfo& announced) const;
 
     std::unique_ptr<Transport> transport_;
     LineSettings settings_;
@@ -71,6 +76,7 @@ class HostSession {
     std::vector<std::string> accepted_;
     std::vector<HstConnInfo> polled_;
     std::map<std::uint8_t, HstConnInfo> cycle_;  // every HT of this cycle, by box address
+    CompletedJobs completed_;
     std::uint16_t errorWord_ = 0;
     std::uint16_t boxLineErrors_ = 0;  // what the boxes' UARTs reported during this job
 };

@@ -149,7 +149,10 @@ HST_EXPORT int16_t HST_CALL hst_idtblclr(void) {
 
 HST_EXPORT int16_t HST_CALL hst_idtbladd(char* htId) {
     Library& lib = library();
-    if (htId == nullptr || lib.accepted.size() >= kMaxAccepted) {
+    // A longer ID could only be cut to its first 6 characters, which the host would never find
+    // again in its own table.
+    if (htId == nullptr || lib.accepted.size() >= kMaxAccepted ||
+        strnlen(htId, HST_ID_LENGTH + 1) > HST_ID_LENGTH) {
         return kFailed;
     }
     std::string id(htId, strnlen(htId, HST_ID_LENGTH));
@@ -224,12 +227,13 @@ HST_EXPORT int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info) {
     if (!lib.session) {
         return kFailed;
     }
+    bool released = true;
     if (mode == 1) {
-        lib.session->releaseAll();
+        released = lib.session->releaseAll();
     } else if (info != nullptr) {
-        lib.session->release(*info);
+        released = lib.session->release(*info);
     }
-    return HST_OK;
+    return released ? HST_OK : kFailed;
 }
 
 HST_EXPORT int16_t HST_CALL hst_close(void) {

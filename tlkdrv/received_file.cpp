@@ -1,12 +1,15 @@
 #include "received_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace tlkdrv {
@@ -19,6 +22,7 @@ ReceivedFile::ReceivedFile(const std::filesystem::path& directory, const std::st
     fd_ = mkostemp(buffer.data(), O_CLOEXEC);
     if (fd_ >= 0) {
         temporary_.assign(buffer.data());
+        ::flock(fd_, LOCK_EX | LOCK_NB);
     }
 }
 
@@ -58,6 +62,47 @@ bool ReceivedFile::commit() {
     }
     temporary_.clear();
     return true;
+}
+
+namespace {
+
+// mkstemp's six characters after the name and a dot.
+constexpr std::size_t kUniqueLength = 6;
+
+bool looksLikeTemporary(std::string_view name) {
+    if (name.size() < kUniqueLength + 3 || name.front() != '.') {
+        return false;
+    }
+    std::string_view unique = name.substr(name.size() - kUniqueLength);
+    return name[name.size() - kUniqueLength - 1] == '.' &&
+           std::all_of(unique.begin(), unique.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// A temporary file whose lock can be taken has no writer left.
+void removeIfAbandoned(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(path.c_str());
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+void removeLeftTemporaries(const std::filesystem::path& directory) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        if (looksLikeTemporary(it->path().filename().string())) {
+            removeIfAbandoned(it->path());
+        }
+    }
 }
 
 }  // namespace tlkdrv

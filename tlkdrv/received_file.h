@@ -9,7 +9,9 @@ namespace tlkdrv {
 
 // A file being received: written under a hidden temporary name in the target directory and
 // renamed to its real name only when complete, so an interrupted transfer never leaves a
-// truncated file under the real name. Destroyed uncommitted, it removes the temporary file.
+// truncated file under the real name. Destroyed uncommitted, it removes the temporary file. The
+// temporary file is locked (flock) while it is written, so a later reception tells one left by a
+// killed program from one another program is still writing.
 class ReceivedFile {
   public:
     ReceivedFile(const std::filesystem::path& directory, const std::string& name);
@@ -27,5 +29,9 @@ class ReceivedFile {
     std::string temporary_;
     int fd_ = -1;
 };
+
+// Removes the temporary files (".NAME.XXXXXX") that an interrupted program left in directory and
+// that nobody is writing any more. Nothing else is touched.
+void removeLeftTemporaries(const std::filesystem::path& directory);
 
 }  // namespace tlkdrv

@@ -230,6 +230,10 @@ TransferResult BatchReceiver::run() {
             fail(Item::Block, HST_ERR_FILE_OPEN);
             break;
         }
+        if (isProtectedFileName(header->name)) {
+            fail(Item::Block, HST_ERR_FILE_OPEN | HST_ERR_PROTECTED_NAME);
+            break;
+        }
         ReceivedFile file(directory_, header->name);
         if (!file.isOpen()) {
             fail(Item::Block, HST_ERR_FILE_OPEN);

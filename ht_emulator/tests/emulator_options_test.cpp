@@ -79,6 +79,39 @@ TEST(EmulatorOptions, keeps_a_folder_ending_in_a_fault_word_without_a_count) {
     EXPECT_EQ(plan.fault.kind, Fault::Kind::None);
 }
 
+struct ReleaseFaultText {
+    const char* name;
+    const char* text;
+    Fault::Kind kind;
+    int lostReleases;
+    bool repeatsJob;
+};
+
+void PrintTo(const ReleaseFaultText& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EmulatorOptionsReleaseFault : public testing::TestWithParam<ReleaseFaultText> {};
+
+TEST_P(EmulatorOptionsReleaseFault, is_taken_off_the_folder_with_the_line_fault) {
+    const ReleaseFaultText& row = GetParam();
+    auto plan = ht_emulator::parseHt(std::string("3:HT0003:send:/data/x:") + row.text);
+    EXPECT_EQ(plan.folder, "/data/x");
+    EXPECT_EQ(plan.fault.kind, row.kind);
+    EXPECT_EQ(plan.lostReleases, row.lostReleases);
+    EXPECT_EQ(plan.repeatsJob, row.repeatsJob);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmulatorOptionsReleaseFault,
+    testing::Values(ReleaseFaultText{"lose_release", "lose-release=3", Fault::Kind::None, 3, false},
+                    ReleaseFaultText{"repeat_job", "repeat-job", Fault::Kind::None, 0, true},
+                    ReleaseFaultText{"both", "lose-release=1,repeat-job", Fault::Kind::None, 1,
+                                     true},
+                    ReleaseFaultText{"with_a_line_fault", "drop=2,lose-release=2",
+                                     Fault::Kind::Drop, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadArguments {
     const char* name;
     std::vector<std::string> arguments;
@@ -104,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"no_folder", {"--ht", "1:HT0001:send"}},
                     BadArguments{"fault_count_zero", {"--ht", "1:HT0001:send:/d:drop=0"}},
                     BadArguments{"parity_count_word", {"--ht", "1:HT0001:send:/d:parity=x"}},
+                    BadArguments{"two_line_faults", {"--ht", "1:HT0001:send:/d:drop=1,silence"}},
+                    BadArguments{"lose_release_zero", {"--ht", "1:HT0001:send:/d:lose-release=0"}},
                     BadArguments{"overrun_count_1001", {"--ht", "1:HT0001:send:/d:overrun=1001"}},
                     BadArguments{"framing_9N1", {"--framing", "9N1", "--ht", "1:HT0001:send:/d"}},
                     BadArguments{"speed_word", {"--speed", "fast", "--ht", "1:HT0001:send:/d"}},

@@ -22,8 +22,10 @@ struct Ht {
     std::string fault;  // the emulator's fault, empty for none
 };
 
-// HOSTPC.INI for a run in host/ of the boxes' count and the retries given.
-std::string hostPcIni(const fs::path& host, int boxes, int retries, bool append);
+// HOSTPC.INI for a run in host/ of the boxes' count and the retries given, receiving into
+// host/recv ("." for the start folder itself).
+std::string hostPcIni(const fs::path& host, const std::string& recv, int boxes, int retries,
+                      bool append);
 
 // How often part stands in text.
 int countOf(const std::string& text, const std::string& part);

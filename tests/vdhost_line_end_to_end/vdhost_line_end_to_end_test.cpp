@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ht_emulator_process.h"
+#include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
 
 namespace {
@@ -53,6 +54,11 @@ struct Scenario {
     int exitCode = 0;
     std::vector<int> errorWords;  // one per job, in the order served
     std::vector<std::string> emulatorSays;
+    std::string recvFolder = "recv";       // under host/; "." for the start folder itself
+    std::vector<std::string> folders{};    // made before the run, besides the usual ones
+    std::vector<std::string> gone{};       // files of `before` the run removes
+    std::string errorBox{};                // what vdhost says on standard error; empty: nothing
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // a full disk for vdhost: no file of it grows past this
 };
 
 // Test names and failure messages show the row's name, not its bytes.
@@ -86,6 +92,9 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2", "ht_end"}) {
         fs::create_directories(root / folder);
     }
+    for (const std::string& folder : scenario.folders) {
+        fs::create_directories(root / folder);
+    }
     for (const auto& [name, bytes] : scenario.before) {
         writeFile(root / name, bytes);
     }
@@ -97,9 +106,11 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     for (const Ht& ht : hts) {
         boxes = std::max(boxes, ht.box);
     }
-    writeFile(root / "host/HOSTPC.INI",
-              hostPcIni(root / "host", boxes, scenario.retries, scenario.append));
-    writeFile(root / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+    const std::string settings =
+        hostPcIni(root / "host", scenario.recvFolder, boxes, scenario.retries, scenario.append);
+    const std::string idFile = "HOSTPCID.INF\r\n&&&&&&,,,\r\n";
+    writeFile(root / "host/HOSTPC.INI", settings);
+    writeFile(root / "host/HOSTPCID.INF", idFile);
 
     HtEmulator emulator(root, hts);
     const std::string device = emulator.device();
@@ -117,8 +128,12 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     QProcess vdhost;
     vdhost.setProcessEnvironment(environment);
     vdhost.setWorkingDirectory(QString::fromStdString((root / "host").string()));
-    vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
-    ASSERT_TRUE(vdhost.waitForStarted());
+    {
+        // vdhost inherits the limit (and SIGXFSZ ignored), so its writes fail as on a full disk.
+        const test_support::FileSizeLimit limit(scenario.fileSizeLimit);
+        vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
+        ASSERT_TRUE(vdhost.waitForStarted());
+    }
 
     if (scenario.stop == Stop::sigterm) {
         // Once every HT has been served and released, stop the run as a service manager does.
@@ -140,7 +155,13 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     const std::string err = vdhost.readAllStandardError().toStdString();
     EXPECT_EQ(vdhost.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vdhost.exitCode(), scenario.exitCode) << err << emulator.output();
-    EXPECT_EQ(err, "") << "a run without a box writes nothing on standard error";
+    if (scenario.errorBox.empty()) {
+        EXPECT_EQ(err, "") << "a run without a box writes nothing on standard error";
+    } else {
+        EXPECT_THAT(err, HasSubstr(scenario.errorBox));
+    }
+    EXPECT_EQ(readFile(root / "host/HOSTPC.INI"), settings) << "the host's own files stay";
+    EXPECT_EQ(readFile(root / "host/HOSTPCID.INF"), idFile);
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
@@ -155,6 +176,9 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     Files expected = scenario.before;
     for (const auto& [name, bytes] : scenario.arrived) {
         expected[name] = bytes;
+    }
+    for (const std::string& name : scenario.gone) {
+        expected.erase(name);
     }
     const Files found = filesUnder(root);
     for (const auto& [name, bytes] : expected) {
@@ -252,6 +276,66 @@ const Scenario scenarios[] = {
      .errorWords = {0x0100},
      .emulatorSays = {"box 1 HT0001 send: failed"}},
 };
+
+// Mostly append mode: each HT file lands on its destination once, whatever the line, the disk or
+// a hostile name does, and the host's own files stay as they are.
+const Scenario appendScenarios[] = {
+    {.name = "release_lost_past_the_retries",
+     .hts = {{1, "HT0001", "send", "ht1", "lose-release=4"}},
+     .before = {{"host/recv/LOG.DAT", "kept lines\r\n"}, {"ht1/LOG.DAT", data(1500, 20)}},
+     .arrived = {{"host/recv/LOG.DAT", "kept lines\r\n" + data(1500, 20)}},
+     .append = true,
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 release lost", "box 1 HT0001 released"}},
+    {.name = "release_lost_and_the_job_repeated",
+     .hts = {{1, "HT0001", "send", "ht1", "lose-release=4,repeat-job"}},
+     .before = {{"host/recv/LOG.DAT", "kept lines\r\n"}, {"ht1/LOG.DAT", data(1500, 21)}},
+     .arrived = {{"host/recv/LOG.DAT", "kept lines\r\n" + data(1500, 21)}},
+     .append = true,
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 release lost", "box 1 HT0001 released"}},
+    {.name = "a_temporary_a_killed_run_left_in_temp",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"host/TEMP/.BIG.BIN.Ab12Cd", data(1024, 22)}, {"ht1/LOG.DAT", data(100, 23)}},
+     .arrived = {{"host/recv/LOG.DAT", data(100, 23)}},
+     .append = true,
+     .errorWords = {0},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files"},
+     .gone = {"host/TEMP/.BIG.BIN.Ab12Cd"}},
+    {.name = "settings_file_names_sent_into_the_start_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/HOSTPC.INI", "hostile"}, {"ht1/HOSTPCID.INF", "hostile"}},
+     .arrived = {},
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = "."},
+    {.name = "a_file_named_like_a_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/SUB", data(700, 24)}},
+     .arrived = {{"host/TEMP/SUB", data(700, 24)}},
+     .append = true,
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 1 HT0001 released"},
+     .folders = {"host/recv/SUB"},
+     .errorBox = "Pass error"},
+    {.name = "a_full_disk",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"host/recv/LOG.DAT", data(3000, 25)}, {"ht1/LOG.DAT", data(1500, 26)}},
+     .arrived = {{"host/TEMP/LOG.DAT", data(1500, 26)}},
+     .append = true,
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 1 HT0001 released"},
+     .errorBox = "Not enough free area",
+     .fileSizeLimit = 4000},
+};
+
+INSTANTIATE_TEST_SUITE_P(append, vdhost_line_end_to_end, ::testing::ValuesIn(appendScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(runs, vdhost_line_end_to_end, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {

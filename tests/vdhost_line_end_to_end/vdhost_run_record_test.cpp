@@ -60,7 +60,7 @@ class vdhost_run_record : public ::testing::Test {
     }
 
     void settings(int boxes) {
-        writeFile(dir / "host/HOSTPC.INI", hostPcIni(dir / "host", boxes, 1, false));
+        writeFile(dir / "host/HOSTPC.INI", hostPcIni(dir / "host", "recv", boxes, 1, false));
     }
 
     // Starts vdhost AUTO in host/ on the line; a run stopped from outside gets SIGTERM once

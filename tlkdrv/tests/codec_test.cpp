@@ -6,6 +6,7 @@
 
 #include "crc16.h"
 #include "frame_payloads.h"
+#include "job_identity.h"
 #include "line_frame.h"
 #include "ymodem_block.h"
 
@@ -121,6 +122,38 @@ TEST(Announce, round_trips_the_record_fields) {
     ASSERT_TRUE(back);
     EXPECT_EQ(std::memcmp(&*back, &info, sizeof info), 0);
     EXPECT_FALSE(tlkdrv::decodeAnnounce(Bytes(13, 0)));
+}
+
+TEST(Announce, carries_the_job_identity_of_an_ht_that_numbers_its_jobs) {
+    HstConnInfo info{};
+    std::memcpy(info.htId, "HT0001", 6);
+    info.extraValue = tlkdrv::withJobIdentity(0, {0x1234, true});
+    Bytes payload = tlkdrv::encodeAnnounce(info);
+    ASSERT_EQ(payload.size(), 17u);
+    EXPECT_EQ(Bytes(payload.begin() + 14, payload.end()), (Bytes{0x12, 0x34, 1}));
+    auto back = tlkdrv::decodeAnnounce(payload);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(tlkdrv::jobIdentityOf(back->extraValue), (tlkdrv::JobIdentity{0x1234, true}));
+    EXPECT_EQ(tlkdrv::boxAddressOf(back->extraValue), 0);
+    EXPECT_FALSE(tlkdrv::decodeAnnounce(Bytes(16, 0)));
+}
+
+TEST(JobIdentity, shares_extra_value_with_the_box_address) {
+    std::int32_t value = tlkdrv::withJobIdentity(16, {65535, true});
+    EXPECT_EQ(tlkdrv::boxAddressOf(value), 16);
+    EXPECT_EQ(tlkdrv::jobIdentityOf(value), (tlkdrv::JobIdentity{65535, true}));
+    EXPECT_EQ(tlkdrv::jobIdentityOf(tlkdrv::withJobIdentity(value, {7, false})),
+              (tlkdrv::JobIdentity{7, false}));
+    EXPECT_EQ(tlkdrv::boxAddressOf(tlkdrv::withJobIdentity(value, {7, false})), 16);
+}
+
+TEST(Release, names_its_job_or_nothing) {
+    EXPECT_EQ(tlkdrv::encodeRelease(0x0102), (Bytes{1, 2}));
+    EXPECT_EQ(tlkdrv::encodeRelease(0), Bytes{});
+    EXPECT_EQ(tlkdrv::decodeRelease({1, 2}), 0x0102);
+    EXPECT_EQ(tlkdrv::decodeRelease({}), 0);
+    EXPECT_FALSE(tlkdrv::decodeRelease({1}));
+    EXPECT_FALSE(tlkdrv::decodeRelease({1, 2, 3}));
 }
 
 TEST(JobSize, round_trips_and_refuses_a_wrong_length) {

@@ -1,6 +1,8 @@
 // The hst_ routines called in the host's order against the HT emulator on a pseudo-terminal
 // pair: the library sees a serial device, the emulator plays the I/O boxes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -144,7 +146,7 @@ TEST_F(HstEndToEnd, receives_an_hts_files_with_progress_and_names) {
     EXPECT_EQ(records[0].jobKind, HST_JOB_HT_SENDS);
     EXPECT_EQ(records[0].fileCount, 2);
     EXPECT_EQ(records[0].totalBytes, 3100);
-    EXPECT_EQ(records[0].extraValue, 2);
+    EXPECT_EQ(records[0].extraValue & 0xFF, 2) << "the box address";
 
     auto inbox = folder("received");
     EXPECT_EQ(receive(records[0], inbox), HST_OK);
@@ -364,6 +366,119 @@ TEST_F(HstEndToEnd, refuses_unsafe_names_with_the_file_open_bit_and_writes_nothi
     EXPECT_TRUE(namesIn(inbox).empty());
 }
 
+struct ReleaseRow {
+    const char* name;
+    int lostReleases;
+    bool repeatsJob;
+    int16_t disconnected;
+    int16_t errorWord;
+};
+
+void PrintTo(const ReleaseRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HstEndToEndRelease : public HstEndToEnd, public testing::WithParamInterface<ReleaseRow> {};
+
+// The HT keeps its job until a release gets through; the next poll must not serve it again. An
+// HT behind it in the same box shows when the first one has gone.
+TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_again) {
+    const ReleaseRow& row = GetParam();
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "LOG.DAT", randomBytes(1500, 9));
+    HtPlan sender{1, "HT0001", HtJob::Send, outbox, {}};
+    sender.lostReleases = row.lostReleases;
+    sender.repeatsJob = row.repeatsJob;
+    startEmulator({sender, {1, "HT0002", HtJob::End, folder("ht2"), {}}});
+    open();
+
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(idOf(records[0]), "HT0001");
+    auto inbox = folder("in");
+    ASSERT_EQ(receive(records[0], inbox), HST_OK);
+    std::filesystem::remove(inbox / "LOG.DAT");
+    EXPECT_EQ(hst_disconnect(1, &empty), row.disconnected);
+    EXPECT_EQ(hst_geterrinf(), row.errorWord);
+
+    records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0002");
+    EXPECT_EQ(records[0].jobKind, HST_JOB_END);
+    EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
+}
+
+// The library tries a release 1 + 2 times (retry count 2).
+INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndRelease,
+                         testing::Values(ReleaseRow{"lost_within_the_retries", 2, false, HST_OK, 0},
+                                         ReleaseRow{"lost_past_the_retries_ht_says_delivered", 3,
+                                                    false, -1, HST_ERR_RELEASE},
+                                         ReleaseRow{"lost_past_the_retries_ht_repeats_the_job", 3,
+                                                    true, -1, HST_ERR_RELEASE},
+                                         ReleaseRow{"lost_again_at_the_next_poll", 4, true, -1,
+                                                    HST_ERR_RELEASE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ProtectedNameRow {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const ProtectedNameRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HstEndToEndProtectedName : public HstEndToEnd,
+                                 public testing::WithParamInterface<ProtectedNameRow> {};
+
+// Received into the host's start folder these would replace its settings; into its temporary
+// folder, its own records.
+TEST_P(HstEndToEndProtectedName, is_refused_before_anything_is_written) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / GetParam().file, "hostile");
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}});
+    open();
+    auto inbox = folder("in");
+    test_support::writeFile(inbox / "HOSTPC.INI", "settings");
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(receive(records[0], inbox), -1);
+    EXPECT_EQ(hst_geterrinf(), HST_ERR_FILE_OPEN | HST_ERR_PROTECTED_NAME);
+    EXPECT_EQ(namesIn(inbox), std::vector<std::string>{"HOSTPC.INI"});
+    EXPECT_EQ(test_support::readFile(inbox / "HOSTPC.INI"), "settings");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndProtectedName,
+                         testing::Values(ProtectedNameRow{"settings_file", "HOSTPC.INI"},
+                                         ProtectedNameRow{"id_file_lower_case", "hostpcid.inf"},
+                                         ProtectedNameRow{"hidden_name", ".APPEND.JOURNAL"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A killed host leaves its temporary file behind; the next reception there removes it, unless
+// someone still writes it (it holds the lock).
+TEST_F(HstEndToEnd, a_reception_removes_temporaries_a_killed_program_left) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "A.DAT", "a");
+    auto inbox = folder("in");
+    for (const char* name :
+         {".BIG.BIN.Ab12Cd", ".BUSY.DAT.x9Y8z7", ".profile", ".A.DAT.toolong1"}) {
+        test_support::writeFile(inbox / name, "left");
+    }
+    int busy = ::open((inbox / ".BUSY.DAT.x9Y8z7").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}});
+    open();
+
+    auto records = connect({"HT0001"});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    ::close(busy);
+    EXPECT_EQ(namesIn(inbox), (std::vector<std::string>{".A.DAT.toolong1", ".BUSY.DAT.x9Y8z7",
+                                                        ".profile", "A.DAT"}));
+}
+
 TEST(HstOpen, refuses_bad_parameters_and_missing_devices) {
     struct Row {
         HstLineParam param;
@@ -382,6 +497,23 @@ TEST(HstOpen, refuses_bad_parameters_and_missing_devices) {
     }
     int32_t value = 1;
     EXPECT_LT(hst_polling(&value, 1), 0) << "no line is open";
+}
+
+// The host looks an HT up by its whole ID: one longer than the 6 characters on the line would be
+// accepted under its first 6 and then not found.
+TEST(HstIdTable, refuses_ids_longer_than_6_characters) {
+    struct Row {
+        const char* id;
+        int16_t result;
+    };
+    hst_idtblclr();
+    for (auto [id, result] : {Row{"HT00017", -1}, Row{"HT0001", HST_OK}, Row{"HT1", HST_OK},
+                              Row{"&&&&&&", HST_OK}, Row{"HT000123456", -1}}) {
+        std::string text = id;
+        EXPECT_EQ(hst_idtbladd(text.data()), result) << id;
+    }
+    EXPECT_EQ(hst_idtbladd(nullptr), -1);
+    hst_idtblclr();
 }
 
 }  // namespace

@@ -31,15 +31,17 @@ static_assert(exitFatalError == exitCodeFatalError);
 static_assert(exitOpenFailed == exitCodeOf(RunOutcome::openFailed));
 static_assert(exitLineError == exitCodeOf(RunOutcome::lineError));
 static_assert(exitSomeHtFailed == exitCodeOf(RunOutcome::someHtFailed));
+static_assert(exitTransferCut == exitCodeOf(RunOutcome::transferCut));
 
 std::string usageText() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 5> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 6> codes{{
         {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
         {exitFatalError,
          "a fatal error ended the program (a settings or file error; its box said why)"},
         {exitOpenFailed, "AUTO: the line could not be opened, or no line library could be loaded"},
         {exitLineError, "AUTO: reading the connection records failed"},
         {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
+        {exitTransferCut, "AUTO: Cancel or a stop signal ended the run during a file transfer"},
     }};
     return "Usage: vdhost [--log=FILE | --no-log] [AUTO]\n"
            "       vdhost --help | --version\n"

@@ -13,6 +13,7 @@ enum VdhostExitCode : int {
     exitOpenFailed = 2,    // AUTO: the line could not be opened, or no line library could be loaded
     exitLineError = 3,     // AUTO: reading the connection records failed
     exitSomeHtFailed = 4,  // AUTO: the run ended, but at least one HT's job failed
+    exitTransferCut = 5,   // AUTO: Cancel or a stop signal ended the run during a file transfer
 };
 
 // One start of vdhost: --help and --version, or the window with its start-up and, for AUTO, one

@@ -103,6 +103,10 @@ RunOutcome CommRun::runCommunication() {
         if (cycleEnd == CycleEnd::stop) {
             break;
         }
+        if (cycleEnd == CycleEnd::transferCut) {
+            outcome = RunOutcome::transferCut;
+            break;
+        }
     }
     closeLine(line_);
     if (outcome == RunOutcome::normalEnd && anyFailed) {
@@ -129,12 +133,12 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
             r = jobs.transmitFiles(i);
         }
         if (r == jobStopRun) {
-            return CycleEnd::stop;
+            return jobs.transferCut() ? CycleEnd::transferCut : CycleEnd::stop;
         }
         anyFailed = anyFailed || r == jobFailed;
         const auto k = static_cast<std::int16_t>(i);
         display_.showTerminalLabel(k, id, r == jobFailed ? labelErrorEnd : labelDone);
-        display_.showErrorInfo(id, line_.hst_geterrinf());
+        display_.showErrorInfo(id, jobs.errorWord());
         display_.hideScale();
     }
     return CycleEnd::goOn;

@@ -5,6 +5,7 @@
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/setting_number.h"
+#include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_rules.h"
 
@@ -107,6 +108,7 @@ std::optional<EnvFileLines> readEnvFileLines(TextFile& file, GuardedFiles& files
 }
 
 void readEnvFile(SettingsState& state, GuardedFiles& files) {
+    refuseFifoSettingsFile(files, envFileName);
     const std::optional<bool> exists = files.probeFile(envFileName);
     if (!exists) {
         // The user gave up the test: the file may well be there, so it is not overwritten.
@@ -115,6 +117,7 @@ void readEnvFile(SettingsState& state, GuardedFiles& files) {
     if (!*exists) {
         setDefaultEnv(state, files);
     }
+    requireReadableSettingsFile(files, envFileName);
     std::optional<TextFile> file = files.openTextFile(envFileName);
     if (!file) {
         files.end();

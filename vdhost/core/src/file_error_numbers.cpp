@@ -9,7 +9,7 @@ namespace {
 
 // Compared through std::errc so that the same table serves POSIX errno values and Windows'
 // system errors alike.
-const std::array<std::pair<std::errc, int>, 18> errorTable = {{
+const std::array<std::pair<std::errc, int>, 19> errorTable = {{
     {std::errc::no_such_file_or_directory, fileNotFound},
     {std::errc::not_a_directory, pathNotFound},
     {std::errc::file_exists, fileAlreadyExists},
@@ -23,6 +23,8 @@ const std::array<std::pair<std::errc, int>, 18> errorTable = {{
     {std::errc::operation_not_permitted, permissionDenied},
     {std::errc::read_only_file_system, permissionDenied},
     {std::errc::no_space_on_device, diskFull},
+    // A file that may grow no further (a size limit) is as short of room as a full disk.
+    {std::errc::file_too_large, diskFull},
     {std::errc::too_many_files_open, tooManyFiles},
     {std::errc::too_many_files_open_in_system, tooManyFiles},
     {std::errc::io_error, deviceIoError},

@@ -1,6 +1,7 @@
 #include "vdhost/file_jobs.h"
 
 #include <chrono>
+#include <utility>
 
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/guarded_files.h"
@@ -25,28 +26,60 @@ FileJobs::FileJobs(const SettingsState& settings, RunState& run, GuardedFiles& f
       pump_(pump),
       jobFiles_(files, run.tempDir) {}
 
-// A stop signal that came while the library worked counts as the Cancel it stands for.
-bool FileJobs::stopped(std::int16_t result) const {
+// A stop signal that came while the library worked counts as the Cancel it stands for. A
+// transfer that ended short with a stop pending was cut by it.
+bool FileJobs::stopped(std::int16_t result) {
     takeStopSignal(line_, run_);
-    return result == hstStopped || run_.cancelRequested != 0;
+    const bool stop = result == hstStopped || run_.cancelRequested != 0;
+    transferCut_ = stop && result < 0;
+    return stop;
 }
 
 JobResult FileJobs::receiveFiles(std::size_t i) {
     ConnInfo& record = run_.connList[i];
     const std::string d =
         jobDirectory(settings_, record, findTerminalIndex(settings_, record.htId));
-    const std::string target = settings_.appendFlag ? run_.tempDir : d;
-    const std::int16_t c = line_.hst_filerecv(target, record);
+    if (!settings_.appendFlag) {
+        const std::int16_t c = line_.hst_filerecv(d, record);
+        return stopped(c) ? jobStopRun : c < 0 ? jobFailed : jobDone;
+    }
+    // Files an earlier run could not append go first: a new reception of the same name would
+    // replace them. Until they are appended the HT keeps its files.
+    if (const JobResult earlier = settleAppends(jobFiles_.completeUnfinishedAppend());
+        earlier != jobDone) {
+        return earlier;
+    }
+    if (const JobResult earlier = settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir));
+        earlier != jobDone) {
+        return earlier;
+    }
+    const std::int16_t c = line_.hst_filerecv(run_.tempDir, record);
     if (stopped(c)) {
         return jobStopRun;
     }
     if (c < 0) {
         return jobFailed;
     }
-    if (settings_.appendFlag && !jobFiles_.appendReceivedFiles(d, run_.tempDir)) {
-        return jobFailed;
+    return settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir));
+}
+
+// A failed append fails the job and shows why in the error line; one whose error box ends the
+// program releases the HTs first, so that none of them keeps a job whose files were taken.
+JobResult FileJobs::settleAppends(AppendResult result) {
+    if (result == AppendResult::done) {
+        return jobDone;
     }
-    return jobDone;
+    appendFailed_ = true;
+    if (result == AppendResult::fatal) {
+        closeLine(line_);
+        files_.end();
+    }
+    return jobFailed;
+}
+
+std::int16_t FileJobs::errorWord() {
+    const std::int16_t word = line_.hst_geterrinf();
+    return std::exchange(appendFailed_, false) && word == 0 ? appendErrorWord : word;
 }
 
 JobResult FileJobs::transmitFiles(std::size_t i) {

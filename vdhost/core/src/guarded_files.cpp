@@ -39,6 +39,9 @@ GuardedFiles::Outcome GuardedFiles::guard(std::string_view messageText, int igno
                 if (onFatal == OnFatal::giveUp) {
                     return Outcome::gaveUp;
                 }
+                if (onFatal == OnFatal::report) {
+                    return Outcome::fatal;
+                }
                 end();
         }
     }
@@ -46,6 +49,19 @@ GuardedFiles::Outcome GuardedFiles::guard(std::string_view messageText, int igno
 
 bool GuardedFiles::guarded(std::string_view text, const std::function<int()>& operation) {
     return guard(text, noError, OnFatal::end, operation) == Outcome::done;
+}
+
+GuardedFiles::Guarded GuardedFiles::guardedUntilFatal(std::string_view text,
+                                                      const std::function<int()>& operation) {
+    switch (guard(text, noError, OnFatal::report, operation)) {
+        case Outcome::done:
+            return Guarded::done;
+        case Outcome::gaveUp:
+            return Guarded::gaveUp;
+        case Outcome::fatal:
+            break;
+    }
+    return Guarded::fatal;
 }
 
 int GuardedFiles::startSearch(std::string_view pattern, int attributes) {

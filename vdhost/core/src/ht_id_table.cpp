@@ -1,6 +1,7 @@
 #include "vdhost/ht_id_table.h"
 
 #include "vdhost/guarded_files.h"
+#include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_rules.h"
 
@@ -86,6 +87,7 @@ std::int16_t parseHtIdTable(std::string_view bytes, HtIdTable& htIdTable) {
 
 void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
     const std::string& name = state.envSetting.htIdFile;
+    refuseFifoSettingsFile(files, name);
     const std::optional<bool> exists = files.probeFile(name);
     if (!exists) {
         files.end();
@@ -93,6 +95,7 @@ void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
     if (!*exists) {
         createHtIdFile(state, files);
     }
+    requireReadableSettingsFile(files, name);
     const std::optional<std::string> bytes = files.readWholeFile(name);
     if (!bytes) {
         files.end();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
 #include "vdhost/guarded_files.h"
@@ -74,6 +75,18 @@ void restore(const fs::path& dest, bool existed, std::uintmax_t oldSize) {
     } else {
         fs::remove(dest, ignored);
     }
+}
+
+// Copies in onto the end of out, flushes out to disk and closes it; 0 or the file error number.
+int appendBytes(std::FILE* in, FileHandle out) {
+    int failure = copyBlocks(in, out.get());
+    if (failure == 0 && !flushToDisk(out.get())) {
+        failure = lastFileError();
+    }
+    if (std::fclose(out.release()) != 0 && failure == 0) {
+        failure = lastFileError();
+    }
+    return failure;
 }
 
 }  // namespace
@@ -172,26 +185,68 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
     };
 }
 
-bool JobFiles::appendReceivedFiles(const std::string& dest, const std::string& src) {
+AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::string& src) {
     std::string destDir = dest;
     addBackslash(destDir);
     std::string srcDir = src;
     addBackslash(srcDir);
-    bool allAppended = true;
+    AppendResult result = AppendResult::done;
     for (const std::string& name : listFiles(src)) {
-        if (appendFile(destDir + upperCased(name), srcDir + name)) {
-            removeFile(srcDir + name);
-        } else {
-            allAppended = false;
+        // Hidden names are the journal and half-written temporaries, never a received file.
+        if (name.starts_with('.')) {
+            continue;
+        }
+        const AppendResult appended = appendFile(destDir + upperCased(name), srcDir + name);
+        if (appended == AppendResult::fatal) {
+            return appended;
+        }
+        if (appended == AppendResult::failed) {
+            result = appended;
         }
     }
-    return allAppended;
+    return result;
 }
 
-bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
-    const fs::path dest = findExistingName(resolvePath(files_.workDir(), destFile));
-    const fs::path src = resolvePath(files_.workDir(), srcFile);
-    return files_.guarded(destFile, [&] {
+AppendResult JobFiles::completeUnfinishedAppend() {
+    AppendJournal journal(resolvePath(files_.workDir(), tempDir_));
+    const std::optional<AppendRecord> record = journal.unfinished();
+    if (!record) {
+        return AppendResult::done;
+    }
+    std::error_code error;
+    const bool sourceLeft = fs::exists(record->src, error);
+    if (error) {
+        return AppendResult::failed;
+    }
+    // Without its source the append was complete: only the record was left.
+    if (!sourceLeft) {
+        return journal.finish() ? AppendResult::failed : AppendResult::done;
+    }
+    if (fs::exists(record->dest, error)) {
+        const std::uintmax_t size = fs::file_size(record->dest, error);
+        if (!error && record->oldLength && size > *record->oldLength) {
+            fs::resize_file(record->dest, *record->oldLength, error);
+        } else if (!error && !record->oldLength) {
+            fs::remove(record->dest, error);
+        }
+    }
+    if (error) {
+        return AppendResult::failed;
+    }
+    return appendJournaled(record->src, record->dest);
+}
+
+AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
+    return appendJournaled(resolvePath(files_.workDir(), srcFile),
+                           findExistingName(resolvePath(files_.workDir(), destFile)));
+}
+
+// Record, append, delete the source, drop the record: whatever step a crash cuts, the record
+// tells the next reception how to end up with dest = old bytes + the file, once.
+AppendResult JobFiles::appendJournaled(const fs::path& src, const fs::path& dest) {
+    AppendJournal journal(resolvePath(files_.workDir(), tempDir_));
+    const GuardedFiles::Guarded appended = files_.guardedUntilFatal(dest.string(), [&] {
+        AppendRecord record{src, dest, std::nullopt};
         std::error_code error;
         const bool existed = fs::exists(dest, error);
         if (error) {
@@ -209,16 +264,29 @@ bool JobFiles::appendFile(const std::string& destFile, const std::string& srcFil
         if (oldLength < 0) {
             return lastFileError();
         }
-        const auto oldSize = static_cast<std::uintmax_t>(oldLength);
-        int failure = copyBlocks(in.get(), out.get());
-        if (std::fclose(out.release()) != 0 && failure == 0) {
-            failure = lastFileError();
+        if (existed) {
+            record.oldLength = static_cast<std::uintmax_t>(oldLength);
         }
+        if (const std::error_code recorded = journal.begin(record)) {
+            restore(dest, existed, record.oldLength.value_or(0));
+            return errorNumberOf(recorded);
+        }
+        const int failure = appendBytes(in.get(), std::move(out));
         if (failure != 0) {
-            restore(dest, existed, oldSize);
+            restore(dest, existed, record.oldLength.value_or(0));
+            journal.finish();
         }
         return failure;
     });
+    if (appended != GuardedFiles::Guarded::done) {
+        return appended == GuardedFiles::Guarded::fatal ? AppendResult::fatal
+                                                        : AppendResult::failed;
+    }
+    if (!removeFile(src.string())) {
+        return AppendResult::failed;
+    }
+    journal.finish();
+    return AppendResult::done;
 }
 
 bool JobFiles::copyFile(const std::string& from, const std::string& to) {

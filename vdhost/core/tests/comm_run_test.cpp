@@ -85,7 +85,7 @@ const RunScenario runScenarios[] = {
      {"open 0", "filerecv", "stopreq", "disconnect 1", "disconnect 1", "close"},
      {"HT0001 white"},
      tableIds,
-     RunOutcome::normalEnd},
+     RunOutcome::transferCut},
     {"three_hts_the_second_failing",
      [](Scene& s) {
          s.line.pollResults = {3};
@@ -171,6 +171,16 @@ const RunScenario runScenarios[] = {
      {"HT0001 red", "HT0002 blue"},
      tableIds,
      RunOutcome::someHtFailed},
+    {"sigterm_cutting_a_transmission",
+     [](Scene& s) {
+         s.line.pollResults = {1};
+         s.line.records = {jobRecord("HT0001", jobKindHostSends)};
+         s.line.transfers = {{hstStopped, [](auto&, auto&) { std::raise(SIGTERM); }}};
+     },
+     {"open 0", "filesend", "stopreq", "disconnect 1", "disconnect 1", "close"},
+     {"HT0001 white"},
+     tableIds,
+     RunOutcome::transferCut},
     {"sigterm_while_polling",
      [](Scene& s) {
          s.display.onPendingEvents = [](int n) {
@@ -374,6 +384,7 @@ TEST(run_outcome, exit_codes_tell_a_scheduler_how_the_run_went) {
     EXPECT_EQ(exitCodeOf(RunOutcome::openFailed), 2);
     EXPECT_EQ(exitCodeOf(RunOutcome::lineError), 3);
     EXPECT_EQ(exitCodeOf(RunOutcome::someHtFailed), 4);
+    EXPECT_EQ(exitCodeOf(RunOutcome::transferCut), 5);
 }
 
 }  // namespace

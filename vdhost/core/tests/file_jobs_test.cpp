@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/run_test.h"
+#include "support/unix_socket_file.h"
 
 namespace vdhost {
 namespace {
@@ -89,6 +90,53 @@ TEST_F(file_jobs, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) 
 
     EXPECT_EQ(jobs.receiveFiles(0), jobDone);
     EXPECT_THAT(namesIn("recv"), ElementsAre("IN.DAT", "MORE.DAT"));
+}
+
+// A file named like a folder of the receive directory: "Pass error", whose box ends the program.
+TEST_F(file_jobs, an_append_whose_box_ends_the_program_releases_the_hts_first) {
+    settings.appendFlag = true;
+    fs::create_directory(dir / "recv" / "IN.DAT");
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(0, {{"IN.DAT", "new"}})};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(jobs.receiveFiles(0), ProgramEnded);
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("filerecv", "disconnect 1", "close"));
+    EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
+}
+
+TEST_F(file_jobs, a_given_up_append_fails_the_job_with_the_file_open_bit) {
+    settings.appendFlag = true;
+    const testing::UnixSocketFile socket(dir / "recv" / "IN.DAT");  // opening it fails (68)
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(0, {{"IN.DAT", "new"}})};
+    prompt.script({PromptAnswer::cancel});
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobFailed);
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
+    EXPECT_EQ(jobs.errorWord(), 0) << "the next job starts clean";
+}
+
+// Until what waits in TEMP is appended, a new reception could replace it: the HT keeps its files.
+TEST_F(file_jobs, files_an_earlier_reception_left_are_appended_before_the_next_one) {
+    settings.appendFlag = true;
+    dir.write("recv/IN.DAT", "old+");
+    dir.write("TEMP/IN.DAT", "earlier+");
+    connect("HT0001", jobKindHtSends);
+    line.transfers = {writing(0, {{"IN.DAT", "later"}})};
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+    EXPECT_EQ(dir.read("recv/IN.DAT"), "old+earlier+later");
+
+    const testing::UnixSocketFile socket(dir / "recv" / "LOG.DAT");
+    dir.write("TEMP/LOG.DAT", "waiting");
+    line.transfers = {writing(0, {{"LOG.DAT", "replacement"}})};
+    prompt.script({PromptAnswer::cancel});
+    EXPECT_EQ(jobs.receiveFiles(0), jobFailed);
+    EXPECT_THAT(line.transferPlaces, ElementsAre(path("TEMP"))) << "no second reception";
+    EXPECT_EQ(dir.read("TEMP/LOG.DAT"), "waiting");
 }
 
 TEST_F(file_jobs, a_stopped_or_cancelled_reception_stops_the_run) {

@@ -152,7 +152,7 @@ TEST_P(append_received, adds_exactly_the_received_bytes_and_empties_temp) {
     dir.write("TEMP/DATA.DAT", received);
     dir.write("TEMP/new.txt", received);
 
-    EXPECT_TRUE(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")));
+    EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::done);
 
     EXPECT_EQ(dir.read("recv/data.dat"), "old:" + received);  // whatever the letter case
     EXPECT_EQ(dir.read("recv/NEW.TXT"), received);
@@ -172,7 +172,7 @@ TEST_F(job_files, an_append_given_up_keeps_the_received_file_and_the_destination
     const testing::UnixSocketFile socket(dir / "recv" / "DATA.DAT");  // opening it fails (68)
     prompt.script({PromptAnswer::retry, PromptAnswer::cancel});
 
-    EXPECT_FALSE(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")));
+    EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::failed);
 
     EXPECT_EQ(prompt.boxes.size(), 2u);
     EXPECT_EQ(dir.read("TEMP/DATA.DAT"), "received");
@@ -188,7 +188,8 @@ TEST_F(job_files, a_write_failing_part_way_leaves_no_half_appended_destination) 
 
     {
         const test_support::FileSizeLimit limit(1000);
-        EXPECT_THROW(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), ProgramEnded);
+        // The error's box ends the program; the caller releases the HTs first.
+        EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::fatal);
     }
 
     EXPECT_EQ(dir.read("recv/DATA.DAT"), old);

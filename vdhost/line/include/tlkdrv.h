@@ -47,6 +47,8 @@ extern "C" {
 #define HST_ERR_PROTOCOL 0x0400
 #define HST_ERR_TRANSFER 0x0800
 #define HST_ERR_FILE_OPEN 0x1000
+#define HST_ERR_RELEASE 0x2000        /* hst_disconnect: a box did not confirm a release */
+#define HST_ERR_PROTECTED_NAME 0x4000 /* a received name would replace a host's own file */
 
 /* The line parameters given to hst_open: nine signed 32-bit values, 36 bytes. */
 typedef struct HstLineParam {
@@ -125,7 +127,7 @@ int16_t HST_CALL hst_getcomfname(char* buffer);
 int16_t HST_CALL hst_stopreq(void);
 
 /* mode 1 with an empty record: ends the polling cycle; mode 0 with one HT's record: releases that
- * HT. */
+ * HT. Negative when a release was not confirmed (the error word then has HST_ERR_RELEASE). */
 int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info);
 
 /* Closes the line. */

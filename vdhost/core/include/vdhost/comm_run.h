@@ -39,7 +39,7 @@ class CommRun {
     JobResult waitForConnections(std::int16_t& count);
 
   private:
-    enum class CycleEnd { goOn, stop };
+    enum class CycleEnd { goOn, stop, transferCut };
     // Serves the n HTs of one polling cycle; sets anyFailed when a job failed.
     CycleEnd serveCycle(std::int16_t n, bool& anyFailed);
     // "COM" and the port number of the settings, as the boxes name the line.

@@ -20,7 +20,7 @@ class FileJobs {
              EventPump& pump);
 
     // Receives the files of record i of connList into its receive directory; in append mode
-    // through tempDir, then appended to the files there.
+    // through tempDir, then appended to the files there, after what an earlier run left there.
     JobResult receiveFiles(std::size_t i);
     // Sends the files of record i's kind from its transmit directory, or the application. A
     // missing directory is reported, the line released and closed, and the program ends.
@@ -28,9 +28,15 @@ class FileJobs {
     // After an application install: waits up to a second for the HT to come back and releases it
     // when it asks for the end. jobStopRun on a stop request, else jobDone.
     JobResult repollTerminal(std::size_t i);
+    // The error word of the last job: the library's, or the file-open bit when the library's
+    // part went well but the received files could not be appended.
+    std::int16_t errorWord();
+    // True when the last job answered jobStopRun because the stop cut its file transfer.
+    bool transferCut() const { return transferCut_; }
 
   private:
-    bool stopped(std::int16_t result) const;
+    bool stopped(std::int16_t result);
+    JobResult settleAppends(AppendResult result);
 
     const SettingsState& settings_;
     RunState& run_;
@@ -38,6 +44,11 @@ class FileJobs {
     HostLine& line_;
     EventPump& pump_;
     JobFiles jobFiles_;
+    bool appendFailed_ = false;
+    bool transferCut_ = false;
 };
+
+// The library's file-open bit: what a reception whose files could not be stored shows.
+constexpr std::int16_t appendErrorWord = 0x1000;
 
 }  // namespace vdhost

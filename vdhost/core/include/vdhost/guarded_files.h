@@ -54,14 +54,18 @@ class GuardedFiles {
     // Runs operation, which answers a file error number (0 for success), under the same handling
     // as the routines above, showing text in the box. False when the user gave it up.
     bool guarded(std::string_view text, const std::function<int()>& operation);
+    // As guarded, but a fatal error hands back fatal instead of ending the program, so that the
+    // caller can first finish what must not be left open; it then calls end().
+    enum class Guarded { done, gaveUp, fatal };
+    Guarded guardedUntilFatal(std::string_view text, const std::function<int()>& operation);
 
     Prompt& prompt() { return prompt_; }
     const std::filesystem::path& workDir() const { return workDir_; }
     [[noreturn]] void end() const { takeEndStep(endStep_); }
 
   private:
-    enum class Outcome { done, gaveUp };
-    enum class OnFatal { end, giveUp };
+    enum class Outcome { done, gaveUp, fatal };
+    enum class OnFatal { end, giveUp, report };
     // Runs operation (which answers a file error number, 0 for success) until it succeeds, the
     // error is ignoredError, or the user gives it up.
     Outcome guard(std::string_view messageText, int ignoredError, OnFatal onFatal,

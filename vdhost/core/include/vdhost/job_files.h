@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace vdhost {
 
 class GuardedFiles;
+
+enum class AppendResult { done, failed, fatal };
 
 // What a transmission tells the HT it is about to get.
 struct FileTally {
@@ -39,11 +42,16 @@ class JobFiles {
     // The plain files of s; an application install leaves out the ".MAP" files (any case). None
     // when a size query was given up.
     std::optional<FileTally> countFiles(const ConnInfo& record, const std::string& s);
-    // Appends every file of src to the file of the same upper-cased name in dest (an existing one
-    // found whatever its letter case, else created), 512 bytes at a time, and deletes it from src.
-    // A file whose append fails leaves dest as it was and stays in src for the next reception.
-    // False when some file could not be appended.
-    bool appendReceivedFiles(const std::string& dest, const std::string& src);
+    // Appends every file of src (hidden names left out) to the file of the same upper-cased name
+    // in dest (an existing one found whatever its letter case, else created), 512 bytes at a time,
+    // and deletes it from src. Each append is recorded in src before it starts (AppendJournal),
+    // so a crash cannot leave it half done or make it happen twice. A file whose append fails
+    // leaves dest as it was and stays in src for the next reception. failed when some file could
+    // not be appended; fatal (the rest left alone) when the error's box ends the program.
+    AppendResult appendReceivedFiles(const std::string& dest, const std::string& src);
+    // Settles the append a killed program left in the temporary folder: cuts its destination
+    // back to the length it had and appends the file again, once. done when there was none.
+    AppendResult completeUnfinishedAppend();
 
     // The plain file names of directory d, in name order.
     std::vector<std::string> listFiles(std::string d);
@@ -51,7 +59,9 @@ class JobFiles {
   private:
     bool copyFile(const std::string& from, const std::string& to);
     bool removeFile(const std::string& path);
-    bool appendFile(const std::string& destFile, const std::string& srcFile);
+    AppendResult appendFile(const std::string& destFile, const std::string& srcFile);
+    AppendResult appendJournaled(const std::filesystem::path& src,
+                                 const std::filesystem::path& dest);
 
     GuardedFiles& files_;
     std::string tempDir_;

@@ -8,12 +8,13 @@ enum class RunOutcome {
     openFailed,    // the line could not be opened
     lineError,     // reading the connection records failed
     someHtFailed,  // the run ended normally but at least one HT's job failed (a red label)
+    transferCut,   // Cancel or a stop signal ended the run during a file transfer
 };
 
 // The exit code after a fatal error (the end step): the program ends at once.
 constexpr int exitCodeFatalError = 1;
 
-// 0 normal end, 2 open failed, 3 line error, 4 some HT failed.
+// 0 normal end, 2 open failed, 3 line error, 4 some HT failed, 5 a transfer cut by a stop.
 constexpr int exitCodeOf(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::normalEnd:
@@ -24,6 +25,8 @@ constexpr int exitCodeOf(RunOutcome outcome) {
             return 3;
         case RunOutcome::someHtFailed:
             return 4;
+        case RunOutcome::transferCut:
+            return 5;
     }
     return exitCodeFatalError;
 }

@@ -1,0 +1,153 @@
+#include "vdhost/append_journal.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/host_files_test.h"
+#include "support/row_name.h"
+#include "test_support/file_size_limit.h"
+#include "vdhost/job_files.h"
+
+namespace vdhost {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string bytes(std::size_t size, char first) {
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = static_cast<char>(first + i % 23);
+    }
+    return text;
+}
+
+class append_journal : public testing::HostFilesTest {
+  protected:
+    append_journal() {
+        fs::create_directory(dir / "recv");
+        fs::create_directory(dir / "TEMP");
+    }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    AppendJournal journal{dir / "TEMP"};
+    JobFiles jobFiles{files, path("TEMP")};
+};
+
+TEST_F(append_journal, keeps_a_record_until_it_is_finished) {
+    const AppendRecord record{dir / "TEMP/LOG.DAT", dir / "recv/LOG.DAT", 4096};
+    EXPECT_FALSE(journal.unfinished());
+    ASSERT_FALSE(journal.begin(record));
+    EXPECT_EQ(journal.unfinished(), record);
+    ASSERT_FALSE(journal.finish());
+    EXPECT_FALSE(journal.unfinished());
+}
+
+TEST_F(append_journal, tells_a_new_destination_from_an_empty_one) {
+    const AppendRecord fresh{dir / "TEMP/A", dir / "recv/A", std::nullopt};
+    ASSERT_FALSE(journal.begin(fresh));
+    EXPECT_EQ(journal.unfinished(), fresh);
+    const AppendRecord empty{dir / "TEMP/A", dir / "recv/A", 0};
+    ASSERT_FALSE(journal.begin(empty));
+    EXPECT_EQ(journal.unfinished(), empty);
+}
+
+TEST_F(append_journal, takes_a_damaged_record_for_none) {
+    for (const char* text : {"", "only one line\n", "a\nb\n12x\n", "a\nb\n"}) {
+        dir.write("TEMP/.APPEND.JOURNAL", text);
+        EXPECT_FALSE(journal.unfinished()) << text;
+    }
+}
+
+// Where a kill -9 or a power cut stops an append of NEW onto recv/LOG.DAT ("old:"): what the
+// disk holds then, journal record included.
+struct CrashRow {
+    const char* name;
+    bool recorded;         // the record was written
+    std::size_t appended;  // bytes of the file already on the destination
+    bool sourceLeft;       // the received file is still in TEMP
+};
+
+class append_after_a_crash : public append_journal,
+                             public ::testing::WithParamInterface<CrashRow> {};
+
+TEST_P(append_after_a_crash, ends_with_the_old_bytes_and_the_file_once) {
+    const CrashRow& row = GetParam();
+    const std::string received = bytes(1500, 'a');
+    const std::string old = "old:";
+    dir.write("recv/LOG.DAT", old + received.substr(0, row.appended));
+    if (row.sourceLeft) {
+        dir.write("TEMP/LOG.DAT", received);
+    }
+    if (row.recorded) {
+        ASSERT_FALSE(journal.begin({dir / "TEMP/LOG.DAT", dir / "recv/LOG.DAT", old.size()}));
+    }
+
+    EXPECT_EQ(jobFiles.completeUnfinishedAppend(), AppendResult::done);
+    // The next reception lists TEMP as well: nothing may be appended a second time.
+    EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::done);
+
+    EXPECT_EQ(dir.read("recv/LOG.DAT"), old + received);
+    EXPECT_FALSE(journal.unfinished());
+    EXPECT_THAT(jobFiles.listFiles(path("TEMP")), IsEmpty());
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(points, append_after_a_crash,
+                         ::testing::Values(CrashRow{"before_the_record", false, 0, true},
+                                           CrashRow{"after_the_record", true, 0, true},
+                                           CrashRow{"after_one_block", true, 512, true},
+                                           CrashRow{"in_the_middle_of_a_block", true, 700, true},
+                                           CrashRow{"after_the_last_byte", true, 1500, true},
+                                           CrashRow{"after_the_source_was_deleted", true, 1500,
+                                                    false}),
+                         testing::rowName);
+
+TEST_F(append_journal, a_crash_appending_to_a_new_destination_leaves_it_whole) {
+    dir.write("recv/NEW.DAT", "half");
+    dir.write("TEMP/NEW.DAT", "half and the rest");
+    ASSERT_FALSE(journal.begin({dir / "TEMP/NEW.DAT", dir / "recv/NEW.DAT", std::nullopt}));
+
+    EXPECT_EQ(jobFiles.completeUnfinishedAppend(), AppendResult::done);
+
+    EXPECT_EQ(dir.read("recv/NEW.DAT"), "half and the rest");
+    EXPECT_FALSE(journal.unfinished());
+}
+
+TEST_F(append_journal, hidden_files_in_temp_are_never_appended) {
+    dir.write("TEMP/.BIG.BIN.Ab12Cd", "first part of a file");
+    dir.write("TEMP/LOG.DAT", "received");
+
+    EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::done);
+
+    EXPECT_THAT(jobFiles.listFiles(path("recv")), ElementsAre("LOG.DAT"));
+    EXPECT_EQ(dir.read("TEMP/.BIG.BIN.Ab12Cd"), "first part of a file");
+}
+
+// A full disk: the box says so, the job fails, nothing is half appended and the received file
+// waits in TEMP; once there is room the next reception appends it, once.
+TEST_F(append_journal, a_full_disk_fails_the_append_and_the_next_one_completes_it) {
+    const std::string old = bytes(300, 'A');
+    dir.write("recv/DATA.DAT", old);
+    dir.write("TEMP/DATA.DAT", bytes(2000, 'a'));
+    prompt.script({PromptAnswer::ok});
+    {
+        const test_support::FileSizeLimit limit(1000);
+        EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::fatal);
+    }
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_THAT(prompt.boxes[0].text, ::testing::HasSubstr("Not enough free area"));
+    EXPECT_EQ(dir.read("recv/DATA.DAT"), old);
+    EXPECT_FALSE(journal.unfinished());
+
+    EXPECT_EQ(jobFiles.completeUnfinishedAppend(), AppendResult::done);
+    EXPECT_EQ(jobFiles.appendReceivedFiles(path("recv"), path("TEMP")), AppendResult::done);
+    EXPECT_EQ(dir.read("recv/DATA.DAT"), old + bytes(2000, 'a'));
+}
+
+}  // namespace
+}  // namespace vdhost
