@@ -129,7 +129,7 @@ TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
         return readFile(dir / "host/VDHOST.LOG").find("job: HT0004") != std::string::npos;
     });
     EXPECT_EQ(emulator.stop(), 0);
-    EXPECT_EQ(result.exitCode, 4) << result.err << emulator.output();
+    EXPECT_EQ(result.exitCode, 5) << result.err << emulator.output();
     EXPECT_EQ(result.err, "");
 
     const std::vector<std::string> texts = recordTexts(readFile(dir / "host/VDHOST.LOG"));
@@ -153,7 +153,7 @@ TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
         "job: HT0004 on box 4, Receive File, 0 files, 0 bytes, # s, Error end, error Time Out "
         "(0x0100)",
         "job: HT0005 on box 5, Receive File, *, # s, Stopped",
-        "run end: at least one HT's job failed, exit code 4",
+        "run end: stopped during a file transfer, exit code 5",
     };
     ASSERT_EQ(texts.size(), expected.size()) << readFile(dir / "host/VDHOST.LOG");
     // "#" stands for a duration, "*" for what a stopped transfer had moved.

@@ -117,9 +117,9 @@ std::string runStartText(const SettingsState& settings) {
 
 std::string htConnectedText(const ConnInfo& record) {
     if (record.jobKind == jobKindEnd) {
-        return "HT " + htText(record.htId, record.extraValue) + " asks to end the run";
+        return "HT " + htText(record.htId, boxOf(record)) + " asks to end the run";
     }
-    return "HT connected: " + htText(record.htId, record.extraValue);
+    return "HT connected: " + htText(record.htId, boxOf(record));
 }
 
 std::string jobText(const RecordedJob& job) {
@@ -149,6 +149,9 @@ std::string runEndText(RunOutcome outcome, bool autoRun) {
             break;
         case RunOutcome::someHtFailed:
             text += "at least one HT's job failed";
+            break;
+        case RunOutcome::transferCut:
+            text += "stopped during a file transfer";
             break;
     }
     return autoRun ? text + ", exit code " + std::to_string(exitCodeOf(outcome)) : text;

@@ -16,7 +16,7 @@ void RunRecorder::runStarted(const SettingsState& settings) {
 }
 
 void RunRecorder::htConnected(const ConnInfo& record) {
-    boxOf_[record.htId] = record.extraValue;
+    boxOf_[record.htId] = boxOf(record);
     file_.write(htConnectedText(record));
 }
 

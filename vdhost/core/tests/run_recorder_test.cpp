@@ -20,8 +20,9 @@ namespace {
 using ::testing::ElementsAre;
 using testing::jobRecord;
 
+// As the line library gives it: the box in the low byte, the HT's job identity above it.
 ConnInfo onBox(ConnInfo record, std::int32_t box) {
-    record.extraValue = box;
+    record.extraValue = (0x1234 << 8) | box;
     return record;
 }
 
@@ -106,14 +107,14 @@ TEST_F(run_recorder, tells_a_job_cancelled_under_way_as_stopped) {
     line.transfers = {{hstStopped, [this](const std::string&, ConnInfo&) { commRun.cancel(); }}};
     line.pollResults = {1};
 
-    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::transferCut);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 4U) << copy.str();
     EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
                 ElementsAre("HT connected: HT0001 on box 7",
                             "job: HT0001 on box 7, Receive File, 0 files, 0 bytes, 0.0 s, Stopped",
-                            "run end: normal end, exit code 0"));
+                            "run end: stopped during a file transfer, exit code 5"));
 }
 
 TEST_F(run_recorder, tells_an_ht_asking_for_the_end) {

@@ -34,6 +34,12 @@ struct ConnInfo {
     friend bool operator==(const ConnInfo&, const ConnInfo&) = default;
 };
 
+// The box an HT sits in: the line library keeps the box address in the low byte of extraValue and
+// the HT's job identity above it.
+constexpr std::int32_t boxOf(const ConnInfo& record) {
+    return record.extraValue & 0xFF;
+}
+
 // Results of the line library the host relies on.
 constexpr std::int16_t hstStopped = -11;
 constexpr std::int16_t hstLastRecord = -3;
