@@ -50,7 +50,6 @@ class FrmVardomat : public QMainWindow,
 
     void loadCaptions();
     const std::string& tempDir() const { return tempDir_; }
-    const std::string& iconCaption() const { return iconCaption_; }
 
     // RunDisplay
     void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override;

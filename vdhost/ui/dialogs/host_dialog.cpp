@@ -45,10 +45,6 @@ int HostDialog::placeLabel(QLabel& label, const QString& text, int left, int top
     return pixelsToTwips(label.width(), logicalDpiX());
 }
 
-void HostDialog::moveLeftTwips(QWidget& control, int left) const {
-    control.move(pixelsX(left), control.y());
-}
-
 void HostDialog::centreOnMainWindow() {
     const QWidget* mainWindow = parentWidget();
     if (mainWindow == nullptr) {

@@ -26,7 +26,6 @@ class HostDialog : public QDialog {
     void place(QWidget& control, const TwipsRect& rect) const;
     // Places a label that sizes itself to its text; answers its new width in whole twips.
     int placeLabel(QLabel& label, const QString& text, int left, int top) const;
-    void moveLeftTwips(QWidget& control, int left) const;
     // Centres the window on the main window, where there is one.
     void centreOnMainWindow();
 

@@ -30,8 +30,6 @@ class RunLock {
     // the lock file cannot be created or locked.
     static RunLock Acquire(const std::string& path);
 
-    bool Held() const { return fd_ >= 0; }
-
   private:
     explicit RunLock(int fd) : fd_(fd) {}
 
