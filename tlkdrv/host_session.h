@@ -61,8 +61,9 @@ class HostSession {
     void noteStop() { stopped_ = true; }
 
   private:
-    // How long one poll call may hold the host: its window handles events between calls.
-    static constexpr int kPollSliceMs = 80;
+    // How long one poll call may hold the host: its window handles events between calls, and a
+    // loaded machine adds its own delay to that.
+    static constexpr int kPollSliceMs = 50;
     // How long the releases after a stop may take together: the host's Cancel ends its run
     // within 200 ms.
     static constexpr int kStoppedReleaseMs = 100;
