@@ -151,8 +151,9 @@ Collection collect(int jobs, int boxCount, const fs::path& into, const fs::path&
         }
         ++result.cycles;
         std::vector<HstConnInfo> records(static_cast<std::size_t>(count));
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            i == 0 ? hst_getcinffirst(&records[i]) : hst_getcinfnext(&records[i]);
+        hst_getcinffirst(&records[0]);
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            hst_getcinfnext(&records[i]);
         }
         for (HstConnInfo& record : records) {
             int16_t done = -1;
