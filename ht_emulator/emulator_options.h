@@ -20,7 +20,8 @@ struct Fault {
     int count = 0;  // how many blocks, answers or host frames it hits, from the first
 };
 
-// One HT in an I/O box: its ID, the job it asks for and the folder it sends from or fills.
+// One HT in an I/O box: its ID, the job it asks for and the folder it sends from or fills. A plan
+// without an ID puts an empty box at its address: there, answering polls, with no HT.
 struct HtPlan {
     int box = 1;
     std::string id;

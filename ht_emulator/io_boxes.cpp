@@ -56,7 +56,10 @@ IoBoxes::IoBoxes(tlkdrv::Transport& line, const tlkdrv::LineSettings& settings,
                  const std::vector<HtPlan>& hts, std::ostream& log, const std::atomic<bool>& stop)
     : transport_(line), settings_(settings), log_(log), stop_(stop), line_(line, stop) {
     for (const auto& ht : hts) {
-        boxes_[static_cast<std::uint8_t>(ht.box)].waiting.push_back(ht);
+        Box& box = boxes_[static_cast<std::uint8_t>(ht.box)];
+        if (!ht.id.empty()) {
+            box.waiting.push_back(ht);
+        }
     }
 }
 
@@ -235,8 +238,11 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
             box.confirmed.insert(result.files.begin(), result.files.end());
         }
     }
-    // Whatever the transfer left (CAN bytes, a block's tail) is junk to the frame decoder, which
-    // skips it and finds the host's next frame by its start byte and check.
+    // What the transfer read past its end goes back to the boxes: the host's next frame (a
+    // release, the next box's job) may have come in the same read. The rest (CAN bytes, a
+    // block's tail) is junk to the frame decoder, which finds the frame by its start byte and
+    // check.
+    line_.buffer() = std::move(line.buffer());
 }
 
 }  // namespace ht_emulator

@@ -13,6 +13,8 @@ class Deadline {
 
     explicit Deadline(int timeoutMs) : at_(Clock::now() + std::chrono::milliseconds(timeoutMs)) {}
     explicit Deadline(Clock::time_point at) : at_(at) {}
+    // A wait bounded only by its own time-outs.
+    static Deadline never() { return Deadline(Clock::time_point::max()); }
 
     // Milliseconds left, 0 once passed; rounded up so that a wait never ends just short of it.
     int leftMs() const;

@@ -34,6 +34,20 @@ class PercentMeter {
     const JobEvents& events_;
 };
 
+// The job's ticks on the line for as long as the job runs.
+class JobTicks {
+  public:
+    JobTicks(LineReader& line, const JobEvents& events) : line_(line) {
+        line_.setTick(events.onTick);
+    }
+    ~JobTicks() { line_.setTick({}); }
+    JobTicks(const JobTicks&) = delete;
+    JobTicks& operator=(const JobTicks&) = delete;
+
+  private:
+    LineReader& line_;
+};
+
 TransferOptions transferOptions(const LineSettings& settings, const JobEvents& events,
                                 PercentMeter& meter) {
     TransferOptions options;
@@ -54,7 +68,7 @@ HostSession::HostSession(std::unique_ptr<Transport> transport, const LineSetting
       sweep_(line_, settings_) {}
 
 HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame& answer,
-                                            bool repeatOnSilence) {
+                                            bool repeatOnSilence, const Deadline& until) {
     // Cleared once only: a late answer to an earlier try answers the repeat just as well.
     line_.clear();
     for (int attempts = 0;;) {
@@ -62,7 +76,7 @@ HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame&
             return Exchange::Failed;
         }
         bool damaged = false;
-        const Deadline answerDue(settings_.responseTimeoutMs);
+        const Deadline answerDue = Deadline(settings_.responseTimeoutMs).capped(until);
         while (true) {
             AnswerScan scan = scanForAnswer(line_, request.address, answer, damaged);
             if (scan == AnswerScan::Answer) {
@@ -79,8 +93,8 @@ HostSession::Exchange HostSession::exchange(const LineFrame& request, LineFrame&
             if (wait == WaitResult::Failed) return Exchange::Failed;
             if (wait == WaitResult::Timeout) break;
         }
-        if (!damaged && !repeatOnSilence) {
-            return Exchange::Silent;
+        if ((!damaged && !repeatOnSilence) || until.passed()) {
+            return damaged ? Exchange::Damaged : Exchange::Silent;
         }
         if (++attempts > settings_.retries) {
             return damaged ? Exchange::Damaged : Exchange::Silent;
@@ -95,14 +109,20 @@ bool HostSession::accepts(const HstConnInfo& info) const {
     });
 }
 
+int HostSession::stopped() {
+    stopped_ = true;
+    return HST_STOPPED;
+}
+
 int HostSession::poll(int boxCount) {
     polled_.clear();
+    stopped_ = false;
     switch (sweep_.advance(boxCount, Deadline(kPollSliceMs))) {
         case PollSweep::Step::Working:
             return 0;
         case PollSweep::Step::Stopped:
             sweep_.restart();
-            return HST_STOPPED;
+            return stopped();
         case PollSweep::Step::Failed:
             sweep_.restart();
             return fail(HST_ERR_FATAL);
@@ -119,10 +139,10 @@ int HostSession::poll(int boxCount) {
         if (takenBefore(announced.address, info)) {
             // Its files were moved already; only the release was lost. A release lost again is
             // repeated at the next poll.
-            Exchange released =
-                sendRelease(announced.address, jobIdentityOf(info.extraValue).number);
+            Exchange released = sendRelease(
+                announced.address, jobIdentityOf(info.extraValue).number, Deadline::never());
             if (released == Exchange::Stopped) {
-                return HST_STOPPED;
+                return stopped();
             }
             if (released == Exchange::Failed) {
                 return fail(HST_ERR_FATAL);
@@ -164,6 +184,7 @@ void HostSession::beginJob() {
     // Line errors counted before this job belong to no failure of it.
     errorWord_ = 0;
     boxLineErrors_ = 0;
+    stopped_ = false;
     transport_->takeLineErrors();
 }
 
@@ -171,12 +192,12 @@ int HostSession::startJob(const HstConnInfo& info, std::uint16_t fileCount,
                           std::uint32_t totalBytes) {
     auto address = static_cast<std::uint8_t>(info.extraValue);
     LineFrame answer;
-    switch (
-        exchange({address, frame::kJob, encodeJobSize({fileCount, totalBytes})}, answer, true)) {
+    switch (exchange({address, frame::kJob, encodeJobSize({fileCount, totalBytes})}, answer, true,
+                     Deadline::never())) {
         case Exchange::Answered:
             return answer.command == frame::kAck ? 0 : fail(HST_ERR_PROTOCOL);
         case Exchange::Stopped:
-            return HST_STOPPED;
+            return stopped();
         case Exchange::Failed:
             return fail(HST_ERR_FATAL);
         case Exchange::Damaged:
@@ -200,6 +221,7 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     }
     // What a killed program left half written there must not pass for a received file later.
     removeLeftTemporaries(directory);
+    const JobTicks ticks(line_, events);
     if (int started = startJob(*known, 0, 0); started != 0) {
         return started;
     }
@@ -207,7 +229,7 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     TransferResult result =
         receiveBatch(line_, directory, transferOptions(settings_, events, meter));
     if (result.outcome == TransferOutcome::Stopped) {
-        return HST_STOPPED;
+        return stopped();
     }
     if (result.outcome == TransferOutcome::Failed) {
         return fail(result.errorWord);
@@ -230,13 +252,14 @@ int HostSession::send(const HstConnInfo& info, const std::string& pattern,
     std::uint64_t total = totalSize(*files);
     auto jobBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
     auto jobCount = static_cast<std::uint16_t>(std::min<std::size_t>(files->size(), UINT16_MAX));
+    const JobTicks ticks(line_, events);
     if (int started = startJob(*known, jobCount, jobBytes); started != 0) {
         return started;
     }
     PercentMeter meter(total, events);
     TransferResult result = sendBatch(line_, *files, transferOptions(settings_, events, meter));
     if (result.outcome == TransferOutcome::Stopped) {
-        return HST_STOPPED;
+        return stopped();
     }
     if (result.outcome == TransferOutcome::Failed) {
         return fail(result.errorWord);
@@ -245,9 +268,11 @@ int HostSession::send(const HstConnInfo& info, const std::string& pattern,
     return 0;
 }
 
-HostSession::Exchange HostSession::sendRelease(std::uint8_t address, std::uint16_t jobNumber) {
+HostSession::Exchange HostSession::sendRelease(std::uint8_t address, std::uint16_t jobNumber,
+                                               const Deadline& until) {
     LineFrame answer;
-    Exchange result = exchange({address, frame::kRelease, encodeRelease(jobNumber)}, answer, true);
+    Exchange result =
+        exchange({address, frame::kRelease, encodeRelease(jobNumber)}, answer, true, until);
     if (result == Exchange::Answered && answer.command != frame::kAck) {
         return Exchange::Damaged;
     }
@@ -255,6 +280,10 @@ HostSession::Exchange HostSession::sendRelease(std::uint8_t address, std::uint16
         completed_.forget(address);
     }
     return result;
+}
+
+Deadline HostSession::releaseDeadline() const {
+    return stopped_ ? Deadline(kStoppedReleaseMs) : Deadline::never();
 }
 
 bool HostSession::releaseFailed() {
@@ -269,8 +298,8 @@ bool HostSession::release(const HstConnInfo& info) {
     }
     boxLineErrors_ = 0;
     std::uint8_t address = boxAddressOf(known->extraValue);
-    bool released =
-        sendRelease(address, jobIdentityOf(known->extraValue).number) == Exchange::Answered;
+    bool released = sendRelease(address, jobIdentityOf(known->extraValue).number,
+                                releaseDeadline()) == Exchange::Answered;
     cycle_.erase(address);
     return released || releaseFailed();
 }
@@ -278,10 +307,11 @@ bool HostSession::release(const HstConnInfo& info) {
 bool HostSession::releaseAll() {
     boxLineErrors_ = 0;
     bool released = true;
+    const Deadline until = releaseDeadline();
     for (const auto& [address, info] : cycle_) {
-        released =
-            sendRelease(address, jobIdentityOf(info.extraValue).number) == Exchange::Answered &&
-            released;
+        released = sendRelease(address, jobIdentityOf(info.extraValue).number, until) ==
+                       Exchange::Answered &&
+                   released;
     }
     cycle_.clear();
     polled_.clear();

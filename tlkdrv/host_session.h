@@ -22,6 +22,8 @@ namespace tlkdrv {
 struct JobEvents {
     std::function<void(const std::string& name)> onFile;  // empty name: no file any more
     std::function<void(int percent)> onPercent;
+    // About every LineReader::kTickMs while the job waits on the line or moves bytes.
+    std::function<void()> onTick;
 };
 
 // The host's end of the line: polls the I/O boxes, keeps the HTs of the polling cycle, and runs
@@ -47,25 +49,39 @@ class HostSession {
 
     // Ends the HT's turn; releaseAll ends the polling cycle. False when a box did not confirm a
     // release (errorWord() then has HST_ERR_RELEASE): its HT keeps its job until a later poll
-    // finds it again and releases it.
+    // finds it again and releases it. After a call that a stop ended, the releases share one
+    // wait of kStoppedReleaseMs: the host is ending its run, and an HT cut off in the middle of a
+    // block answers only once the block is on the line (0.53 s for 1K at 19,200 bit/s).
     bool release(const HstConnInfo& info);
     bool releaseAll();
 
     std::uint16_t errorWord() const { return errorWord_; }
+    // A stop request answered before the session saw it (between two calls) counts as a stop of
+    // the session's last call.
+    void noteStop() { stopped_ = true; }
 
   private:
-    // How long one poll call may hold the host: its window handles events between calls.
-    static constexpr int kPollSliceMs = 80;
+    // How long one poll call may hold the host: its window handles events between calls, and a
+    // loaded machine adds its own delay to that.
+    static constexpr int kPollSliceMs = 50;
+    // How long the releases after a stop may take together: the host's Cancel ends its run
+    // within 200 ms.
+    static constexpr int kStoppedReleaseMs = 100;
 
     enum class Exchange { Answered, Silent, Damaged, Stopped, Failed };
 
-    Exchange exchange(const LineFrame& request, LineFrame& answer, bool repeatOnSilence);
+    // Sends the request and waits for the box's answer, repeating it as the retry count allows;
+    // no wait goes past `until`.
+    Exchange exchange(const LineFrame& request, LineFrame& answer, bool repeatOnSilence,
+                      const Deadline& until);
+    int stopped();
     bool accepts(const HstConnInfo& info) const;
     const HstConnInfo* find(const HstConnInfo& info) const;
     int startJob(const HstConnInfo& info, std::uint16_t fileCount, std::uint32_t totalBytes);
     void beginJob();
     int fail(std::uint16_t cause);
-    Exchange sendRelease(std::uint8_t address, std::uint16_t jobNumber);
+    Exchange sendRelease(std::uint8_t address, std::uint16_t jobNumber, const Deadline& until);
+    Deadline releaseDeadline() const;
     bool releaseFailed();
     bool takenBefore(std::uint8_t address, const HstConnInfo& announced) const;
 
@@ -79,6 +95,7 @@ class HostSession {
     CompletedJobs completed_;
     std::uint16_t errorWord_ = 0;
     std::uint16_t boxLineErrors_ = 0;  // what the boxes' UARTs reported during this job
+    bool stopped_ = false;             // the last call ended on a stop request
 };
 
 }  // namespace tlkdrv

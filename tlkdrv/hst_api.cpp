@@ -57,9 +57,15 @@ void setFileName(const std::string& name) {
     }
 }
 
-// A stop request is answered once, by the call under way or the next one.
+// A stop request is answered once, by the call under way or the next one; either way the
+// releases that follow it are kept short.
 bool takeStop() {
-    return library().stop.exchange(false);
+    Library& lib = library();
+    bool stop = lib.stop.exchange(false);
+    if (stop && lib.session) {
+        lib.session->noteStop();
+    }
+    return stop;
 }
 
 int16_t answer(int result) {
@@ -69,8 +75,11 @@ int16_t answer(int result) {
     return static_cast<int16_t>(result);
 }
 
+// Besides each change, the percentage is posted again about every 50 ms: a host that handles its
+// window's events at each notice stays live through long blocks on a slow line.
 tlkdrv::JobEvents jobEvents() {
-    return {[](const std::string& name) { setFileName(name); }, [](int percent) { post(percent); }};
+    return {[](const std::string& name) { setFileName(name); }, [](int percent) { post(percent); },
+            [] { post(library().lastPercent); }};
 }
 
 int16_t readRecord(HstConnInfo* info, std::size_t index) {

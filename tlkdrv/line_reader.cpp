@@ -4,9 +4,18 @@
 
 namespace tlkdrv {
 
+void LineReader::setTick(std::function<void()> tick) {
+    tick_ = std::move(tick);
+    nextTick_ = Deadline(kTickMs);
+}
+
 WaitResult LineReader::more(const Deadline& until) {
     std::uint8_t chunk[2048];
     while (true) {
+        if (tick_ && nextTick_.passed()) {
+            nextTick_ = Deadline(kTickMs);
+            tick_();
+        }
         if (stop_.load()) {
             return WaitResult::Stopped;
         }
@@ -14,7 +23,11 @@ WaitResult LineReader::more(const Deadline& until) {
         if (left <= 0) {
             return WaitResult::Timeout;
         }
-        long got = transport_.read(chunk, std::min(left, kSliceMs));
+        int slice = std::min(left, kSliceMs);
+        if (tick_) {
+            slice = std::min(slice, nextTick_.leftMs());
+        }
+        long got = transport_.read(chunk, slice);
         if (got < 0) {
             return WaitResult::Failed;
         }

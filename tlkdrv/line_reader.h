@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "deadline.h"
@@ -33,6 +34,12 @@ class LineReader {
     void clear() { buffer_.clear(); }
     bool stopped() const { return stop_.load(); }
     Transport& transport() { return transport_; }
+    // Called about every kTickMs while waits go on, and between the bytes of a busy line: a job's
+    // notices to the host, whose window handles its events there. It may request a stop, which
+    // the wait then answers. An empty function calls nothing.
+    void setTick(std::function<void()> tick);
+
+    static constexpr int kTickMs = 50;
 
   private:
     static constexpr int kSliceMs = 50;
@@ -42,6 +49,8 @@ class LineReader {
     Transport& transport_;
     const std::atomic<bool>& stop_;
     std::vector<std::uint8_t> buffer_;
+    std::function<void()> tick_;
+    Deadline nextTick_{0};
 };
 
 }  // namespace tlkdrv

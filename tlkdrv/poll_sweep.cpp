@@ -36,18 +36,25 @@ void PollSweep::planSweep(int boxCount) {
     }
     planned_ = 0;
     announced_.clear();
+    silentAfterHt_ = 0;
     sweeping_ = true;
     nextSweep_ = Deadline(kMinSweepMs);
 }
 
-// Once an HT was announced, the sweep ends before the silent box in turn (it comes last): the HTs
-// are served without its time-out first. Never twice running, so that HTs coming one after
-// another cannot keep the silent boxes unpolled.
+// Once an HT was announced, the boxes not known to answer would only hold it up: the sweep ends
+// before the silent box in turn (it comes last), and before the boxes not polled yet once
+// kSilentAfterHt of them stayed silent, so the first sweep at a slow setting reports its HTs after
+// two absent boxes' time-outs, not after every one. Never twice running, so that HTs coming one
+// after another cannot keep the other boxes unpolled.
 bool PollSweep::sweepOver() const {
     if (planned_ == plan_.size()) {
         return true;
     }
-    return !endedEarly_ && !announced_.empty() && silent_[plan_[planned_]];
+    if (endedEarly_ || announced_.empty()) {
+        return false;
+    }
+    std::uint8_t next = plan_[planned_];
+    return silent_[next] || (!answered_[next] && silentAfterHt_ >= kSilentAfterHt);
 }
 
 bool PollSweep::pollNextBox() {
@@ -66,6 +73,9 @@ bool PollSweep::repeatPoll() {
 void PollSweep::settle(bool answered) {
     silent_[pending_->address] = !answered && !pending_->damaged;
     answered_[pending_->address] = !silent_[pending_->address];
+    if (silent_[pending_->address] && !announced_.empty()) {
+        ++silentAfterHt_;
+    }
     pending_.reset();
 }
 

@@ -22,10 +22,11 @@ namespace tlkdrv {
 // sweep. An HT put into a box that answers is therefore seen within one sweep of the answering
 // boxes plus one silent box's response time-out, and a box switched on is found within as many
 // sweeps as there are silent boxes. Once a box announced an HT, the sweep ends before the silent
-// box, which keeps its turn; the sweep after such an early end goes through, so a silent box is
-// never passed over twice running. The first sweep polls every box. A
-// sweep starts no sooner than kMinSweepMs after the one before, so a line of quick boxes is not
-// polled flat out.
+// box, which keeps its turn, and the first sweep (which polls every box) ends once two boxes
+// stayed silent after the HT: the HTs found are reported after at most two absent boxes'
+// time-outs, and HTs one absent box apart together. The sweep after such an early end goes
+// through, so no box is passed over twice running. A sweep starts no sooner than kMinSweepMs after
+// the one before, so a line of quick boxes is not polled flat out.
 class PollSweep {
   public:
     enum class Step { Working, Done, Stopped, Failed };
@@ -35,6 +36,9 @@ class PollSweep {
     };
 
     static constexpr int kMinSweepMs = 100;
+    // Silent boxes after an HT was announced that end the sweep before further boxes not known
+    // to answer.
+    static constexpr int kSilentAfterHt = 2;
 
     PollSweep(LineReader& line, const LineSettings& settings) : line_(line), settings_(settings) {}
 
@@ -71,6 +75,7 @@ class PollSweep {
     std::optional<Pending> pending_;            // the poll whose answer is awaited
     std::vector<Announced> announced_;
     bool sweeping_ = false;
+    int silentAfterHt_ = 0;    // boxes of this sweep that stayed silent after an HT was announced
     bool endedEarly_ = false;  // the last sweep ended before its boxes not known to answer
     Deadline nextSweep_{0};
 };

@@ -4,56 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
-#include <set>
-#include <thread>
-
-#include "frame_payloads.h"
-#include "line_frame.h"
+#include "scripted_boxes.h"
 
 namespace {
 
 using tlkdrv::Deadline;
 using Step = tlkdrv::PollSweep::Step;
 
-// Boxes that answer a poll at once when present; the others stay silent. Keeps the addresses
-// polled, in order.
-class ScriptedBoxes : public tlkdrv::Transport {
-  public:
-    bool write(std::span<const std::uint8_t> bytes) override {
-        tlkdrv::LineFrame request;
-        std::size_t used = 0;
-        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-        if (tlkdrv::decodeFrame(copy, request, used) == tlkdrv::DecodeStatus::Ok) {
-            polled.push_back(request.address);
-            if (present.count(request.address)) {
-                auto answer =
-                    withHt.count(request.address)
-                        ? tlkdrv::encodeFrame({request.address, tlkdrv::frame::kAnnounce,
-                                               tlkdrv::encodeAnnounce(HstConnInfo{})})
-                        : tlkdrv::encodeFrame({request.address, tlkdrv::frame::kIdle, {}});
-                queue.insert(queue.end(), answer.begin(), answer.end());
-            }
-        }
-        return true;
-    }
-    long read(std::span<std::uint8_t> buffer, int timeoutMs) override {
-        if (queue.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-            return 0;
-        }
-        std::size_t count = std::min(buffer.size(), queue.size());
-        std::copy_n(queue.begin(), count, buffer.begin());
-        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
-        return static_cast<long>(count);
-    }
-
-    std::set<std::uint8_t> present;
-    std::set<std::uint8_t> withHt;  // present boxes that announce an HT
-    std::vector<std::uint8_t> polled;
-    std::deque<std::uint8_t> queue;
-};
+using tlkdrv::testing::ScriptedBoxes;
 
 class PollSweepTest : public testing::Test {
   protected:
@@ -107,14 +65,27 @@ TEST_F(PollSweepTest, an_ht_in_an_answering_box_ends_the_sweep_before_the_silent
     EXPECT_EQ(sweeps(1, 5)[0], (Boxes{2, 4, 3}));
 }
 
-TEST_F(PollSweepTest, the_first_sweep_asks_every_box_even_after_an_ht) {
+TEST_F(PollSweepTest, the_first_sweep_ends_two_silent_boxes_after_an_ht) {
     boxes.present = {2};
     boxes.withHt = {2};
-    auto polled = sweeps(3, 5);
+    auto polled = sweeps(4, 5);
     using Boxes = std::vector<std::uint8_t>;
-    EXPECT_EQ(polled[0], (Boxes{1, 2, 3, 4, 5}));
-    EXPECT_EQ(polled[1], (Boxes{2}));
-    EXPECT_EQ(polled[2], (Boxes{2, 1})) << "after an early end a sweep goes through";
+    EXPECT_EQ(polled[0], (Boxes{1, 2, 3, 4})) << "two absent boxes' time-outs after the HT";
+    EXPECT_EQ(polled[1], (Boxes{2, 5, 1})) << "after an early end a sweep goes through";
+    EXPECT_EQ(polled[2], (Boxes{2}));
+    EXPECT_EQ(polled[3], (Boxes{2, 3}));
+}
+
+TEST_F(PollSweepTest, the_first_sweep_reports_hts_one_absent_box_apart_together) {
+    boxes.present = {1, 3, 6};
+    boxes.withHt = {1, 3, 6};
+    using Boxes = std::vector<std::uint8_t>;
+    EXPECT_EQ(sweeps(1, 8)[0], (Boxes{1, 2, 3, 4}));
+    ASSERT_EQ(sweep.announced().size(), 2u);
+    EXPECT_EQ(sweep.announced()[1].address, 3);
+    EXPECT_EQ(sweeps(1, 8)[0], (Boxes{1, 3, 5, 6, 7, 8, 2}));
+    ASSERT_EQ(sweep.announced().size(), 3u);
+    EXPECT_EQ(sweep.announced()[2].address, 6);
 }
 
 TEST_F(PollSweepTest, a_box_switched_on_is_polled_every_sweep_once_it_answered) {

@@ -11,6 +11,7 @@
 
 #include "frm_vardomat.h"
 #include "support/job_record.h"
+#include "support/row_name.h"
 #include "support/scripted_line.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
@@ -75,12 +76,24 @@ TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
 }
 
-TEST_F(run_hookup, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
+// The two ways a person cancels: a click on Cancel and the Esc key, each a real input event that
+// the window handles when the run lets its events through.
+struct CancelRow {
+    const char* name;
+    void (*press)(FrmVardomat& window);
+};
+
+class run_hookup_cancel : public run_hookup, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(run_hookup_cancel, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     line.pollResults = {1};
     line.records = {receiving("HT0001")};
     bool stoppedInsideTransfer = false;
     line.transfers = {{hstStopped, [&](auto&, auto&) {
-                           clickCancelSoon();
+                           QTimer::singleShot(0, &window, [this] { GetParam().press(window); });
                            // What the window does for each progress notice of the library.
                            window.hooks.lineNotice();
                            const std::vector<std::string> calls = line.lineCalls();
@@ -92,7 +105,23 @@ TEST_F(run_hookup, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
     EXPECT_TRUE(stoppedInsideTransfer) << "the stop request must reach the library mid-transfer";
     EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "filerecv", "stopreq", "disconnect 1",
                                               "disconnect 1", "close"));
+    EXPECT_EQ(hookup.lastOutcome(), RunOutcome::transferCut);
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, run_hookup_cancel,
+                         ::testing::Values(CancelRow{"cancel_button_click",
+                                                     [](FrmVardomat& window) {
+                                                         QTest::mouseClick(
+                                                             window.findChild<QPushButton*>(
+                                                                 "cmdTransmitCancel"),
+                                                             Qt::LeftButton);
+                                                     }},
+                                           CancelRow{"escape_key",
+                                                     [](FrmVardomat& window) {
+                                                         QTest::keyClick(&window, Qt::Key_Escape);
+                                                     }}),
+                         testing::rowName);
 
 TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
     line.pollResults = {0, 0};
