@@ -7,6 +7,7 @@
 
 #include "app_support/headless.h"
 #include "app_support/terminal.h"
+#include "app_support/window_application.h"
 #include "exit_code.h"
 #include "main_form.h"
 #include "program_info.h"
@@ -23,57 +24,57 @@ namespace sendrik {
 namespace {
 
 std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
-    if (app_support::isHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
-    return std::make_unique<QtMessageBoxes>();
+  if (app_support::isHeadless())
+    return std::make_unique<StderrMessageBoxes>(std::cerr);
+  return std::make_unique<QtMessageBoxes>();
 }
 
-}  // namespace
+} // namespace
 
-int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& prepareWindow) {
-    std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
-    const ProgressRequest progressRequest = TakeProgressOptions(arguments);
-    if (const auto info = InfoRequested(arguments)) {
-        std::cout << *info;
-        return 0;
-    }
+int RunSendrikSms(int argc, char **argv,
+                  const std::function<void(TMainForm &)> &prepareWindow) {
+  std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
+  const ProgressRequest progressRequest = TakeProgressOptions(arguments);
+  if (const auto info = InfoRequested(arguments)) {
+    std::cout << *info;
+    return 0;
+  }
 
-    // From here on a stop signal lets the entries in flight finish, the logs,
-    // the unbind and the settings write happen, and ends with its own code.
-    InstallStopSignals();
-    app_support::prepareDisplayPlatform();
-    // Qt sees only the program's name: every argument belongs to the sender,
-    // and none may be taken as a Qt option such as -platform.
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
-    QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
-    app_support::reportUnreachableDisplay(std::cerr, "SendrikSMS");
-    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
+  // From here on a stop signal lets the entries in flight finish, the logs,
+  // the unbind and the settings write happen, and ends with its own code.
+  InstallStopSignals();
+  const app_support::WindowApplication application(argv, "SendrikSMS",
+                                                   SENDRIK_VERSION);
+  const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
 
-    // Every file name without a path is taken from here.
-    std::error_code folderError;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(folderError);
-    if (folderError) {
-        boxes->ShowError("Cannot read the current folder: " + folderError.message());
-        return static_cast<int>(ExitCode::StoppedByError);
-    }
+  // Every file name without a path is taken from here.
+  std::error_code folderError;
+  const std::filesystem::path workingDirectory =
+      std::filesystem::current_path(folderError);
+  if (folderError) {
+    boxes->ShowError("Cannot read the current folder: " +
+                     folderError.message());
+    return static_cast<int>(ExitCode::StoppedByError);
+  }
 
-    // The gateway outlives the window and releases its session at exit.
-    TSend SMSGate;
-    RunState state;
-    ProgressLine progress(std::cerr,
-                          ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
-    ProgressLineBoxes progressBoxes(*boxes, progress);
-    TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
-                           arguments);
-    ProgressLineEvents events(program, progress);
-    {
-        TMainForm MainForm(events);
-        if (prepareWindow) prepareWindow(MainForm);
-        MainForm.show();
-        QApplication::exec();
-    }
-    return static_cast<int>(ExitCodeFor(program.Outcome()));
+  // The gateway outlives the window and releases its session at exit.
+  TSend SMSGate;
+  RunState state;
+  ProgressLine progress(
+      std::cerr,
+      ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
+  ProgressLineBoxes progressBoxes(*boxes, progress);
+  TSenderProgram program(state, SMSTable, SMSGate, progressBoxes,
+                         workingDirectory.string(), arguments);
+  ProgressLineEvents events(program, progress);
+  {
+    TMainForm MainForm(events);
+    if (prepareWindow)
+      prepareWindow(MainForm);
+    MainForm.show();
+    QApplication::exec();
+  }
+  return static_cast<int>(ExitCodeFor(program.Outcome()));
 }
 
-}  // namespace sendrik
+} // namespace sendrik
