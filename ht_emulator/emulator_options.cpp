@@ -8,7 +8,7 @@ namespace ht_emulator {
 
 const char* const kUsage =
     "usage: ht_emulator [--device PATH | --link PATH] [--speed BPS] [--framing 8N1]\n"
-    "                   [--unpaced] [--exit-when-done] [--help] --ht "
+    "                   [--unpaced] [--exit-when-done] [--help] [--version] --ht "
     "BOX:ID:JOB:FOLDER[:FAULTS]...\n"
     "  JOB    send | receive | install | end\n"
     "  FAULTS comma-separated: one of drop=N | corrupt=N | parity=N | framing=N | overrun=N |\n"
@@ -179,6 +179,19 @@ EmulatorOptions parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("--link names the pseudo-terminal; a --device has its own name");
     }
     return options;
+}
+
+std::optional<std::string> infoRequested(const std::vector<std::string>& arguments) {
+    const auto given = [&](const char* option) {
+        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    };
+    if (given("--help")) {
+        return kUsage;
+    }
+    if (given("--version")) {
+        return "ht_emulator " HT_EMULATOR_VERSION "\n";
+    }
+    return std::nullopt;
 }
 
 }  // namespace ht_emulator

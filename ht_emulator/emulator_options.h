@@ -55,4 +55,8 @@ HtPlan parseHt(const std::string& text);
 
 extern const char* const kUsage;
 
+// The text that "--help" (the usage) or "--version" (the program's name and the suite's version)
+// asks for, anywhere on the line, "--help" first; none when neither is given.
+std::optional<std::string> infoRequested(const std::vector<std::string>& arguments);
+
 }  // namespace ht_emulator

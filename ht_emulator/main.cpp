@@ -2,7 +2,6 @@
 // for trying a host set-up, the demo and the end-to-end tests.
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -42,8 +41,8 @@ std::unique_ptr<tlkdrv::SerialPort> openLine(const ht_emulator::EmulatorOptions&
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-        std::cout << ht_emulator::kUsage;
+    if (const auto info = ht_emulator::infoRequested(arguments)) {
+        std::cout << *info;
         return 0;
     }
     ht_emulator::EmulatorOptions options;

@@ -104,6 +104,9 @@ mkdir -p "$run_dir"
 out=$(cd "$run_dir" && LD_LIBRARY_PATH=$usr/$libdir "$usr/bin/bcdconv-tool" pack 12345) ||
   fail "bcdconv-tool did not run"
 [ "$out" = 123435 ] || fail "bcdconv-tool pack 12345 printed '$out'"
+out=$(cd "$run_dir" && LD_LIBRARY_PATH=$usr/$libdir "$usr/bin/bcdconv-tool" --version) ||
+  fail "bcdconv-tool --version failed"
+[ "$out" = "bcdconv-tool $version" ] || fail "bcdconv-tool --version printed '$out'"
 (cd "$run_dir" && QT_QPA_PLATFORM=offscreen "$usr/bin/SendrikSMS" --version >/dev/null) ||
   fail "SendrikSMS --version failed"
 (cd "$run_dir" && "$usr/bin/smsc_simulator" --help >/dev/null) || fail "smsc_simulator --help failed"
@@ -112,7 +115,8 @@ if has_target vdhost; then
     fail "vdhost --version failed"
 fi
 if has_target ht_emulator; then
-  (cd "$run_dir" && "$usr/bin/ht_emulator" --help >/dev/null) || fail "ht_emulator --help failed"
+  out=$(cd "$run_dir" && "$usr/bin/ht_emulator" --version) || fail "ht_emulator --version failed"
+  [ "$out" = "ht_emulator $version" ] || fail "ht_emulator --version printed '$out'"
 fi
 [ -z "$(ls -A "$run_dir")" ] || fail "--help/--version wrote files: $(ls -A "$run_dir")"
 

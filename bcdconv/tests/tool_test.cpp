@@ -142,6 +142,22 @@ TEST_F(BcdconvTool, help_shows_usage_and_succeeds) {
     }
 }
 
+TEST_F(BcdconvTool, version_names_the_program_and_the_suite_and_succeeds) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--version"}, {"pack", "12", "--version"}}) {
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.exit_status, 0) << arguments.front();
+        EXPECT_EQ(result.out, "bcdconv-tool " SUITE_VERSION "\n") << arguments.front();
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(BcdconvTool, help_wins_over_version) {
+    const ToolRun result = run({"--version", "--help"});
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.out.rfind("usage: bcdconv-tool pack VALUE...", 0), 0u) << result.out;
+}
+
 TEST_F(BcdconvTool, output_that_cannot_be_written_fails) {
     const ToolRun result = run_writing_to({"pack", "1234"}, "/dev/full");
     EXPECT_EQ(result.exit_status, 1);

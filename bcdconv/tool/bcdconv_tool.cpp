@@ -20,7 +20,7 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage =
     "usage: bcdconv-tool pack VALUE...\n"
     "       bcdconv-tool unpack [--odd] HEX...\n"
-    "       bcdconv-tool --help (also after a command)\n"
+    "       bcdconv-tool --help | --version (also after a command)\n"
     "\n"
     "pack    packs each VALUE to BCD and prints the packed bytes in hex, one line\n"
     "        per value, without the terminating 00. Digits 0-9 and the letters\n"
@@ -146,14 +146,17 @@ int run_unpack(std::vector<std::string_view> arguments) {
     return 0;
 }
 
-bool asks_for_help(const std::vector<std::string_view>& arguments) {
-    return std::find(arguments.begin(), arguments.end(), "--help") != arguments.end() ||
-           std::find(arguments.begin(), arguments.end(), "-h") != arguments.end();
+bool has_argument(const std::vector<std::string_view>& arguments, std::string_view wanted) {
+    return std::find(arguments.begin(), arguments.end(), wanted) != arguments.end();
 }
 
 int run(const std::vector<std::string_view>& arguments) {
-    if (asks_for_help(arguments)) {
+    if (has_argument(arguments, "--help") || has_argument(arguments, "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (has_argument(arguments, "--version")) {
+        std::cout << "bcdconv-tool " BCDCONV_TOOL_VERSION "\n";
         return 0;
     }
     if (arguments.empty()) {

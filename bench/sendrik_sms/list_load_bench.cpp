@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sendrik/list_loader.h"
+#include "sendrik/no_display.h"
 #include "sendrik/send_run.h"
 #include "sendrik/sendrik_common.h"
 #include "test_support/temp_dir.h"
@@ -21,16 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class NoDisplay : public sendrik::ProgressDisplay {
-  public:
-    void SetTotalCaption(std::string_view) override {}
-    void SetTotalSendCaption(std::string_view) override {}
-    void SetSuccSendCaption(std::string_view) override {}
-    void SetProgressMaximum(std::int32_t) override {}
-    void SetTotalPosition(std::int32_t) override {}
-    void SetSuccessPosition(std::int32_t) override {}
-};
 
 const std::vector<std::string> kMessages = {
     "[배송안내] 고객님, 주문하신 상품이 오늘 발송되었습니다. 송장번호를 확인해 주세요.",
@@ -97,7 +88,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 void LoadFullList(benchmark::State& state, bool totalLog) {
     ListFixture& fixture = Fixture();
     fixture.state.TotalLog = totalLog;
-    NoDisplay display;
+    sendrik::NoDisplay display;
     std::int64_t lines = 0;
     for (auto _ : state) {
         if (totalLog) {

@@ -8,22 +8,13 @@
 #include <string>
 
 #include "sendrik/list_loader.h"
+#include "sendrik/no_display.h"
 #include "sendrik/send_run.h"
 #include "test_support/temp_dir.h"
 
 namespace {
 
 constexpr std::size_t kLineMegabytes = 300;
-
-class NoDisplay : public sendrik::ProgressDisplay {
-  public:
-    void SetTotalCaption(std::string_view) override {}
-    void SetTotalSendCaption(std::string_view) override {}
-    void SetSuccSendCaption(std::string_view) override {}
-    void SetProgressMaximum(std::int32_t) override {}
-    void SetTotalPosition(std::int32_t) override {}
-    void SetSuccessPosition(std::int32_t) override {}
-};
 
 double PeakMegabytes() {
     rusage usage{};
@@ -45,7 +36,7 @@ void BM_LoadList_300MiBLine(benchmark::State& state) {
     run.ListFileName = "sms.txt";
     run.TotalLog = false;
     sendrik::PrepareLogs(run);
-    NoDisplay display;
+    sendrik::NoDisplay display;
     const double before = PeakMegabytes();
     for (auto _ : state) {
         sendrik::LoadList(run, sendrik::SMSTable, display);

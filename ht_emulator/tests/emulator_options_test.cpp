@@ -149,4 +149,36 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"unknown_option", {"--fast", "--ht", "1:HT0001:send:/d"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct InfoArguments {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> text;
+};
+
+void PrintTo(const InfoArguments& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class EmulatorInfo : public testing::TestWithParam<InfoArguments> {};
+
+TEST_P(EmulatorInfo, answers_help_and_version_anywhere_on_the_line) {
+    EXPECT_EQ(ht_emulator::infoRequested(GetParam().arguments), GetParam().text);
+}
+
+const std::string versionText = "ht_emulator " SUITE_VERSION "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmulatorInfo,
+    testing::Values(
+        InfoArguments{"help_alone", {"--help"}, ht_emulator::kUsage},
+        InfoArguments{
+            "help_after_an_ht", {"--ht", "1:HT0001:send:/d", "--help"}, ht_emulator::kUsage},
+        InfoArguments{"version_alone", {"--version"}, versionText},
+        InfoArguments{
+            "version_after_an_ht", {"--ht", "1:HT0001:send:/d", "--version"}, versionText},
+        InfoArguments{"help_and_version", {"--version", "--help"}, ht_emulator::kUsage},
+        InfoArguments{"neither", {"--ht", "1:HT0001:send:/d"}, std::nullopt},
+        InfoArguments{"version_as_a_folder", {"--ht", "1:HT0001:send:--version"}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

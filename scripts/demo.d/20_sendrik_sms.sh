@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SendrikSMS: a list of Korean messages sent through our SMSC simulator in one
-# unattended run (without a display the window is drawn off screen); then a
+# unattended run (without a display no window is made); then a
 # larger list sent with a window of submits to an SMSC that answers late, and
 # its progress line as a terminal or a scheduler's log shows it.
 set -euo pipefail

@@ -19,8 +19,10 @@ for program in SendrikSMS vdhost; do
   echo "$ $program --version"
   QT_QPA_PLATFORM=offscreen "$program" --version || fail "$program --version"
 done
-for program in smsc_simulator ht_emulator; do
-  "$program" --help >/dev/null || fail "$program --help"
+smsc_simulator --help >/dev/null || fail "smsc_simulator --help"
+for program in ht_emulator bcdconv-tool; do
+  echo "$ $program --version"
+  "$program" --version || fail "$program --version"
 done
 out=$(bcdconv-tool pack 12345) || fail "bcdconv-tool did not run"
 [ "$out" = 123435 ] || fail "bcdconv-tool pack 12345 printed '$out'"

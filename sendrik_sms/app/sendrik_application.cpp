@@ -7,6 +7,7 @@
 
 #include "app_support/headless.h"
 #include "app_support/terminal.h"
+#include "app_support/window_application.h"
 #include "exit_code.h"
 #include "main_form.h"
 #include "program_info.h"
@@ -17,14 +18,67 @@
 #include "sendrik/gateway/tsend.h"
 #include "sendrik/stop_signals.h"
 #include "stderr_message_boxes.h"
+#include "windowless_run.h"
 
 namespace sendrik {
 
 namespace {
 
+const char* const ProgramName = "SendrikSMS";
+
 std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
     if (app_support::isHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
     return std::make_unique<QtMessageBoxes>();
+}
+
+// One send run, whichever way its window events arrive.
+int RunOnce(const std::vector<std::string>& arguments, ProgressRequest progressRequest,
+            IMessageBoxes& boxes, const std::function<void(IFormEvents&)>& deliverEvents) {
+    // Every file name without a path is taken from here.
+    std::error_code folderError;
+    const std::filesystem::path workingDirectory = std::filesystem::current_path(folderError);
+    if (folderError) {
+        boxes.ShowError("Cannot read the current folder: " + folderError.message());
+        return static_cast<int>(ExitCode::StoppedByError);
+    }
+
+    // The gateway outlives the window and releases its session at exit.
+    TSend SMSGate;
+    RunState state;
+    ProgressLine progress(std::cerr,
+                          ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
+    ProgressLineBoxes progressBoxes(boxes, progress);
+    TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
+                           arguments);
+    ProgressLineEvents events(program, progress);
+    deliverEvents(events);
+    return static_cast<int>(ExitCodeFor(program.Outcome()));
+}
+
+// Nobody could see the window, so it is not made: neither the display platform nor the fonts are
+// loaded. The core application object still sets the locale and names the program, as the window
+// program's does.
+int RunWithoutDisplay(char** argv, const std::vector<std::string>& arguments,
+                      ProgressRequest progressRequest) {
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
+    QCoreApplication::setApplicationName(QString::fromUtf8(ProgramName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
+    StderrMessageBoxes boxes(std::cerr);
+    return RunOnce(arguments, progressRequest, boxes, RunWithoutWindow);
+}
+
+int RunWithWindow(char** argv, const std::vector<std::string>& arguments,
+                  ProgressRequest progressRequest,
+                  const std::function<void(TMainForm&)>& prepareWindow) {
+    const app_support::WindowApplication application(argv, ProgramName, SENDRIK_VERSION);
+    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
+    return RunOnce(arguments, progressRequest, *boxes, [&prepareWindow](IFormEvents& events) {
+        TMainForm MainForm(events);
+        if (prepareWindow) prepareWindow(MainForm);
+        MainForm.show();
+        QApplication::exec();
+    });
 }
 
 }  // namespace
@@ -40,40 +94,9 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
     // From here on a stop signal lets the entries in flight finish, the logs,
     // the unbind and the settings write happen, and ends with its own code.
     InstallStopSignals();
-    app_support::prepareDisplayPlatform();
-    // Qt sees only the program's name: every argument belongs to the sender,
-    // and none may be taken as a Qt option such as -platform.
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("SendrikSMS"));
-    QApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
-    app_support::reportUnreachableDisplay(std::cerr, "SendrikSMS");
-    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
-
-    // Every file name without a path is taken from here.
-    std::error_code folderError;
-    const std::filesystem::path workingDirectory = std::filesystem::current_path(folderError);
-    if (folderError) {
-        boxes->ShowError("Cannot read the current folder: " + folderError.message());
-        return static_cast<int>(ExitCode::StoppedByError);
-    }
-
-    // The gateway outlives the window and releases its session at exit.
-    TSend SMSGate;
-    RunState state;
-    ProgressLine progress(std::cerr,
-                          ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
-    ProgressLineBoxes progressBoxes(*boxes, progress);
-    TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
-                           arguments);
-    ProgressLineEvents events(program, progress);
-    {
-        TMainForm MainForm(events);
-        if (prepareWindow) prepareWindow(MainForm);
-        MainForm.show();
-        QApplication::exec();
-    }
-    return static_cast<int>(ExitCodeFor(program.Outcome()));
+    if (!prepareWindow && app_support::noDisplayNamed())
+        return RunWithoutDisplay(argv, arguments, progressRequest);
+    return RunWithWindow(argv, arguments, progressRequest, prepareWindow);
 }
 
 }  // namespace sendrik

@@ -10,6 +10,7 @@
 #include "app_support/headless.h"
 #include "app_support/program_info.h"
 #include "app_support/terminal.h"
+#include "app_support/window_application.h"
 #include "dialog_hooks.h"
 #include "dialogs/host_dialogs.h"
 #include "frm_vardomat.h"
@@ -17,9 +18,9 @@
 #include "run_hookup.h"
 #include "vdhost/command_line.h"
 #include "vdhost/messages.h"
+#include "vdhost/run_outcome.h"
 #include "vdhost/run_record_display.h"
 #include "vdhost/run_record_line.h"
-#include "vdhost/run_outcome.h"
 #include "vdhost/run_record_options.h"
 #include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
@@ -100,13 +101,7 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         unattendedStop.emplace();
     }
 
-    app_support::prepareDisplayPlatform();
-    // Qt sees only the program's name, so that no argument is taken as a Qt option.
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("vdhost"));
-    QApplication::setApplicationVersion(QStringLiteral(VDHOST_VERSION));
-    app_support::reportUnreachableDisplay(std::cerr, "vdhost");
+    const app_support::WindowApplication application(argv, "vdhost", VDHOST_VERSION);
     RunRecordFile recordFile(
         recordPath, autoRun && app_support::stderrIsTerminal() ? &std::cerr : nullptr, std::cerr);
     RunRecorder recorder(recordFile, autoRun);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "form_events.h"
 #include "message_boxes.h"
 #include "sendrik/progress_display.h"
 #include "sendrik/sms_gateway.h"
@@ -48,6 +50,26 @@ class ScriptedGateway : public SmsGateway {
         return digits2 == RefusedNumber ? RefusalCode : 0;
     }
 };
+
+// Records the events in order and runs a test's body as the send run.
+class RecordingEvents : public IFormEvents {
+  public:
+    std::vector<std::string> Calls;
+    std::function<void(ProgressDisplay&)> Run = [](ProgressDisplay&) {};
+
+    void FormCreate() override { Calls.push_back("create"); }
+    void FormShow(ProgressDisplay&) override { Calls.push_back("show"); }
+    void FormPaint(ProgressDisplay& display) override {
+        Calls.push_back("paint");
+        Run(display);
+    }
+    void FormClose() override { Calls.push_back("close"); }
+    void FormDestroy() override { Calls.push_back("destroy"); }
+};
+
+// The events of a window's whole life, as RecordingEvents names them.
+inline const std::vector<std::string> WindowLifeCycle = {"create", "show", "paint", "close",
+                                                         "destroy"};
 
 // A window that shows nothing but keeps the last state of each control.
 class LastStateDisplay : public ProgressDisplay {

@@ -12,26 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "form_events.h"
+#include "fakes.h"
 
 namespace sendrik {
 namespace {
 
-// Records the events in order and runs a test's body as the send run.
-class RecordingEvents : public IFormEvents {
-  public:
-    std::vector<std::string> Calls;
-    std::function<void()> Run = [] {};
-
-    void FormCreate() override { Calls.push_back("create"); }
-    void FormShow(ProgressDisplay&) override { Calls.push_back("show"); }
-    void FormPaint(ProgressDisplay&) override {
-        Calls.push_back("paint");
-        Run();
-    }
-    void FormClose() override { Calls.push_back("close"); }
-    void FormDestroy() override { Calls.push_back("destroy"); }
-};
+using testing_support::RecordingEvents;
+using testing_support::WindowLifeCycle;
 
 // Counts the events of one kind that reach a widget.
 class EventCounter : public QObject {
@@ -151,15 +138,14 @@ TEST(MainFormLifeCycle, EventsArriveInOrderAndTheRunHappensOnce) {
     auto form = std::make_unique<TMainForm>(events);
     TMainForm* window = form.get();
     // Paints asked for during the run must not start a second run.
-    events.Run = [window] {
+    events.Run = [window](ProgressDisplay&) {
         window->repaint();
         window->update();
     };
     RunUntilClosed(*form);
     QTest::qWait(50);
     form.reset();
-    EXPECT_EQ(events.Calls,
-              (std::vector<std::string>{"create", "show", "paint", "close", "destroy"}));
+    EXPECT_EQ(events.Calls, WindowLifeCycle);
 }
 
 TEST(MainFormLifeCycle, RunRepaintsCountersWithoutTakingUserInput) {
@@ -171,7 +157,7 @@ TEST(MainFormLifeCycle, RunRepaintsCountersWithoutTakingUserInput) {
     int paintsDuringRun = -1;
     int keysDuringRun = -1;
     bool insidePaintHandler = true;
-    events.Run = [&] {
+    events.Run = [&](ProgressDisplay&) {
         // A paint handler on the stack would make this repaint recursive.
         const int before = panelPaints.Count;
         form.Panel1->repaint();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "processes.h"
 #include "sendrik/profile_file.h"
@@ -106,12 +107,29 @@ class SenderEndToEnd : public testing::Test {
     std::string Log(const std::string& name) { return dir.read("LOG/" + name); }
 };
 
-TEST_F(SenderEndToEnd, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
+// The two runs nobody sees: with neither a display nor a platform named the program makes no
+// window at all; with Qt's offscreen platform named it draws its window off screen. Both do the
+// same.
+struct UnseenRun {
+    const char* name;
+    QStringList variables;
+};
+
+void PrintTo(const UnseenRun& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const UnseenRun UnseenRuns[] = {{"NoWindow", {}},
+                                {"OffscreenWindow", {"QT_QPA_PLATFORM=offscreen"}}};
+
+class SenderUnseen : public SenderEndToEnd, public testing::WithParamInterface<UnseenRun> {};
+
+TEST_P(SenderUnseen, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
     Simulator simulator(
         record, {QString::fromLatin1(RefusedNumber) + "=" + QString::number(RefusalStatus)});
     dir.write("sms.txt", SampleList);
-    const ProgramResult result =
-        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())});
+    const ProgramResult result = RunSender(
+        dir.path(), {"127.0.0.1", QString::number(simulator.Port())}, GetParam().variables);
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(result.err.find("SendrikSMS:"), std::string::npos) << result.err;
@@ -159,6 +177,21 @@ TEST_F(SenderEndToEnd, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
                                                 "\\LOG", "1", "1", "1", "1", "4"}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Ways, SenderUnseen, testing::ValuesIn(UnseenRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing of the window is made: not even the font configuration is read.
+TEST_F(SenderEndToEnd, ARunWithoutADisplayReadsNoFontConfiguration) {
+    Simulator simulator(record);
+    dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n");
+    const std::string missing = (dir.path() / "no-fonts.conf").string();
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"},
+                  {"FONTCONFIG_FILE=" + QString::fromStdString(missing)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
 TEST_F(SenderEndToEnd, EveryEntryAcceptedEndsWithZero) {
     Simulator simulator(record);
     dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n김철수,010-3333-4444,02,둘\n");
@@ -196,17 +229,19 @@ void PrintTo(const StartUpFailure& row, std::ostream* out) {
     *out << row.name;
 }
 
-class SenderStartUpFailure : public SenderEndToEnd,
-                             public testing::WithParamInterface<StartUpFailure> {};
+class SenderStartUpFailure
+    : public SenderEndToEnd,
+      public testing::WithParamInterface<std::tuple<StartUpFailure, UnseenRun>> {};
 
 TEST_P(SenderStartUpFailure, TellsWhyAndSendsNothing) {
-    const StartUpFailure& c = GetParam();
+    const auto& [c, way] = GetParam();
     std::optional<Simulator> simulator;
     if (c.serverRunning) simulator.emplace(record);
     const int port = c.serverRunning ? simulator->Port() : testing_support::UnusedPort();
     if (c.listPresent) dir.write("sms.txt", SampleList);
 
-    const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(port)});
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(port)}, way.variables);
 
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     std::size_t from = 0;
@@ -228,13 +263,19 @@ TEST_P(SenderStartUpFailure, TellsWhyAndSendsNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SenderStartUpFailure,
-    testing::Values(StartUpFailure{"NoServer", false, true, 2, {NotConnectedText}},
-                    StartUpFailure{"NoListFile", true, false, 3, {NoListFileText}},
-                    StartUpFailure{
-                        "NoServerNoListFile", false, false, 2, {NotConnectedText, NoListFileText}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const StartUpFailure StartUpFailures[] = {
+    {"NoServer", false, true, 2, {NotConnectedText}},
+    {"NoListFile", true, false, 3, {NoListFileText}},
+    {"NoServerNoListFile", false, false, 2, {NotConnectedText, NoListFileText}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderStartUpFailure,
+                         testing::Combine(testing::ValuesIn(StartUpFailures),
+                                          testing::ValuesIn(UnseenRuns)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
     constexpr int EntryCount = 20000;

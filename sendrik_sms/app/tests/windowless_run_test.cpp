@@ -1,0 +1,20 @@
+#include "windowless_run.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+namespace sendrik {
+namespace {
+
+using testing_support::RecordingEvents;
+using testing_support::WindowLifeCycle;
+
+TEST(WindowlessRun, SendsTheWindowsEventsInTheWindowsOrder) {
+    RecordingEvents events;
+    RunWithoutWindow(events);
+    EXPECT_EQ(events.Calls, WindowLifeCycle);
+}
+
+}  // namespace
+}  // namespace sendrik
