@@ -1,5 +1,7 @@
 #include "ht_emulator_process.h"
 
+#include <signal.h>
+
 #include <cstdio>
 
 namespace vdhost_e2e {
@@ -39,9 +41,10 @@ int countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-HtEmulator::HtEmulator(const fs::path& root, const std::vector<Ht>& hts, bool unpaced) {
-    QStringList arguments = {QStringLiteral("--speed"), QStringLiteral("19200")};
-    if (unpaced) {
+HtEmulator::HtEmulator(const fs::path& root, const std::vector<Ht>& hts, int pace) {
+    QStringList arguments = {QStringLiteral("--speed"),
+                             QString::number(pace == unpaced ? 19200 : pace)};
+    if (pace == unpaced) {
         arguments << QStringLiteral("--unpaced");
     }
     for (const Ht& ht : hts) {
@@ -85,6 +88,14 @@ int HtEmulator::stop() {
     }
     output_ += process_.readAllStandardOutput().toStdString();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+void HtEmulator::pause() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+}
+
+void HtEmulator::resume() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
 }
 
 }  // namespace vdhost_e2e

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "ht_emulator_process.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
+#include "vdhost_process.h"
 
 namespace {
 
@@ -26,9 +26,11 @@ using test_support::writeFile;
 using ::testing::HasSubstr;
 using vdhost_e2e::countOf;
 using vdhost_e2e::data;
+using vdhost_e2e::hostEnvironment;
 using vdhost_e2e::hostPcIni;
 using vdhost_e2e::Ht;
 using vdhost_e2e::HtEmulator;
+using vdhost_e2e::startHost;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -73,7 +75,8 @@ Files filesUnder(const fs::path& root) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (entry.is_regular_file()) {
+            // The host's record of the reception whose files wait in TEMP.
+            if (entry.is_regular_file() && entry.path().filename() != ".APPEND.RECEPTION") {
                 found[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
             }
         }
@@ -116,23 +119,11 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("VDHOST_TLKDRV"), QStringLiteral(RECORDING_TLKDRV));
-    environment.insert(QStringLiteral("VDHOST_E2E_ERROR_WORDS"),
-                       QString::fromStdString((root / "words").string()));
-    environment.insert(QStringLiteral("TLKDRV_PORT0"), QString::fromStdString(device));
     QProcess vdhost;
-    vdhost.setProcessEnvironment(environment);
-    vdhost.setWorkingDirectory(QString::fromStdString((root / "host").string()));
     {
         // vdhost inherits the limit (and SIGXFSZ ignored), so its writes fail as on a full disk.
         const test_support::FileSizeLimit limit(scenario.fileSizeLimit);
-        vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
-        ASSERT_TRUE(vdhost.waitForStarted());
+        ASSERT_TRUE(startHost(vdhost, root / "host", hostEnvironment(device, root / "words")));
     }
 
     if (scenario.stop == Stop::sigterm) {

@@ -7,6 +7,7 @@
 #include "vdhost/file_jobs.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
+#include "vdhost/job_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/run_display.h"
@@ -80,6 +81,7 @@ void CommRun::cancel() {
 RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
     readEnvFile(settings_, files_);
+    settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;
     }
@@ -142,6 +144,16 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
         display_.hideScale();
     }
     return CycleEnd::goOn;
+}
+
+// What a killed or failed run left in tempDir reaches its receive folder before any HT is
+// polled, also when the HT it came from is not served again (its job was taken). A box that ends
+// the program does so before the line is opened.
+void CommRun::settleLeftAppends() {
+    if (settings_.appendFlag &&
+        JobFiles(files_, run_.tempDir).settleLeftFiles(std::nullopt, {}) == AppendResult::fatal) {
+        files_.end();
+    }
 }
 
 std::int16_t CommRun::openLine() {

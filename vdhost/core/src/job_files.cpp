@@ -67,6 +67,23 @@ int copyBlocks(std::FILE* src, std::FILE* dest) {
     }
 }
 
+AppendResult appendResultOf(GuardedFiles::Guarded guarded) {
+    switch (guarded) {
+        case GuardedFiles::Guarded::done:
+            return AppendResult::done;
+        case GuardedFiles::Guarded::fatal:
+            return AppendResult::fatal;
+        case GuardedFiles::Guarded::gaveUp:
+            break;
+    }
+    return AppendResult::failed;
+}
+
+// Hidden names are the append's records and half-written temporaries, never a received file.
+bool isReceivedFileName(std::string_view name) {
+    return !name.starts_with('.');
+}
+
 // Puts dest back as it was before a failed append: cut to its old length, or gone if it was new.
 void restore(const fs::path& dest, bool existed, std::uintmax_t oldSize) {
     std::error_code ignored;
@@ -192,8 +209,7 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
     addBackslash(srcDir);
     AppendResult result = AppendResult::done;
     for (const std::string& name : listFiles(src)) {
-        // Hidden names are the journal and half-written temporaries, never a received file.
-        if (name.starts_with('.')) {
+        if (!isReceivedFileName(name)) {
             continue;
         }
         const AppendResult appended = appendFile(destDir + upperCased(name), srcDir + name);
@@ -203,6 +219,10 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
         if (appended == AppendResult::failed) {
             result = appended;
         }
+    }
+    if (result == AppendResult::done) {
+        // Nothing waits in src any more, so neither does the record of its folder.
+        ReceptionRecord(resolvePath(files_.workDir(), src)).clear();
     }
     return result;
 }
@@ -234,6 +254,42 @@ AppendResult JobFiles::completeUnfinishedAppend() {
         return AppendResult::failed;
     }
     return appendJournaled(record->src, record->dest);
+}
+
+AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallback,
+                                       std::string_view job) {
+    if (const AppendResult cutOff = completeUnfinishedAppend(); cutOff != AppendResult::done) {
+        return cutOff;
+    }
+    ReceptionRecord record(resolvePath(files_.workDir(), tempDir_));
+    if (!holdsReceivedFiles()) {
+        record.clear();
+        return AppendResult::done;
+    }
+    const std::optional<StagedReception> staged = record.get();
+    if (staged && !staged->complete &&
+        (!fallback || (!job.empty() && staged->job == job &&
+                       staged->folder == resolvePath(files_.workDir(), *fallback)))) {
+        return AppendResult::done;
+    }
+    const std::optional<std::string> folder = staged ? staged->folder.string() : fallback;
+    if (!folder) {
+        return AppendResult::done;
+    }
+    return appendReceivedFiles(*folder, tempDir_);
+}
+
+AppendResult JobFiles::recordReception(const std::string& d, const std::string& job,
+                                       bool complete) {
+    ReceptionRecord record(resolvePath(files_.workDir(), tempDir_));
+    const StagedReception reception{resolvePath(files_.workDir(), d), job, complete};
+    return appendResultOf(
+        files_.guardedUntilFatal(tempDir_, [&] { return errorNumberOf(record.set(reception)); }));
+}
+
+bool JobFiles::holdsReceivedFiles() {
+    const std::vector<std::string> names = listFiles(tempDir_);
+    return std::any_of(names.begin(), names.end(), isReceivedFileName);
 }
 
 AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
@@ -279,8 +335,7 @@ AppendResult JobFiles::appendJournaled(const fs::path& src, const fs::path& dest
         return failure;
     });
     if (appended != GuardedFiles::Guarded::done) {
-        return appended == GuardedFiles::Guarded::fatal ? AppendResult::fatal
-                                                        : AppendResult::failed;
+        return appendResultOf(appended);
     }
     if (!removeFile(src.string())) {
         return AppendResult::failed;
