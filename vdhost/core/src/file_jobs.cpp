@@ -71,10 +71,13 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
 }
 
 // What an earlier run left in tempDir goes first: a new reception of the same name would replace
-// it (unless it is this job's own, sent again). Until it is appended the HT is not served and
-// keeps its files. Then the reception is recorded.
+// it (unless it is this job's own, sent again). Until it is appended, and while d cannot take
+// files, the HT is not served and keeps its files. Then the reception is recorded.
 JobResult FileJobs::prepareStaging(const std::string& d, const std::string& job) {
     AppendResult ready = jobFiles_.settleLeftFiles(d, job);
+    if (ready == AppendResult::done && !jobFiles_.canWriteInto(d)) {
+        ready = AppendResult::failed;
+    }
     if (ready == AppendResult::done) {
         ready = jobFiles_.recordReception(d, job, false);
     }

@@ -7,6 +7,12 @@
 #include <filesystem>
 #include <limits>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -276,6 +282,9 @@ AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallbac
     if (!folder) {
         return AppendResult::done;
     }
+    if (!canWriteInto(*folder)) {
+        return AppendResult::failed;
+    }
     return appendReceivedFiles(*folder, tempDir_);
 }
 
@@ -285,6 +294,17 @@ AppendResult JobFiles::recordReception(const std::string& d, const std::string& 
     const StagedReception reception{resolvePath(files_.workDir(), d), job, complete};
     return appendResultOf(
         files_.guardedUntilFatal(tempDir_, [&] { return errorNumberOf(record.set(reception)); }));
+}
+
+bool JobFiles::canWriteInto(const std::string& d) const {
+    const fs::path folder = resolvePath(files_.workDir(), d);
+#if defined(_WIN32)
+    const bool writable = _waccess(folder.c_str(), 2) == 0;
+#else
+    const bool writable = ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+    // Any other failure (a folder that is not there) keeps its own file error box at the append.
+    return writable || (errno != EROFS && errno != EACCES && errno != EPERM);
 }
 
 bool JobFiles::holdsReceivedFiles() {
