@@ -23,13 +23,13 @@ std::string data(std::size_t size, unsigned seed) {
 }
 
 std::string hostPcIni(const fs::path& host, const std::string& recv, int boxes, int retries,
-                      bool append) {
+                      bool append, const std::string& idFile) {
     // 19200 bit/s 8N1 on COM0; line values: answers within 3 s (every polled box is present, so
     // this costs nothing but keeps a slow answer from passing for an empty box), blocks within 2 s.
     char line1[40];
     std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001030002000%02d", boxes, retries);
     return std::string(line1) + "\r\n" + (host / "app").string() + "\r\n" + (host / recv).string() +
-           "\r\n" + (host / "send").string() + "\r\nALL\r\n" + "HOSTPCID.INF\r\n" +
+           "\r\n" + (host / "send").string() + "\r\nALL\r\n" + idFile + "\r\n" +
            (append ? "APPEND" : "") + "\r\n";
 }
 

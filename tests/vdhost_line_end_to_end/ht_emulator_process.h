@@ -23,9 +23,9 @@ struct Ht {
 };
 
 // HOSTPC.INI for a run in host/ of the boxes' count and the retries given, receiving into
-// host/recv ("." for the start folder itself).
+// host/recv ("." for the start folder itself), with the HT ID file idFile.
 std::string hostPcIni(const fs::path& host, const std::string& recv, int boxes, int retries,
-                      bool append);
+                      bool append, const std::string& idFile = "HOSTPCID.INF");
 
 // How often part stands in text.
 int countOf(const std::string& text, const std::string& part);

@@ -61,6 +61,7 @@ struct Scenario {
     std::vector<std::string> gone{};       // files of `before` the run removes
     std::string errorBox{};                // what vdhost says on standard error; empty: nothing
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a full disk for vdhost: no file of it grows past this
+    std::string idFile = "HOSTPCID.INF";   // the HT ID file's name in HOSTPC.INI
 };
 
 // Test names and failure messages show the row's name, not its bytes.
@@ -109,11 +110,11 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     for (const Ht& ht : hts) {
         boxes = std::max(boxes, ht.box);
     }
-    const std::string settings =
-        hostPcIni(root / "host", scenario.recvFolder, boxes, scenario.retries, scenario.append);
-    const std::string idFile = "HOSTPCID.INF\r\n&&&&&&,,,\r\n";
+    const std::string settings = hostPcIni(root / "host", scenario.recvFolder, boxes,
+                                           scenario.retries, scenario.append, scenario.idFile);
+    const std::string idFile = scenario.idFile + "\r\n&&&&&&,,,\r\n";
     writeFile(root / "host/HOSTPC.INI", settings);
-    writeFile(root / "host/HOSTPCID.INF", idFile);
+    writeFile(root / "host" / scenario.idFile, idFile);
 
     HtEmulator emulator(root, hts);
     const std::string device = emulator.device();
@@ -152,7 +153,7 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
         EXPECT_THAT(err, HasSubstr(scenario.errorBox));
     }
     EXPECT_EQ(readFile(root / "host/HOSTPC.INI"), settings) << "the host's own files stay";
-    EXPECT_EQ(readFile(root / "host/HOSTPCID.INF"), idFile);
+    EXPECT_EQ(readFile(root / "host" / scenario.idFile), idFile);
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
@@ -321,6 +322,46 @@ const Scenario appendScenarios[] = {
      .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 1 HT0001 released"},
      .errorBox = "Not enough free area",
      .fileSizeLimit = 4000},
+    {.name = "an_id_file_of_its_own_name_sent_into_the_start_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/IDS.INF", "hostile"}},
+     .arrived = {},
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = ".",
+     .idFile = "IDS.INF"},
+    {.name = "an_id_file_of_its_own_name_sent_in_append_mode",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/ids.inf", "hostile"}},
+     .arrived = {},
+     .append = true,
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = ".",
+     .idFile = "IDS.INF"},
+    {.name = "a_receive_folder_that_is_the_staging_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/A.DAT", data(300, 28)}},
+     .arrived = {},
+     .append = true,
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {},
+     .recvFolder = "TEMP",
+     .folders = {"host/TEMP"},
+     .errorBox = "Environment settingfile error"},
+    {.name = "a_receive_folder_inside_the_staging_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/A.DAT", data(300, 29)}},
+     .arrived = {},
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {},
+     .recvFolder = "TEMP/IN",
+     .folders = {"host/TEMP/IN"},
+     .errorBox = "Environment settingfile error"},
 };
 
 INSTANTIATE_TEST_SUITE_P(append, vdhost_line_end_to_end, ::testing::ValuesIn(appendScenarios),
