@@ -35,6 +35,8 @@ tests=(
   socat lrzsz
   # wall time and peak memory of the end-to-end benchmarks
   time
+  # a read-only receive folder for vdhost in a mount namespace of its own (unshare, mount)
+  util-linux mount
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their

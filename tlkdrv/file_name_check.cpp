@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
 namespace tlkdrv {
 
@@ -26,11 +27,24 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Read at each name: the host sets the list before its run opens the line.
+bool listedByHost(std::string_view name) {
+    const char* listed = std::getenv(kProtectedNamesVariable);
+    for (std::string_view rest = listed != nullptr ? listed : ""; !rest.empty();) {
+        const std::size_t end = std::min(rest.find(':'), rest.size());
+        if (end > 0 && equalsIgnoringCase(name, rest.substr(0, end))) {
+            return true;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isProtectedFileName(std::string_view name) {
     static constexpr std::array<std::string_view, 2> hostFiles{"HOSTPC.INI", "HOSTPCID.INF"};
-    return name.starts_with('.') ||
+    return name.starts_with('.') || listedByHost(name) ||
            std::any_of(hostFiles.begin(), hostFiles.end(),
                        [name](std::string_view kept) { return equalsIgnoringCase(name, kept); });
 }

@@ -11,10 +11,14 @@ inline constexpr std::size_t kMaxFileName = 63;
 // not empty, at most kMaxFileName bytes, no "/", "\\" or ":", no "..", no control character.
 bool isSafeFileName(std::string_view name);
 
+// The environment variable in which the host lists more names of its own files (an HT ID file
+// named otherwise), separated by ':'.
+inline constexpr const char* kProtectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
+
 // True when a received file of that name could replace a file the host keeps for itself: its
-// settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF), in any letter case, or a hidden name,
-// which the host's own records and this library's temporaries use, and which no listing of
-// received files shows.
+// settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF, or a name listed in
+// kProtectedNamesVariable), in any letter case, or a hidden name, which the host's own records and
+// this library's temporaries use, and which no listing of received files shows.
 bool isProtectedFileName(std::string_view name);
 
 }  // namespace tlkdrv

@@ -1,5 +1,7 @@
 #include "ht_emulator_process.h"
 
+#include <signal.h>
+
 #include <cstdio>
 
 namespace vdhost_e2e {
@@ -21,13 +23,13 @@ std::string data(std::size_t size, unsigned seed) {
 }
 
 std::string hostPcIni(const fs::path& host, const std::string& recv, int boxes, int retries,
-                      bool append) {
+                      bool append, const std::string& idFile) {
     // 19200 bit/s 8N1 on COM0; line values: answers within 3 s (every polled box is present, so
     // this costs nothing but keeps a slow answer from passing for an empty box), blocks within 2 s.
     char line1[40];
     std::snprintf(line1, sizeof line1, "HOSTPC.INI%02d0004080001030002000%02d", boxes, retries);
     return std::string(line1) + "\r\n" + (host / "app").string() + "\r\n" + (host / recv).string() +
-           "\r\n" + (host / "send").string() + "\r\nALL\r\n" + "HOSTPCID.INF\r\n" +
+           "\r\n" + (host / "send").string() + "\r\nALL\r\n" + idFile + "\r\n" +
            (append ? "APPEND" : "") + "\r\n";
 }
 
@@ -39,9 +41,10 @@ int countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-HtEmulator::HtEmulator(const fs::path& root, const std::vector<Ht>& hts, bool unpaced) {
-    QStringList arguments = {QStringLiteral("--speed"), QStringLiteral("19200")};
-    if (unpaced) {
+HtEmulator::HtEmulator(const fs::path& root, const std::vector<Ht>& hts, int pace) {
+    QStringList arguments = {QStringLiteral("--speed"),
+                             QString::number(pace == unpaced ? 19200 : pace)};
+    if (pace == unpaced) {
         arguments << QStringLiteral("--unpaced");
     }
     for (const Ht& ht : hts) {
@@ -85,6 +88,14 @@ int HtEmulator::stop() {
     }
     output_ += process_.readAllStandardOutput().toStdString();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+void HtEmulator::pause() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
+}
+
+void HtEmulator::resume() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGCONT);
 }
 
 }  // namespace vdhost_e2e

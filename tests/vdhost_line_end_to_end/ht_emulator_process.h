@@ -23,18 +23,20 @@ struct Ht {
 };
 
 // HOSTPC.INI for a run in host/ of the boxes' count and the retries given, receiving into
-// host/recv ("." for the start folder itself).
+// host/recv ("." for the start folder itself), with the HT ID file idFile.
 std::string hostPcIni(const fs::path& host, const std::string& recv, int boxes, int retries,
-                      bool append);
+                      bool append, const std::string& idFile = "HOSTPCID.INF");
 
 // How often part stands in text.
 int countOf(const std::string& text, const std::string& part);
 
-// The emulator playing the HTs, each in its folder under root; unpaced, it writes as fast as the
-// pseudo-terminal takes it, paced, at the line's 19200 bit/s.
+// The emulator's pace when it writes as fast as the pseudo-terminal takes it.
+constexpr int unpaced = 0;
+
+// The emulator playing the HTs, each in its folder under root, writing at pace bits per second.
 class HtEmulator {
   public:
-    HtEmulator(const fs::path& root, const std::vector<Ht>& hts, bool unpaced = true);
+    HtEmulator(const fs::path& root, const std::vector<Ht>& hts, int pace = unpaced);
     ~HtEmulator();
     HtEmulator(const HtEmulator&) = delete;
     HtEmulator& operator=(const HtEmulator&) = delete;
@@ -45,6 +47,9 @@ class HtEmulator {
     bool readMore();
     // Stops it the way a user does; its exit code, -1 if it did not end normally.
     int stop();
+    // Freezes it where it is (SIGSTOP), and lets it go on (SIGCONT).
+    void pause();
+    void resume();
 
     const std::string& output() const { return output_; }
 

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "ht_emulator_process.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
+#include "vdhost_process.h"
 
 namespace {
 
@@ -26,9 +26,11 @@ using test_support::writeFile;
 using ::testing::HasSubstr;
 using vdhost_e2e::countOf;
 using vdhost_e2e::data;
+using vdhost_e2e::hostEnvironment;
 using vdhost_e2e::hostPcIni;
 using vdhost_e2e::Ht;
 using vdhost_e2e::HtEmulator;
+using vdhost_e2e::startHost;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -59,6 +61,7 @@ struct Scenario {
     std::vector<std::string> gone{};       // files of `before` the run removes
     std::string errorBox{};                // what vdhost says on standard error; empty: nothing
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a full disk for vdhost: no file of it grows past this
+    std::string idFile = "HOSTPCID.INF";   // the HT ID file's name in HOSTPC.INI
 };
 
 // Test names and failure messages show the row's name, not its bytes.
@@ -73,7 +76,8 @@ Files filesUnder(const fs::path& root) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (entry.is_regular_file()) {
+            // The host's record of the reception whose files wait in TEMP.
+            if (entry.is_regular_file() && entry.path().filename() != ".APPEND.RECEPTION") {
                 found[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
             }
         }
@@ -106,33 +110,21 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     for (const Ht& ht : hts) {
         boxes = std::max(boxes, ht.box);
     }
-    const std::string settings =
-        hostPcIni(root / "host", scenario.recvFolder, boxes, scenario.retries, scenario.append);
-    const std::string idFile = "HOSTPCID.INF\r\n&&&&&&,,,\r\n";
+    const std::string settings = hostPcIni(root / "host", scenario.recvFolder, boxes,
+                                           scenario.retries, scenario.append, scenario.idFile);
+    const std::string idFile = scenario.idFile + "\r\n&&&&&&,,,\r\n";
     writeFile(root / "host/HOSTPC.INI", settings);
-    writeFile(root / "host/HOSTPCID.INF", idFile);
+    writeFile(root / "host" / scenario.idFile, idFile);
 
     HtEmulator emulator(root, hts);
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("VDHOST_TLKDRV"), QStringLiteral(RECORDING_TLKDRV));
-    environment.insert(QStringLiteral("VDHOST_E2E_ERROR_WORDS"),
-                       QString::fromStdString((root / "words").string()));
-    environment.insert(QStringLiteral("TLKDRV_PORT0"), QString::fromStdString(device));
     QProcess vdhost;
-    vdhost.setProcessEnvironment(environment);
-    vdhost.setWorkingDirectory(QString::fromStdString((root / "host").string()));
     {
         // vdhost inherits the limit (and SIGXFSZ ignored), so its writes fail as on a full disk.
         const test_support::FileSizeLimit limit(scenario.fileSizeLimit);
-        vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
-        ASSERT_TRUE(vdhost.waitForStarted());
+        ASSERT_TRUE(startHost(vdhost, root / "host", hostEnvironment(device, root / "words")));
     }
 
     if (scenario.stop == Stop::sigterm) {
@@ -161,7 +153,7 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
         EXPECT_THAT(err, HasSubstr(scenario.errorBox));
     }
     EXPECT_EQ(readFile(root / "host/HOSTPC.INI"), settings) << "the host's own files stay";
-    EXPECT_EQ(readFile(root / "host/HOSTPCID.INF"), idFile);
+    EXPECT_EQ(readFile(root / "host" / scenario.idFile), idFile);
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
@@ -330,6 +322,46 @@ const Scenario appendScenarios[] = {
      .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 1 HT0001 released"},
      .errorBox = "Not enough free area",
      .fileSizeLimit = 4000},
+    {.name = "an_id_file_of_its_own_name_sent_into_the_start_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/IDS.INF", "hostile"}},
+     .arrived = {},
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = ".",
+     .idFile = "IDS.INF"},
+    {.name = "an_id_file_of_its_own_name_sent_in_append_mode",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/ids.inf", "hostile"}},
+     .arrived = {},
+     .append = true,
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = ".",
+     .idFile = "IDS.INF"},
+    {.name = "a_receive_folder_that_is_the_staging_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/A.DAT", data(300, 28)}},
+     .arrived = {},
+     .append = true,
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {},
+     .recvFolder = "TEMP",
+     .folders = {"host/TEMP"},
+     .errorBox = "Environment settingfile error"},
+    {.name = "a_receive_folder_inside_the_staging_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/A.DAT", data(300, 29)}},
+     .arrived = {},
+     .exitCode = 1,
+     .errorWords = {},
+     .emulatorSays = {},
+     .recvFolder = "TEMP/IN",
+     .folders = {"host/TEMP/IN"},
+     .errorBox = "Environment settingfile error"},
 };
 
 INSTANTIATE_TEST_SUITE_P(append, vdhost_line_end_to_end, ::testing::ValuesIn(appendScenarios),

@@ -16,6 +16,7 @@
 #include "ht_emulator_process.h"
 #include "test_support/temp_dir.h"
 #include "test_support/terminal_program.h"
+#include "vdhost_process.h"
 
 namespace {
 
@@ -23,9 +24,11 @@ namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
 using vdhost_e2e::data;
+using vdhost_e2e::hostEnvironment;
 using vdhost_e2e::hostPcIni;
 using vdhost_e2e::Ht;
 using vdhost_e2e::HtEmulator;
+using vdhost_e2e::startHost;
 
 // Generous for a loaded machine; they bound a hang, they time nothing.
 constexpr int runLimitMs = 240000;
@@ -68,21 +71,12 @@ class vdhost_run_record : public ::testing::Test {
     HostRun run(const std::string& device,
                 const std::vector<std::pair<QString, QString>>& variables,
                 HtEmulator* emulator = nullptr, const std::function<bool()>& stopWhen = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "VDHOST_LOG"}) {
-            environment.remove(QString::fromLatin1(name));
-        }
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("VDHOST_TLKDRV"), QStringLiteral(RECORDING_TLKDRV));
-        environment.insert(QStringLiteral("TLKDRV_PORT0"), QString::fromStdString(device));
+        QProcessEnvironment environment = hostEnvironment(device);
         for (const auto& [name, value] : variables) {
             environment.insert(name, value);
         }
         QProcess vdhost;
-        vdhost.setProcessEnvironment(environment);
-        vdhost.setWorkingDirectory(QString::fromStdString((dir / "host").string()));
-        vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
-        EXPECT_TRUE(vdhost.waitForStarted());
+        EXPECT_TRUE(startHost(vdhost, dir / "host", environment));
         if (emulator != nullptr && stopWhen) {
             QDeadlineTimer limit(runLimitMs);
             while (!stopWhen() && vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
@@ -119,7 +113,7 @@ TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
                          {3, "HT0003", "install", "ht3", ""},
                          {4, "HT0004", "send", "ht4", "silence"},
                          {5, "HT0005", "send", "ht5", ""}},
-                        false);
+                        19200);
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 

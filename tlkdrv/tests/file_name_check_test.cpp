@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,6 +37,47 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"drive", "C:x", false}, NameRow{"newline", "a\nb", false},
                     NameRow{"tab", "a\tb", false}, NameRow{"delete_char", "a\x7f", false},
                     NameRow{"utf8_letters", "\xed\x95\x9c.txt", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ProtectedRow {
+    const char* name;
+    std::string fileName;
+    const char* listedByHost;  // the host's list of more names; nullptr: unset
+    bool kept;
+};
+
+void PrintTo(const ProtectedRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ProtectedFileName : public testing::TestWithParam<ProtectedRow> {
+  protected:
+    ProtectedFileName() {
+        if (GetParam().listedByHost != nullptr) {
+            setenv(tlkdrv::kProtectedNamesVariable, GetParam().listedByHost, 1);
+        }
+    }
+    ~ProtectedFileName() override { unsetenv(tlkdrv::kProtectedNamesVariable); }
+};
+
+TEST_P(ProtectedFileName, refuses_the_host_s_own_files_in_any_case) {
+    EXPECT_EQ(tlkdrv::isProtectedFileName(GetParam().fileName), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProtectedFileName,
+    testing::Values(ProtectedRow{"settings", "HOSTPC.INI", nullptr, true},
+                    ProtectedRow{"settings_lower_case", "hostpc.ini", nullptr, true},
+                    ProtectedRow{"default_id_file", "HostPCID.inf", nullptr, true},
+                    ProtectedRow{"hidden", ".APPEND.JOURNAL", nullptr, true},
+                    ProtectedRow{"plain", "LOG.DAT", nullptr, false},
+                    ProtectedRow{"settings_with_more", "HOSTPC.INI.BAK", nullptr, false},
+                    ProtectedRow{"listed_id_file", "ids.inf", "IDS.INF", true},
+                    ProtectedRow{"second_of_the_list", "B.INF", "A.INF:B.INF", true},
+                    ProtectedRow{"not_listed", "C.INF", "A.INF:B.INF", false},
+                    ProtectedRow{"part_of_a_listed_name", "IDS", "IDS.INF", false},
+                    ProtectedRow{"empty_list_items", "LOG.DAT", "::", false},
+                    ProtectedRow{"unlisted_without_a_list", "IDS.INF", nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -20,6 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* journalName = ".APPEND.JOURNAL";
 constexpr const char* freshJournalName = ".APPEND.JOURNAL.NEW";
+constexpr const char* receptionName = ".APPEND.RECEPTION";
+constexpr const char* freshReceptionName = ".APPEND.RECEPTION.NEW";
+constexpr const char* complete = "complete";
+constexpr const char* cutShort = "cut short";
 constexpr const char* noLength = "-";
 // Two paths and a number: anything longer is no record of ours.
 constexpr std::uintmax_t longestRecord = 16 * 1024;
@@ -35,6 +40,41 @@ std::optional<std::uintmax_t> parseLength(const std::string& text) {
         return std::nullopt;
     }
     return value;
+}
+
+// Written under another name, flushed and renamed, so a cut-off write never passes for a record.
+std::error_code writeRecord(const fs::path& fresh, const fs::path& file, const std::string& text) {
+    errno = 0;
+    FileHandle out(std::fopen(fresh.string().c_str(), "wb"));
+    if (!out) {
+        return lastError();
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
+        !flushToDisk(out.get())) {
+        return lastError();
+    }
+    if (std::fclose(out.release()) != 0) {
+        return lastError();
+    }
+    std::error_code error;
+    fs::rename(fresh, file, error);
+    return error;
+}
+
+// The record's lines; none when it is missing, too long to be ours, or lacks a line.
+std::optional<std::vector<std::string>> readRecord(const fs::path& file, std::size_t count) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > longestRecord || error) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines(count);
+    for (std::string& line : lines) {
+        if (!std::getline(in, line)) {
+            return std::nullopt;
+        }
+    }
+    return lines;
 }
 
 }  // namespace
@@ -53,26 +93,11 @@ bool flushToDisk(std::FILE* file) {
 AppendJournal::AppendJournal(const fs::path& folder)
     : file_(folder / journalName), fresh_(folder / freshJournalName) {}
 
-// Written under another name and renamed, so a cut-off write never passes for a record.
 std::error_code AppendJournal::begin(const AppendRecord& record) {
-    errno = 0;
-    FileHandle out(std::fopen(fresh_.string().c_str(), "wb"));
-    if (!out) {
-        return lastError();
-    }
-    const std::string text =
+    return writeRecord(
+        fresh_, file_,
         record.src.string() + "\n" + record.dest.string() + "\n" +
-        (record.oldLength ? std::to_string(*record.oldLength) : std::string(noLength)) + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() ||
-        !flushToDisk(out.get())) {
-        return lastError();
-    }
-    if (std::fclose(out.release()) != 0) {
-        return lastError();
-    }
-    std::error_code error;
-    fs::rename(fresh_, file_, error);
-    return error;
+            (record.oldLength ? std::to_string(*record.oldLength) : std::string(noLength)) + "\n");
 }
 
 std::error_code AppendJournal::finish() {
@@ -82,27 +107,40 @@ std::error_code AppendJournal::finish() {
 }
 
 std::optional<AppendRecord> AppendJournal::unfinished() const {
-    std::error_code error;
-    if (!fs::is_regular_file(file_, error) || fs::file_size(file_, error) > longestRecord ||
-        error) {
+    const auto lines = readRecord(file_, 3);
+    if (!lines || (*lines)[0].empty() || (*lines)[1].empty()) {
         return std::nullopt;
     }
-    std::ifstream in(file_, std::ios::binary);
-    std::string src;
-    std::string dest;
-    std::string length;
-    if (!std::getline(in, src) || !std::getline(in, dest) || !std::getline(in, length) ||
-        src.empty() || dest.empty()) {
-        return std::nullopt;
-    }
-    AppendRecord record{src, dest, std::nullopt};
-    if (length != noLength) {
-        record.oldLength = parseLength(length);
+    AppendRecord record{(*lines)[0], (*lines)[1], std::nullopt};
+    if ((*lines)[2] != noLength) {
+        record.oldLength = parseLength((*lines)[2]);
         if (!record.oldLength) {
             return std::nullopt;
         }
     }
     return record;
+}
+
+ReceptionRecord::ReceptionRecord(const fs::path& folder)
+    : file_(folder / receptionName), fresh_(folder / freshReceptionName) {}
+
+std::error_code ReceptionRecord::set(const StagedReception& reception) {
+    return writeRecord(fresh_, file_,
+                       reception.folder.string() + "\n" + reception.job + "\n" +
+                           (reception.complete ? complete : cutShort) + "\n");
+}
+
+void ReceptionRecord::clear() {
+    std::error_code ignored;
+    fs::remove(file_, ignored);
+}
+
+std::optional<StagedReception> ReceptionRecord::get() const {
+    const auto lines = readRecord(file_, 3);
+    if (!lines || (*lines)[0].empty() || ((*lines)[2] != complete && (*lines)[2] != cutShort)) {
+        return std::nullopt;
+    }
+    return StagedReception{(*lines)[0], (*lines)[1], (*lines)[2] == complete};
 }
 
 }  // namespace vdhost

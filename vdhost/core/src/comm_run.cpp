@@ -1,16 +1,20 @@
 #include "vdhost/comm_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "vdhost/env_file.h"
 #include "vdhost/file_jobs.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
+#include "vdhost/job_files.h"
 #include "vdhost/messages.h"
+#include "vdhost/path_names.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/run_display.h"
 #include "vdhost/setting_number.h"
+#include "vdhost/settings_file_check.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -21,6 +25,19 @@ constexpr const char* lineLostText = ": the line failed (device gone or hung up)
 
 // One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
 constexpr std::int16_t maxHtsPerCycle = 16;
+
+// Our line library refuses a received file of a name listed here, as it refuses HOSTPC.INI and
+// HOSTPCID.INF: the HT ID file may be named otherwise, and the next start reads it.
+constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
+
+void protectIdFileName(const EnvSetting& envSetting) {
+    const std::string name = splitAtLastSeparator(envSetting.htIdFile).name;
+#if defined(_WIN32)
+    _putenv_s(protectedNamesVariable, name.c_str());
+#else
+    ::setenv(protectedNamesVariable, name.c_str(), 1);
+#endif
+}
 
 std::int32_t numberOf(std::string_view field) {
     return settingNumber(field).value_or(0);
@@ -80,6 +97,9 @@ void CommRun::cancel() {
 RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
     readEnvFile(settings_, files_);
+    refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
+    protectIdFileName(settings_.envSetting);
+    settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;
     }
@@ -142,6 +162,16 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
         display_.hideScale();
     }
     return CycleEnd::goOn;
+}
+
+// What a killed or failed run left in tempDir reaches its receive folder before any HT is
+// polled, also when the HT it came from is not served again (its job was taken). A box that ends
+// the program does so before the line is opened.
+void CommRun::settleLeftAppends() {
+    if (settings_.appendFlag &&
+        JobFiles(files_, run_.tempDir).settleLeftFiles(std::nullopt, {}) == AppendResult::fatal) {
+        files_.end();
+    }
 }
 
 std::int16_t CommRun::openLine() {

@@ -15,6 +15,13 @@ namespace {
 // How long an HT gets to come back after an application install before the run goes on.
 constexpr std::chrono::seconds repollWindow{1};
 
+// The HT's job as the records name it: its ID and the number it gave the job; empty when it gave
+// none, so that no two such jobs are taken for one.
+std::string jobOf(const ConnInfo& record) {
+    const std::uint16_t number = jobNumberOf(record);
+    return number == 0 ? std::string() : record.htId + " " + std::to_string(number);
+}
+
 }  // namespace
 
 FileJobs::FileJobs(const SettingsState& settings, RunState& run, GuardedFiles& files,
@@ -43,15 +50,9 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
         const std::int16_t c = line_.hst_filerecv(d, record);
         return stopped(c) ? jobStopRun : c < 0 ? jobFailed : jobDone;
     }
-    // Files an earlier run could not append go first: a new reception of the same name would
-    // replace them. Until they are appended the HT keeps its files.
-    if (const JobResult earlier = settleAppends(jobFiles_.completeUnfinishedAppend());
-        earlier != jobDone) {
-        return earlier;
-    }
-    if (const JobResult earlier = settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir));
-        earlier != jobDone) {
-        return earlier;
+    const std::string job = jobOf(record);
+    if (const JobResult ready = prepareStaging(d, job); ready != jobDone) {
+        return ready;
     }
     const std::int16_t c = line_.hst_filerecv(run_.tempDir, record);
     if (stopped(c)) {
@@ -60,7 +61,28 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
     if (c < 0) {
         return jobFailed;
     }
+    // Every file of the job is here now: should the program die before they are all appended,
+    // the next start appends the rest, as the HT will not send them again.
+    if (const JobResult recorded = settleAppends(jobFiles_.recordReception(d, job, true));
+        recorded != jobDone) {
+        return recorded;
+    }
     return settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir));
+}
+
+// What an earlier run left in tempDir goes first: a new reception of the same name would replace
+// it (unless it is this job's own, sent again). Until it is appended, and while d cannot take
+// files, the HT is not served and keeps its files. Then the reception is recorded.
+JobResult FileJobs::prepareStaging(const std::string& d, const std::string& job) {
+    AppendResult ready = jobFiles_.settleLeftFiles(d, job);
+    if (ready == AppendResult::done && !jobFiles_.canWriteInto(d)) {
+        ready = AppendResult::failed;
+    }
+    if (ready == AppendResult::done) {
+        ready = jobFiles_.recordReception(d, job, false);
+    }
+    refusedBeforeLine_ = ready != AppendResult::done;
+    return settleAppends(ready);
 }
 
 // A failed append fails the job and shows why in the error line; one whose error box ends the
@@ -79,7 +101,12 @@ JobResult FileJobs::settleAppends(AppendResult result) {
 
 std::int16_t FileJobs::errorWord() {
     const std::int16_t word = line_.hst_geterrinf();
-    return std::exchange(appendFailed_, false) && word == 0 ? appendErrorWord : word;
+    const bool appendFailed = std::exchange(appendFailed_, false);
+    // The library's word of a job it never took belongs to an earlier job.
+    if (std::exchange(refusedBeforeLine_, false)) {
+        return appendErrorWord;
+    }
+    return appendFailed && word == 0 ? appendErrorWord : word;
 }
 
 JobResult FileJobs::transmitFiles(std::size_t i) {

@@ -7,6 +7,12 @@
 #include <filesystem>
 #include <limits>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -65,6 +71,23 @@ int copyBlocks(std::FILE* src, std::FILE* dest) {
             return 0;
         }
     }
+}
+
+AppendResult appendResultOf(GuardedFiles::Guarded guarded) {
+    switch (guarded) {
+        case GuardedFiles::Guarded::done:
+            return AppendResult::done;
+        case GuardedFiles::Guarded::fatal:
+            return AppendResult::fatal;
+        case GuardedFiles::Guarded::gaveUp:
+            break;
+    }
+    return AppendResult::failed;
+}
+
+// Hidden names are the append's records and half-written temporaries, never a received file.
+bool isReceivedFileName(std::string_view name) {
+    return !name.starts_with('.');
 }
 
 // Puts dest back as it was before a failed append: cut to its old length, or gone if it was new.
@@ -192,8 +215,7 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
     addBackslash(srcDir);
     AppendResult result = AppendResult::done;
     for (const std::string& name : listFiles(src)) {
-        // Hidden names are the journal and half-written temporaries, never a received file.
-        if (name.starts_with('.')) {
+        if (!isReceivedFileName(name)) {
             continue;
         }
         const AppendResult appended = appendFile(destDir + upperCased(name), srcDir + name);
@@ -203,6 +225,10 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
         if (appended == AppendResult::failed) {
             result = appended;
         }
+    }
+    if (result == AppendResult::done) {
+        // Nothing waits in src any more, so neither does the record of its folder.
+        ReceptionRecord(resolvePath(files_.workDir(), src)).clear();
     }
     return result;
 }
@@ -234,6 +260,56 @@ AppendResult JobFiles::completeUnfinishedAppend() {
         return AppendResult::failed;
     }
     return appendJournaled(record->src, record->dest);
+}
+
+AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallback,
+                                       std::string_view job) {
+    if (const AppendResult cutOff = completeUnfinishedAppend(); cutOff != AppendResult::done) {
+        return cutOff;
+    }
+    ReceptionRecord record(resolvePath(files_.workDir(), tempDir_));
+    if (!holdsReceivedFiles()) {
+        record.clear();
+        return AppendResult::done;
+    }
+    const std::optional<StagedReception> staged = record.get();
+    if (staged && !staged->complete &&
+        (!fallback || (!job.empty() && staged->job == job &&
+                       staged->folder == resolvePath(files_.workDir(), *fallback)))) {
+        return AppendResult::done;
+    }
+    const std::optional<std::string> folder = staged ? staged->folder.string() : fallback;
+    if (!folder) {
+        return AppendResult::done;
+    }
+    if (!canWriteInto(*folder)) {
+        return AppendResult::failed;
+    }
+    return appendReceivedFiles(*folder, tempDir_);
+}
+
+AppendResult JobFiles::recordReception(const std::string& d, const std::string& job,
+                                       bool complete) {
+    ReceptionRecord record(resolvePath(files_.workDir(), tempDir_));
+    const StagedReception reception{resolvePath(files_.workDir(), d), job, complete};
+    return appendResultOf(
+        files_.guardedUntilFatal(tempDir_, [&] { return errorNumberOf(record.set(reception)); }));
+}
+
+bool JobFiles::canWriteInto(const std::string& d) const {
+    const fs::path folder = resolvePath(files_.workDir(), d);
+#if defined(_WIN32)
+    const bool writable = _waccess(folder.c_str(), 2) == 0;
+#else
+    const bool writable = ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
+    // Any other failure (a folder that is not there) keeps its own file error box at the append.
+    return writable || (errno != EROFS && errno != EACCES && errno != EPERM);
+}
+
+bool JobFiles::holdsReceivedFiles() {
+    const std::vector<std::string> names = listFiles(tempDir_);
+    return std::any_of(names.begin(), names.end(), isReceivedFileName);
 }
 
 AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
@@ -279,8 +355,7 @@ AppendResult JobFiles::appendJournaled(const fs::path& src, const fs::path& dest
         return failure;
     });
     if (appended != GuardedFiles::Guarded::done) {
-        return appended == GuardedFiles::Guarded::fatal ? AppendResult::fatal
-                                                        : AppendResult::failed;
+        return appendResultOf(appended);
     }
     if (!removeFile(src.string())) {
         return AppendResult::failed;

@@ -1,10 +1,12 @@
 #include "vdhost/settings_file_check.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
+#include "vdhost/settings_state.h"
 
 namespace vdhost {
 namespace {
@@ -18,6 +20,19 @@ fs::path existingPath(const GuardedFiles& files, std::string_view path) {
 [[noreturn]] void endWithSettingsError(GuardedFiles& files) {
     showAppError(files.prompt(), envFileError, "");
     files.end();
+}
+
+// The folder as the system reaches it: links followed, "." and ".." gone, no closing separator.
+fs::path folderPath(const GuardedFiles& files, std::string_view dir) {
+    std::error_code error;
+    fs::path path =
+        fs::weakly_canonical(resolvePath(files.workDir(), dir), error).lexically_normal();
+    return path.has_filename() ? path : path.parent_path();
+}
+
+bool isSameOrInside(const fs::path& folder, const fs::path& outer) {
+    return std::mismatch(outer.begin(), outer.end(), folder.begin(), folder.end()).first ==
+           outer.end();
 }
 
 }  // namespace
@@ -38,6 +53,24 @@ void requireReadableSettingsFile(GuardedFiles& files, std::string_view path) {
         fs::is_character_file(status) || fs::is_block_file(status) || fs::is_fifo(status);
     if (endless ||
         (fs::is_regular_file(status) && fs::file_size(target, error) > maxSettingsFileSize)) {
+        endWithSettingsError(files);
+    }
+}
+
+void refuseReceiveFolderInStaging(const SettingsState& state, GuardedFiles& files,
+                                  std::string_view tempDir) {
+    if (tempDir.empty()) {
+        return;
+    }
+    const fs::path staging = folderPath(files, tempDir);
+    auto refused = [&](std::string_view dir) {
+        return !dir.empty() && isSameOrInside(folderPath(files, dir), staging);
+    };
+    bool inStaging = refused(state.envSetting.dir[1]);
+    for (std::int16_t k = 0; k < state.htIdCount; ++k) {
+        inStaging = inStaging || refused(state.htIdTable[static_cast<std::size_t>(k)].recvDir);
+    }
+    if (inStaging) {
         endWithSettingsError(files);
     }
 }

@@ -149,5 +149,72 @@ TEST_F(append_journal, a_full_disk_fails_the_append_and_the_next_one_completes_i
     EXPECT_EQ(dir.read("recv/DATA.DAT"), old + bytes(2000, 'a'));
 }
 
+TEST_F(append_journal, keeps_the_record_of_the_staged_reception) {
+    ReceptionRecord record(dir / "TEMP");
+    EXPECT_FALSE(record.get());
+    for (const StagedReception& reception : {StagedReception{dir / "recv", "HT0001 7", false},
+                                             StagedReception{dir / "recv", "", true}}) {
+        ASSERT_FALSE(record.set(reception));
+        EXPECT_EQ(record.get(), reception);
+    }
+    EXPECT_THAT(jobFiles.listFiles(path("TEMP")), ::testing::Each(::testing::StartsWith(".")));
+    record.clear();
+    EXPECT_FALSE(record.get());
+}
+
+// What a killed or failed run left in TEMP (LOG.DAT, staged for recv), settled at the next start
+// (no fallback, no job) or before the next reception (its folder and job).
+struct LeftRow {
+    const char* name;
+    std::optional<StagedReception> recorded;  // with the folder's name, relative to the test's
+    std::optional<std::string> fallback;
+    std::string job;
+    std::string landsIn;  // where LOG.DAT is appended; empty: it waits in TEMP
+};
+
+class left_files : public append_journal, public ::testing::WithParamInterface<LeftRow> {};
+
+TEST_P(left_files, go_onto_the_files_of_their_own_folder_once) {
+    const LeftRow& row = GetParam();
+    fs::create_directory(dir / "other");
+    dir.write("TEMP/LOG.DAT", "staged");
+    dir.write("TEMP/.LOG.DAT.Ab12Cd", "half");
+    if (row.recorded) {
+        ASSERT_EQ(jobFiles.recordReception(path(row.recorded->folder.string()), row.recorded->job,
+                                           row.recorded->complete),
+                  AppendResult::done);
+    }
+    const std::optional<std::string> fallback =
+        row.fallback ? std::optional(path(*row.fallback)) : std::nullopt;
+
+    EXPECT_EQ(jobFiles.settleLeftFiles(fallback, row.job), AppendResult::done);
+
+    for (const char* folder : {"recv", "other"}) {
+        EXPECT_EQ(fs::exists(dir / folder / "LOG.DAT"), row.landsIn == folder) << folder;
+    }
+    EXPECT_EQ(fs::exists(dir / "TEMP/LOG.DAT"), row.landsIn.empty());
+    EXPECT_EQ(dir.read("TEMP/.LOG.DAT.Ab12Cd"), "half") << "a temporary is no received file";
+    EXPECT_THAT(prompt.boxes, IsEmpty());
+}
+
+const StagedReception complete{"recv", "HT0001 1", true};
+const StagedReception cutShort{"recv", "HT0001 1", false};
+
+INSTANTIATE_TEST_SUITE_P(
+    settled, left_files,
+    ::testing::Values(
+        LeftRow{"complete_at_the_start", complete, std::nullopt, "", "recv"},
+        LeftRow{"cut_short_at_the_start_wait_for_their_ht", cutShort, std::nullopt, "", ""},
+        LeftRow{"cut_short_wait_for_the_same_job_sent_again", cutShort, "recv", "HT0001 1", ""},
+        LeftRow{"cut_short_before_another_job", cutShort, "other", "HT0002 4", "recv"},
+        LeftRow{"cut_short_before_the_same_job_into_another_folder", cutShort, "other", "HT0001 1",
+                "recv"},
+        LeftRow{"complete_before_the_same_job", complete, "recv", "HT0001 1", "recv"},
+        LeftRow{"cut_short_of_jobs_without_numbers", StagedReception{"recv", "", false}, "recv", "",
+                "recv"},
+        LeftRow{"unrecorded_before_a_reception", std::nullopt, "other", "HT0002 4", "other"},
+        LeftRow{"unrecorded_at_the_start_wait", std::nullopt, std::nullopt, "", ""}),
+    testing::rowName);
+
 }  // namespace
 }  // namespace vdhost

@@ -75,5 +75,59 @@ TEST(settings_file_check, lets_a_regular_file_up_to_the_bound_be_read) {
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
+// A receive folder as the settings may give it, against the staging folder dir/TEMP.
+struct FolderRow {
+    const char* name;
+    std::string recvDir;  // relative to the start folder
+    bool ofAnEntry;       // in an HT entry, else line 3 of HOSTPC.INI
+    bool refused;
+};
+
+class receive_folder_check : public testing::HostFilesTest,
+                             public ::testing::WithParamInterface<FolderRow> {
+  protected:
+    receive_folder_check() {
+        for (const char* folder : {"TEMP/IN", "TEMPORARY", "recv"}) {
+            fs::create_directories(dir / folder);
+        }
+        state.envSetting.dir[1] = (dir / "recv").string();
+    }
+    SettingsState state;
+};
+
+TEST_P(receive_folder_check, refuses_the_staging_folder_and_what_lies_inside) {
+    const FolderRow& row = GetParam();
+    const std::string folder = (dir / row.recvDir).string();
+    if (row.ofAnEntry) {
+        state.htIdTable[0] = HtIdEntry{"HT0001", folder, "", "   "};
+        state.htIdCount = 1;
+    } else {
+        state.envSetting.dir[1] = folder;
+    }
+    prompt.script({PromptAnswer::ok});
+    const std::string tempDir = (dir / "TEMP").string();
+
+    if (row.refused) {
+        EXPECT_THROW(refuseReceiveFolderInStaging(state, files, tempDir), ProgramEnded);
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_THAT(prompt.boxes[0].text, HasSubstr("Environment settingfile error"));
+    } else {
+        refuseReceiveFolderInStaging(state, files, tempDir);
+        EXPECT_TRUE(prompt.boxes.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    folders, receive_folder_check,
+    ::testing::Values(FolderRow{"the_staging_folder", "TEMP", false, true},
+                      FolderRow{"with_a_closing_separator", "TEMP/", false, true},
+                      FolderRow{"inside_it", "TEMP/IN", false, true},
+                      FolderRow{"through_a_detour", "recv/../TEMP", false, true},
+                      FolderRow{"of_an_entry", "TEMP/IN", true, true},
+                      FolderRow{"the_start_folder", ".", false, false},
+                      FolderRow{"a_name_that_begins_alike", "TEMPORARY", false, false},
+                      FolderRow{"another_folder", "recv", true, false}),
+    testing::rowName);
+
 }  // namespace
 }  // namespace vdhost

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace vdhost {
@@ -32,6 +33,35 @@ class AppendJournal {
     std::error_code finish();
     // The record a killed program left; none when there is none (or it cannot be read whole).
     std::optional<AppendRecord> unfinished() const;
+
+  private:
+    std::filesystem::path file_;
+    std::filesystem::path fresh_;
+};
+
+// The reception whose files wait in the temporary folder: the receive folder they are for, the
+// HT's job they came with, and whether every file of the job had arrived.
+struct StagedReception {
+    std::filesystem::path folder;
+    std::string job;  // the HT's ID and job number; empty for a job without a number
+    bool complete = false;
+
+    friend bool operator==(const StagedReception&, const StagedReception&) = default;
+};
+
+// The record of the staged reception, kept in the temporary folder as a hidden file. Written before
+// a reception in append mode and again once it is complete, so that files a killed or failed run
+// left behind go onto the files of their own folder, once, whichever HT comes next.
+class ReceptionRecord {
+  public:
+    explicit ReceptionRecord(const std::filesystem::path& folder);
+
+    // Writes the record and flushes it to disk.
+    std::error_code set(const StagedReception& reception);
+    // The reception last set; none when there is none (or it cannot be read whole).
+    std::optional<StagedReception> get() const;
+    // No received file waits any more.
+    void clear();
 
   private:
     std::filesystem::path file_;

@@ -40,6 +40,8 @@ class CommRun {
 
   private:
     enum class CycleEnd { goOn, stop, transferCut };
+    // In append mode, appends what an earlier run left in tempDir to its receive folder.
+    void settleLeftAppends();
     // Serves the n HTs of one polling cycle; sets anyFailed when a job failed.
     CycleEnd serveCycle(std::int16_t n, bool& anyFailed);
     // "COM" and the port number of the settings, as the boxes name the line.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vdhost/host_line.h"
 #include "vdhost/job_files.h"
@@ -29,13 +30,15 @@ class FileJobs {
     // when it asks for the end. jobStopRun on a stop request, else jobDone.
     JobResult repollTerminal(std::size_t i);
     // The error word of the last job: the library's, or the file-open bit when the library's
-    // part went well but the received files could not be appended.
+    // part went well but the received files could not be appended, or when the job was refused
+    // before the library took it.
     std::int16_t errorWord();
     // True when the last job answered jobStopRun because the stop cut its file transfer.
     bool transferCut() const { return transferCut_; }
 
   private:
     bool stopped(std::int16_t result);
+    JobResult prepareStaging(const std::string& d, const std::string& job);
     JobResult settleAppends(AppendResult result);
 
     const SettingsState& settings_;
@@ -45,6 +48,7 @@ class FileJobs {
     EventPump& pump_;
     JobFiles jobFiles_;
     bool appendFailed_ = false;
+    bool refusedBeforeLine_ = false;  // the job failed before the line library was asked
     bool transferCut_ = false;
 };
 

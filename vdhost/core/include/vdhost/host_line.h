@@ -40,6 +40,12 @@ constexpr std::int32_t boxOf(const ConnInfo& record) {
     return record.extraValue & 0xFF;
 }
 
+// The number the HT gave its job (bits 8-23 of extraValue, kept by the HT until it hears the
+// release); 0 for an HT that does not number its jobs.
+constexpr std::uint16_t jobNumberOf(const ConnInfo& record) {
+    return static_cast<std::uint16_t>((record.extraValue >> 8) & 0xFFFF);
+}
+
 // Results of the line library the host relies on.
 constexpr std::int16_t hstStopped = -11;
 constexpr std::int16_t hstLastRecord = -3;

@@ -52,11 +52,26 @@ class JobFiles {
     // Settles the append a killed program left in the temporary folder: cuts its destination
     // back to the length it had and appends the file again, once. done when there was none.
     AppendResult completeUnfinishedAppend();
+    // Settles what an earlier run left in the temporary folder: the append cut off, then the
+    // received files not yet appended, onto the files of the receive folder recorded for them (or
+    // of fallback when none was recorded; without either they wait). The files of a reception cut
+    // short wait for their HT instead, which sends again what it was not told had arrived (a file
+    // sent again replaces its staged copy): at the start of a run (no fallback), and before the
+    // reception of that same job into the same folder. failed, and the files wait, when their
+    // folder cannot be written into.
+    AppendResult settleLeftFiles(const std::optional<std::string>& fallback, std::string_view job);
+    // Records the reception of job into d whose files arrive in the temporary folder: before it
+    // starts, and again once it is complete.
+    AppendResult recordReception(const std::string& d, const std::string& job, bool complete);
+    // False when d is read-only or refuses this program its files: appending there would end the
+    // program after the HT's files were taken.
+    bool canWriteInto(const std::string& d) const;
 
     // The plain file names of directory d, in name order.
     std::vector<std::string> listFiles(std::string d);
 
   private:
+    bool holdsReceivedFiles();
     bool copyFile(const std::string& from, const std::string& to);
     bool removeFile(const std::string& path);
     AppendResult appendFile(const std::string& destFile, const std::string& srcFile);

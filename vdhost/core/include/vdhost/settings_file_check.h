@@ -6,6 +6,7 @@
 namespace vdhost {
 
 class GuardedFiles;
+struct SettingsState;
 
 // Room for HOSTPC.INI and a full HT ID table many times over, and still a bound on the memory a
 // whole ID file takes: anything larger is no settings file.
@@ -20,5 +21,10 @@ void refuseFifoSettingsFile(GuardedFiles& files, std::string_view path);
 // Before the file is read: a device or a FIFO could be read for ever, and a regular file must
 // have at most maxSettingsFileSize bytes.
 void requireReadableSettingsFile(GuardedFiles& files, std::string_view path);
+// Before a run: a receive folder (of HOSTPC.INI or of an HT's entry) that is the staging folder
+// tempDir, or lies inside it, would mix received files with the staged ones, which are appended,
+// sent or removed as the host's own.
+void refuseReceiveFolderInStaging(const SettingsState& state, GuardedFiles& files,
+                                  std::string_view tempDir);
 
 }  // namespace vdhost
