@@ -64,8 +64,9 @@ int boundPort(int fd) {
 }  // namespace
 
 struct SmscServer::Connection {
-    Connection(int socket, const SimulatorOptions& options, const SmscSession::Accepted& accepted)
-        : fd(socket), session(options, accepted) {}
+    Connection(int socket, const SimulatorOptions& options, ReceiptDesk& desk,
+               const SmscSession::Accepted& accepted)
+        : fd(socket), session(options, desk, accepted) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -81,7 +82,7 @@ struct SmscServer::Connection {
 };
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
-    : options_(options), accepted_(std::move(accepted)) {
+    : options_(options), accepted_(std::move(accepted)), desk_(options) {
     if (!options.tlsCertFile.empty()) {
         tls_ = makeServerContext(options.tlsCertFile, options.tlsKeyFile, options.tlsClientCaFile);
     }
@@ -97,7 +98,11 @@ SmscServer::~SmscServer() {
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
     std::vector<pollfd> waiting;
     while (stop == 0) {
-        const std::optional<Clock::time_point> nextDue = releaseDueAnswers();
+        std::optional<Clock::time_point> nextDue = releaseDueAnswers();
+        if (auto receiptDue = desk_.releaseDue(Clock::now())) {
+            nextDue = nextDue ? std::min(*nextDue, *receiptDue) : *receiptDue;
+        }
+        handOutDelivers();
         waiting.assign(1, {listener_, POLLIN, 0});
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
@@ -134,6 +139,16 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
     return nextDue;
 }
 
+void SmscServer::handOutDelivers() {
+    for (Connection& connection : connections_) {
+        while (connection.session.canTakeDeliver()) {
+            auto outgoing = desk_.takeReady(connection.session.systemId());
+            if (!outgoing) break;
+            queueOut(connection, connection.session.deliver(std::move(*outgoing)));
+        }
+    }
+}
+
 bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask,
                                  std::optional<Clock::time_point> until) {
     static const timespec kNoWait{0, 0};
@@ -167,7 +182,7 @@ void SmscServer::acceptConnections() {
         if (fd < 0) return;  // EAGAIN: none left; other errors: the peer gave up already
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        connections_.emplace_back(fd, options_, accepted_);
+        connections_.emplace_back(fd, options_, desk_, accepted_);
         if (tls_) connections_.back().tls = std::make_unique<TlsServerStream>(tls_.get());
     }
 }
