@@ -98,8 +98,11 @@ SmscServer::~SmscServer() {
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
     std::vector<pollfd> waiting;
     while (stop == 0) {
-        std::optional<Clock::time_point> nextDue = releaseDueAnswers();
-        if (auto receiptDue = desk_.releaseDue(Clock::now())) {
+        // One moment for both: a receipt is never due before its submit's
+        // answer, so it cannot be released while the answer is still held.
+        const Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> nextDue = releaseDueAnswers(now);
+        if (auto receiptDue = desk_.releaseDue(now)) {
             nextDue = nextDue ? std::min(*nextDue, *receiptDue) : *receiptDue;
         }
         handOutDelivers();
@@ -121,9 +124,8 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
     }
 }
 
-std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
+std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock::time_point now) {
     std::optional<Clock::time_point> nextDue;
-    const Clock::time_point now = Clock::now();
     for (Connection& connection : connections_) {
         while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
             auto& answer = connection.delayed.front().second;
@@ -205,11 +207,14 @@ bool SmscServer::readFrom(Connection& connection) {
         received = plaintext;
     }
     try {
+        // Taken before the session plans any receipt, which it dates from its
+        // own later clock reading: the answer is then never due after it.
+        const Clock::time_point arrived = Clock::now();
         auto reply = connection.session.receive(received);
         if (options_.latencyMs > 0 && !reply.empty()) {
             connection.delayedOctets += reply.size();
-            connection.delayed.emplace_back(
-                Clock::now() + std::chrono::milliseconds(options_.latencyMs), std::move(reply));
+            connection.delayed.emplace_back(arrived + std::chrono::milliseconds(options_.latencyMs),
+                                            std::move(reply));
         } else {
             queueOut(connection, reply);
         }

@@ -48,7 +48,7 @@ class SmscServer {
                          std::optional<Clock::time_point> until);
     // Moves the delayed answers that are due into their outboxes; returns
     // when the next one is due.
-    std::optional<Clock::time_point> releaseDueAnswers();
+    std::optional<Clock::time_point> releaseDueAnswers(Clock::time_point now);
     // Hands the ready deliver_sm to the receiving sessions of their system_id.
     void handOutDelivers();
     void acceptConnections();
