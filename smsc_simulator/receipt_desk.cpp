@@ -45,21 +45,24 @@ ReceiptDesk::ReceiptDesk(const SimulatorOptions& options)
 void ReceiptDesk::accepted(const std::string& systemId, const SubmitSm& submit,
                            const std::string& text, std::uint64_t number,
                            Clock::time_point answerDue) {
-    if (options_.receipts) planReceipt(systemId, submit, text, number, answerDue);
+    // The reply is planned first for the same moment, so it leaves just
+    // before the receipt: a client that stops listening once every receipt
+    // came has had every reply too.
+    const Clock::time_point due = drawDue(answerDue);
     if (options_.replyEvery > 0 && number % static_cast<std::uint64_t>(options_.replyEvery) == 0) {
-        planReply(systemId, submit, number, answerDue);
+        planReply(systemId, submit, number, due);
     }
+    if (options_.receipts) planReceipt(systemId, submit, text, number, due);
 }
 
 void ReceiptDesk::planReceipt(const std::string& systemId, const SubmitSm& submit,
                               const std::string& text, std::uint64_t number,
-                              Clock::time_point answerDue) {
+                              Clock::time_point due) {
     const FinalState state = finalStateFor(submit.destinationAddr);
     const std::uint8_t request = submit.registeredDelivery & kReceiptRequestMask;
     const bool failed = state.messageState != sendrik::smpp::message_state::kDelivered;
     if (request != kReceiptAlways && !(request == kReceiptOnFailure && failed)) return;
 
-    const Clock::time_point due = drawDue(answerDue);
     const auto wallNow = std::chrono::system_clock::now();
     const auto done = wallNow + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                                     due - Clock::now());
@@ -77,9 +80,9 @@ void ReceiptDesk::planReceipt(const std::string& systemId, const SubmitSm& submi
 // A reply whose text reads like a receipt, as handsets' replies sometimes do:
 // only the esm_class tells them apart.
 void ReceiptDesk::planReply(const std::string& systemId, const SubmitSm& submit,
-                            std::uint64_t number, Clock::time_point answerDue) {
+                            std::uint64_t number, Clock::time_point due) {
     const std::string text = "Thanks! id:" + receiptId(number) + " stat:DELIVRD";
-    plan({systemId, fromHandset(submit, 0, text)}, drawDue(answerDue));
+    plan({systemId, fromHandset(submit, 0, text)}, due);
 }
 
 std::string ReceiptDesk::receiptId(std::uint64_t number) const {

@@ -67,9 +67,9 @@ class ReceiptDesk {
     void plan(Outgoing outgoing, Clock::time_point due);
     Clock::time_point drawDue(Clock::time_point after);
     void planReceipt(const std::string& systemId, const sendrik::smpp::SubmitSm& submit,
-                     const std::string& text, std::uint64_t number, Clock::time_point answerDue);
+                     const std::string& text, std::uint64_t number, Clock::time_point due);
     void planReply(const std::string& systemId, const sendrik::smpp::SubmitSm& submit,
-                   std::uint64_t number, Clock::time_point answerDue);
+                   std::uint64_t number, Clock::time_point due);
     std::string receiptId(std::uint64_t number) const;
 
     const SimulatorOptions& options_;

@@ -161,6 +161,16 @@ TEST_F(ReceiptDeskTest, every_nth_handset_replies_with_a_text_that_only_looks_li
                                                  "01012345673 Thanks! id:4 stat:DELIVRD"}));
 }
 
+TEST_F(ReceiptDeskTest, a_reply_leaves_just_before_its_messages_receipt) {
+    options_.replyEvery = 1;
+    accept("01012345671");
+    desk_.releaseDue(start_ + 1s);
+    const std::vector<DeliverSm> sent = takeAll();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(sent[0].isDeliveryReceipt());
+    EXPECT_TRUE(sent[1].isDeliveryReceipt());
+}
+
 TEST_F(ReceiptDeskTest, keeps_each_system_ids_receipts_apart_and_takes_one_given_back_again) {
     accept("01012345670");
     desk_.releaseDue(start_ + 1s);
