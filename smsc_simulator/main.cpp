@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
         std::cout << smsc::usageText();
         return 0;
     }
+    if (options.version) {
+        std::cout << "smsc_simulator " SMSC_SIMULATOR_VERSION "\n";
+        return 0;
+    }
     try {
         sigset_t waitMask = installStopHandlers();
         std::unique_ptr<smsc::MessageRecorder> recorder;
@@ -66,6 +70,11 @@ int main(int argc, char** argv) {
             if (recorder) recorder->record(message);
             ++accepted;
         });
+        if (options.receipts) {
+            // Given back with --seed, the same delays are drawn again.
+            std::cerr << "smsc_simulator: receipt delays seeded with " << server.receiptSeed()
+                      << '\n';
+        }
         std::cout << "listening on port " << server.port() << std::endl;
         server.run(stopRequested, waitMask);
         std::cerr << "smsc_simulator: stopped after " << accepted << " accepted messages\n";

@@ -31,6 +31,43 @@ void addRefusal(SimulatorOptions& options, const std::string& rule) {
     options.refusals[rule.substr(0, equals)] = static_cast<std::uint32_t>(*status);
 }
 
+// "MIN-MAX" or a single "N" milliseconds, at most ten minutes.
+void setReceiptDelay(SimulatorOptions& options, const std::string& range) {
+    constexpr std::uint64_t kMaxDelayMs = 600000;
+    const auto dash = range.find('-');
+    const auto low = parseNumber(range.substr(0, dash));
+    const auto high = dash == std::string::npos ? low : parseNumber(range.substr(dash + 1));
+    if (!low || !high || *low > *high || *high > kMaxDelayMs) {
+        throw UsageError("--receipt-delay-ms needs MIN-MAX within 0..600000, got \"" + range +
+                         "\"");
+    }
+    options.receiptDelayMinMs = static_cast<int>(*low);
+    options.receiptDelayMaxMs = static_cast<int>(*high);
+}
+
+void setReceiptIds(SimulatorOptions& options, const std::string& form) {
+    if (form != "hex" && form != "decimal") {
+        throw UsageError("--receipt-ids needs hex or decimal, got " + form);
+    }
+    options.receiptIdsDecimal = form == "decimal";
+}
+
+// Options that take no value; false when `option` is none of them.
+bool setFlag(SimulatorOptions& options, const std::string& option) {
+    if (option == "--help" || option == "-h") {
+        options.help = true;
+    } else if (option == "--version") {
+        options.version = true;
+    } else if (option == "--receipts") {
+        options.receipts = true;
+    } else if (option == "--refuse-transceiver") {
+        options.refuseTransceiver = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void requireTlsFiles(const SimulatorOptions& options) {
     if (options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
         throw UsageError("--tls-cert and --tls-key go together");
@@ -48,10 +85,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
     options.password = std::move(passwordFromEnvironment);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
-        }
+        if (setFlag(options, option)) continue;
         if (i + 1 == arguments.size()) {
             throw UsageError("unknown option or missing value: " + option);
         }
@@ -78,6 +112,20 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
                 throw UsageError("--throttle needs 1..1000000 submits per second, got " + value);
             }
             options.throttleRate = static_cast<int>(*rate);
+        } else if (option == "--receipt-delay-ms") {
+            setReceiptDelay(options, value);
+        } else if (option == "--receipt-ids") {
+            setReceiptIds(options, value);
+        } else if (option == "--reply-every") {
+            auto every = parseNumber(value);
+            if (!every || *every == 0 || *every > 1000000) {
+                throw UsageError("--reply-every needs 1..1000000, got " + value);
+            }
+            options.replyEvery = static_cast<int>(*every);
+        } else if (option == "--seed") {
+            auto seed = parseNumber(value);
+            if (!seed) throw UsageError("--seed needs a number, got " + value);
+            options.seed = *seed;
         } else if (option == "--refuse") {
             addRefusal(options, value);
         } else if (option == "--tls-cert") {
@@ -99,6 +147,9 @@ std::string usageText() {
            "                      [--system-id ID] [--refuse DESTINATION=STATUS]...\n"
            "                      [--latency-ms N] [--throttle RATE]\n"
            "                      [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE]]\n"
+           "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
+           "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
+           "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1)\n"
@@ -118,6 +169,22 @@ std::string usageText() {
            "  --tls-client-ca FILE\n"
            "                  ask every client for a certificate signed by an authority\n"
            "                  in FILE (PEM); refuse clients without one\n"
+           "  --receipts      send a delivery receipt (deliver_sm) for every accepted\n"
+           "                  submit that asks for one; the destination's last digit\n"
+           "                  gives the state: 1 UNDELIV, 2 EXPIRED, 3 REJECTD,\n"
+           "                  4 DELETED, 5 UNKNOWN, any other DELIVRD\n"
+           "  --receipt-delay-ms MIN-MAX\n"
+           "                  send each receipt a random MIN to MAX ms after the\n"
+           "                  submit's answer (default 100-1000)\n"
+           "  --receipt-ids FORM\n"
+           "                  hex (default): receipts give the message id as the\n"
+           "                  submit_sm_resp did; decimal: in decimal\n"
+           "  --reply-every N the handset of every Nth accepted message answers it\n"
+           "                  (a deliver_sm that is not a receipt)\n"
+           "  --seed N        seed of the random receipt delays (default: random)\n"
+           "  --refuse-transceiver\n"
+           "                  answer bind_transceiver with generic_nack 0x03\n"
+           "  --version       print the program name and version and exit\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }
 

@@ -32,7 +32,24 @@ struct SimulatorOptions {
     std::string tlsCertFile;
     std::string tlsKeyFile;
     std::string tlsClientCaFile;
+    // Delivery receipts (deliver_sm) for accepted submits that ask for one,
+    // each sent a delay drawn from [min, max] ms after the submit's answer.
+    bool receipts = false;
+    int receiptDelayMinMs = 100;
+    int receiptDelayMaxMs = 1000;
+    // Receipts name the message in decimal instead of the hexadecimal of the
+    // submit_sm_resp, as some SMSCs do.
+    bool receiptIdsDecimal = false;
+    // Answer bind_transceiver with generic_nack "invalid command id", as an
+    // SMSC that knows only transmitter and receiver binds does.
+    bool refuseTransceiver = false;
+    // Every Nth accepted message gets an answer from its handset (a deliver_sm
+    // that is not a receipt); 0 none.
+    int replyEvery = 0;
+    // Seed of the receipt delays; drawn at random when absent.
+    std::optional<std::uint64_t> seed;
     bool help = false;
+    bool version = false;
 };
 
 class UsageError : public std::runtime_error {

@@ -64,8 +64,9 @@ int boundPort(int fd) {
 }  // namespace
 
 struct SmscServer::Connection {
-    Connection(int socket, const SimulatorOptions& options, const SmscSession::Accepted& accepted)
-        : fd(socket), session(options, accepted) {}
+    Connection(int socket, const SimulatorOptions& options, ReceiptDesk& desk,
+               const SmscSession::Accepted& accepted)
+        : fd(socket), session(options, desk, accepted) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -81,7 +82,7 @@ struct SmscServer::Connection {
 };
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
-    : options_(options), accepted_(std::move(accepted)) {
+    : options_(options), accepted_(std::move(accepted)), desk_(options) {
     if (!options.tlsCertFile.empty()) {
         tls_ = makeServerContext(options.tlsCertFile, options.tlsKeyFile, options.tlsClientCaFile);
     }
@@ -97,7 +98,14 @@ SmscServer::~SmscServer() {
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
     std::vector<pollfd> waiting;
     while (stop == 0) {
-        const std::optional<Clock::time_point> nextDue = releaseDueAnswers();
+        // One moment for both: a receipt is never due before its submit's
+        // answer, so it cannot be released while the answer is still held.
+        const Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> nextDue = releaseDueAnswers(now);
+        if (auto receiptDue = desk_.releaseDue(now)) {
+            nextDue = nextDue ? std::min(*nextDue, *receiptDue) : *receiptDue;
+        }
+        handOutDelivers();
         waiting.assign(1, {listener_, POLLIN, 0});
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
@@ -116,9 +124,8 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
     }
 }
 
-std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
+std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock::time_point now) {
     std::optional<Clock::time_point> nextDue;
-    const Clock::time_point now = Clock::now();
     for (Connection& connection : connections_) {
         while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
             auto& answer = connection.delayed.front().second;
@@ -132,6 +139,16 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers() {
         }
     }
     return nextDue;
+}
+
+void SmscServer::handOutDelivers() {
+    for (Connection& connection : connections_) {
+        while (connection.session.canTakeDeliver()) {
+            auto outgoing = desk_.takeReady(connection.session.systemId());
+            if (!outgoing) break;
+            queueOut(connection, connection.session.deliver(std::move(*outgoing)));
+        }
+    }
 }
 
 bool SmscServer::waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask,
@@ -167,7 +184,7 @@ void SmscServer::acceptConnections() {
         if (fd < 0) return;  // EAGAIN: none left; other errors: the peer gave up already
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        connections_.emplace_back(fd, options_, accepted_);
+        connections_.emplace_back(fd, options_, desk_, accepted_);
         if (tls_) connections_.back().tls = std::make_unique<TlsServerStream>(tls_.get());
     }
 }
@@ -190,11 +207,14 @@ bool SmscServer::readFrom(Connection& connection) {
         received = plaintext;
     }
     try {
+        // Taken before the session plans any receipt, which it dates from its
+        // own later clock reading: the answer is then never due after it.
+        const Clock::time_point arrived = Clock::now();
         auto reply = connection.session.receive(received);
         if (options_.latencyMs > 0 && !reply.empty()) {
             connection.delayedOctets += reply.size();
-            connection.delayed.emplace_back(
-                Clock::now() + std::chrono::milliseconds(options_.latencyMs), std::move(reply));
+            connection.delayed.emplace_back(arrived + std::chrono::milliseconds(options_.latencyMs),
+                                            std::move(reply));
         } else {
             queueOut(connection, reply);
         }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "receipt_desk.h"
 #include "sendrik/gateway/spin_budget.h"
 #include "simulator_options.h"
 #include "smsc_session.h"
@@ -29,6 +30,7 @@ class SmscServer {
     SmscServer& operator=(const SmscServer&) = delete;
 
     int port() const { return port_; }
+    std::uint64_t receiptSeed() const { return desk_.seed(); }
 
     // Serves until stop becomes non-zero. The caller blocks the stopping
     // signals; the loop waits with waitMask so they arrive only while it sleeps.
@@ -46,7 +48,9 @@ class SmscServer {
                          std::optional<Clock::time_point> until);
     // Moves the delayed answers that are due into their outboxes; returns
     // when the next one is due.
-    std::optional<Clock::time_point> releaseDueAnswers();
+    std::optional<Clock::time_point> releaseDueAnswers(Clock::time_point now);
+    // Hands the ready deliver_sm to the receiving sessions of their system_id.
+    void handOutDelivers();
     void acceptConnections();
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
@@ -56,6 +60,8 @@ class SmscServer {
 
     const SimulatorOptions& options_;
     SmscSession::Accepted accepted_;
+    // Before the connections: their sessions give back to it when they close.
+    ReceiptDesk desk_;
     std::unique_ptr<SSL_CTX, SslContextFree> tls_;
     int listener_ = -1;
     int port_ = 0;

@@ -1,5 +1,6 @@
 #include "smsc_session.h"
 
+#include "receipt_rule.h"
 #include "sendrik/gateway/message_coding.h"
 
 namespace smsc {
@@ -17,14 +18,47 @@ Pdu responseTo(const Pdu& request, std::uint32_t status, std::vector<std::uint8_
 
 }  // namespace
 
-SmscSession::SmscSession(const SimulatorOptions& options, Accepted accepted)
-    : options_(options), accepted_(std::move(accepted)) {}
+SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, Accepted accepted)
+    : options_(options), desk_(desk), accepted_(std::move(accepted)) {}
+
+SmscSession::~SmscSession() {
+    const Clock::time_point now = Clock::now();
+    for (auto& [sequence, outgoing] : unanswered_) desk_.giveBack(std::move(outgoing), now);
+}
+
+bool SmscSession::canTakeDeliver() const {
+    const bool receiving = binding_ == Binding::Receiver || binding_ == Binding::Transceiver;
+    return receiving && !finished_ && unanswered_.size() < kDeliverWindow;
+}
+
+std::vector<std::uint8_t> SmscSession::deliver(Outgoing outgoing) {
+    const std::uint32_t sequence = ++lastSequence_;
+    auto octets = encodePdu({command::kDeliverSm, 0, sequence, encodeBody(outgoing.deliver)});
+    unanswered_.emplace(sequence, std::move(outgoing));
+    return octets;
+}
+
+void SmscSession::takeDeliverAnswer(const Pdu& response) {
+    auto sent = unanswered_.find(response.sequenceNumber);
+    if (sent == unanswered_.end()) return;  // an answer to nothing we sent
+    if (response.commandStatus != status::kOk) {
+        desk_.giveBack(std::move(sent->second), Clock::now() + kRedeliveryDelay);
+    }
+    unanswered_.erase(sent);
+}
 
 std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> octets) {
     framer_.append(octets);
     std::vector<std::uint8_t> out;
     while (auto pdu = framer_.next()) {
-        if (pdu->isResponse()) continue;  // enquire_link_resp and the like need no answer
+        if (pdu->isResponse()) {
+            // A generic_nack may answer a deliver_sm too; other responses need nothing.
+            if (pdu->commandId == command::kDeliverSmResp ||
+                pdu->commandId == command::kGenericNack) {
+                takeDeliverAnswer(*pdu);
+            }
+            continue;
+        }
         auto reply = encodePdu(answer(*pdu));
         out.insert(out.end(), reply.begin(), reply.end());
     }
@@ -34,6 +68,8 @@ std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> oct
 Pdu SmscSession::answer(const Pdu& request) {
     switch (request.commandId) {
         case command::kBindTransmitter:
+        case command::kBindReceiver:
+        case command::kBindTransceiver:
             return answerBind(request);
         case command::kSubmitSm:
             return answerSubmit(request);
@@ -48,7 +84,10 @@ Pdu SmscSession::answer(const Pdu& request) {
 }
 
 Pdu SmscSession::answerBind(const Pdu& request) {
-    if (bound_) return responseTo(request, status::kAlreadyBound);
+    if (request.commandId == command::kBindTransceiver && options_.refuseTransceiver) {
+        return {command::kGenericNack, status::kInvalidCommandId, request.sequenceNumber, {}};
+    }
+    if (binding_ != Binding::None) return responseTo(request, status::kAlreadyBound);
     BindTransmitter bind;
     try {
         bind = decodeBindTransmitter(request.body);
@@ -57,7 +96,10 @@ Pdu SmscSession::answerBind(const Pdu& request) {
     }
     std::uint32_t verdict = checkCredentials(bind);
     if (verdict != status::kOk) return responseTo(request, verdict);
-    bound_ = true;
+    systemId_ = bind.systemId;
+    binding_ = request.commandId == command::kBindTransmitter ? Binding::Transmitter
+               : request.commandId == command::kBindReceiver  ? Binding::Receiver
+                                                              : Binding::Transceiver;
     return responseTo(request, status::kOk, encodeBody(BindTransmitterResp{kSystemId}));
 }
 
@@ -69,7 +111,9 @@ std::uint32_t SmscSession::checkCredentials(const BindTransmitter& bind) const {
 }
 
 Pdu SmscSession::answerSubmit(const Pdu& request) {
-    if (!bound_) return responseTo(request, status::kIncorrectBindStatus);
+    if (binding_ != Binding::Transmitter && binding_ != Binding::Transceiver) {
+        return responseTo(request, status::kIncorrectBindStatus);
+    }
     SubmitSm submit;
     try {
         submit = decodeSubmitSm(request.body);
@@ -84,15 +128,20 @@ Pdu SmscSession::answerSubmit(const Pdu& request) {
         return responseTo(request, refusal->second);
     }
     if (overRate()) return responseTo(request, status::kThrottled);
+    AcceptedMessage message;
     try {
-        accepted_({submit.destinationAddr, submit.sourceAddr, submit.dataCoding,
-                   sendrik::gateway::decodeMessage(submit.dataCoding, submit.messageOctets())});
+        message = {submit.destinationAddr, submit.sourceAddr, submit.dataCoding,
+                   sendrik::gateway::decodeMessage(submit.dataCoding, submit.messageOctets())};
+        accepted_(message);
     } catch (const std::runtime_error&) {
         return responseTo(request, status::kSystemError);  // not recorded, so not accepted
     }
-    if (options_.throttleRate > 0) acceptedLastSecond_.push_back(std::chrono::steady_clock::now());
-    SubmitSmResp resp{std::to_string(nextMessageId_++)};
-    return responseTo(request, status::kOk, encodeBody(resp));
+    const Clock::time_point now = Clock::now();
+    if (options_.throttleRate > 0) acceptedLastSecond_.push_back(now);
+    const std::uint64_t number = desk_.nextMessageNumber();
+    desk_.accepted(systemId_, submit, message.text, number,
+                   now + std::chrono::milliseconds(options_.latencyMs));
+    return responseTo(request, status::kOk, encodeBody(SubmitSmResp{hexMessageId(number)}));
 }
 
 bool SmscSession::overRate() {

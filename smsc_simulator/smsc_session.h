@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "receipt_desk.h"
 #include "sendrik/gateway/pdu_framer.h"
 #include "simulator_options.h"
 
@@ -21,15 +23,28 @@ struct AcceptedMessage {
 };
 
 // The SMSC's side of one connection, without the socket: octets in, octets
-// out. It binds transmitters (checking the credentials when configured),
-// answers submit_sm with status 0 and a message id or with the configured
-// refusal, with "throttled" above the throttle rate (or with a system error when the accepted
-// callback throws std::runtime_error), answers enquire_link and unbind, and nacks anything else.
+// out. It binds transmitters, receivers and transceivers (checking the
+// credentials when configured), answers submit_sm with status 0 and a message
+// id or with the configured refusal, with "throttled" above the throttle rate
+// (or with a system error when the accepted callback throws
+// std::runtime_error), answers enquire_link and unbind, and nacks anything
+// else. Accepted messages go to the receipt desk; a receiving session sends
+// the desk's deliver_sm and gives back those not answered with status 0.
 class SmscSession {
   public:
     using Accepted = std::function<void(const AcceptedMessage&)>;
+    using Clock = ReceiptDesk::Clock;
 
-    SmscSession(const SimulatorOptions& options, Accepted accepted);
+    // Like an SMSC, it waits for answers once this many deliver_sm are out.
+    static constexpr std::size_t kDeliverWindow = 64;
+    // A deliver_sm answered with an error is sent again after this long.
+    static constexpr std::chrono::seconds kRedeliveryDelay{1};
+
+    SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, Accepted accepted);
+    // What is still unanswered goes back to the desk, for the next bind.
+    ~SmscSession();
+    SmscSession(const SmscSession&) = delete;
+    SmscSession& operator=(const SmscSession&) = delete;
 
     // The octets to send back. A framing error (a command_length that cannot
     // be right) throws sendrik::smpp::PduError: the connection must close.
@@ -37,20 +52,32 @@ class SmscSession {
     // True once unbind is answered.
     bool finished() const { return finished_; }
 
+    // True when bound as a receiver or transceiver with room in its window.
+    bool canTakeDeliver() const;
+    const std::string& systemId() const { return systemId_; }
+    // The deliver_sm's octets; it counts as unanswered until its response.
+    std::vector<std::uint8_t> deliver(Outgoing outgoing);
+
   private:
+    enum class Binding { None, Transmitter, Receiver, Transceiver };
+
     sendrik::smpp::Pdu answer(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerBind(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerSubmit(const sendrik::smpp::Pdu& request);
     std::uint32_t checkCredentials(const sendrik::smpp::BindTransmitter& bind) const;
+    void takeDeliverAnswer(const sendrik::smpp::Pdu& response);
     // True when one more accepted submit would pass the throttle rate.
     bool overRate();
 
     const SimulatorOptions& options_;
+    ReceiptDesk& desk_;
     Accepted accepted_;
     sendrik::smpp::PduFramer framer_;
-    bool bound_ = false;
+    Binding binding_ = Binding::None;
+    std::string systemId_;
     bool finished_ = false;
-    std::uint64_t nextMessageId_ = 1;
+    std::uint32_t lastSequence_ = 0;
+    std::map<std::uint32_t, Outgoing> unanswered_;  // by sequence_number
     std::deque<std::chrono::steady_clock::time_point> acceptedLastSecond_;
 };
 

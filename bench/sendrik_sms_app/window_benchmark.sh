@@ -11,36 +11,12 @@ build=$(cd "${1:-$root/build}" && pwd)
 latency=${2:-10}
 sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc_simulator.sh"
+source "$root/bench/sendrik_sms_app/sender_runs.sh"
 cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
 
 work=$(mktemp -d)
 trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
 start_smsc_simulator "$build" "$work" --latency-ms "$latency"
-
-make_list() {
-  awk -v n="$1" 'BEGIN {
-    for (i = 0; i < n; i++)
-      printf "고객%06d,010-%04d-%04d,02-555-0100,안녕하세요 고객님. 주문하신 상품 %d번이 오늘 발송되었습니다.\n",
-             i, int(i / 10000), i % 10000, i
-  }' >"$work/sms.txt"
-}
-
-# Seconds between the first and the last stamp of the run's lines in the total log.
-run_seconds() {
-  grep -a -e '전송된 문자열' -e '(전송 ' "$work/LOG/sms.txt.TOTAL.Log" |
-    sed -n '1p;$p' | cut -c10-21 |
-    awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { printf "%.3f", t[2] - t[1] }'
-}
-
-# send ENTRIES [VARIABLE=VALUE...]: one run of the sender; prints its seconds.
-send() {
-  local entries=$1
-  shift
-  make_list "$entries"
-  rm -rf "$work/LOG"
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$@" "$sender" 127.0.0.1 "$smsc_port" >/dev/null)
-  run_seconds
-}
 
 message='[센드릭] 고객님의 주문이 발송되었습니다. 감사합니다.'
 echo "latency ${latency} ms; ideal = window / latency"

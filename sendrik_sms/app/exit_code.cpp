@@ -13,11 +13,12 @@ ExitCode ExitCodeFor(const TRunOutcome& outcome) {
     if (outcome.StopSignal != 0) return ExitCode::StoppedBySignal;
     if (outcome.ErrorShown) return ExitCode::StoppedByError;
     if (outcome.RefusedCount > 0) return ExitCode::SomeRefused;
+    if (outcome.ReceiptsOutstanding > 0) return ExitCode::ReceiptsOutstanding;
     return ExitCode::AllAccepted;
 }
 
 std::string ExitCodeTable() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 7> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 8> codes{{
         {0, "every message was accepted by the server (also when the list was empty)"},
         {1, "the server refused some messages (see the failure log)"},
         {2, "no connection to the SMS server; nothing was sent"},
@@ -29,6 +30,9 @@ std::string ExitCodeTable() {
         {6,
          "SIGTERM, SIGINT or SIGHUP stopped the run after the entries in flight; the rest\n"
          "     was not sent"},
+        {7,
+         "--collect-receipts stopped listening (receipt_wait_s passed) with receipts still\n"
+         "     outstanding; collect again later"},
     }};
     return app_support::exitCodeTable(codes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sendrik {
@@ -13,6 +14,7 @@ enum class ExitCode : int {
     StoppedByError = 4,
     ListLocked = 5,
     StoppedBySignal = 6,
+    ReceiptsOutstanding = 7,
 };
 
 // What happened during one start of the program.
@@ -24,11 +26,14 @@ struct TRunOutcome {
     bool ListLocked = false;
     // The stop signal that ended the send run early, or 0.
     int StopSignal = 0;
+    // Receipts still outstanding when --collect-receipts stopped listening.
+    std::int64_t ReceiptsOutstanding = 0;
 };
 
 // The start-up failures come first, as they are what the user was told, and
 // a list that another run holds; then a stop asked for by a signal; then an
-// error, which may have left messages unsent; then refusals.
+// error, which may have left messages unsent; then refusals, or the receipts
+// a collection did not get.
 ExitCode ExitCodeFor(const TRunOutcome& outcome);
 
 // One line per code, for the usage text.

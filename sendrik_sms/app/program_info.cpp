@@ -16,6 +16,7 @@ std::string VersionText() {
 std::string UsageText() {
     return "Usage: SendrikSMS [--resume | --resend-uncertain] [--progress | --quiet]\n"
            "                  [SERVER PORT [LISTFILE]]\n"
+           "       SendrikSMS --collect-receipts LISTFILE [SERVER PORT]\n"
            "       SendrikSMS --help | --version\n"
            "\n"
            "Sends every message of the list file (default sms.txt in the current folder)\n"
@@ -30,6 +31,10 @@ std::string UsageText() {
            "only what it did not finish; messages it handed over without an answer are\n"
            "listed in LISTFILE.UNCERTAIN.Log instead of being sent again, unless\n"
            "--resend-uncertain is given.\n"
+           "\n"
+           "With receipts = on in the gateway settings the run also waits for delivery\n"
+           "receipts and writes them to LISTFILE.DELIVERY.Log; --collect-receipts binds\n"
+           "only to receive and takes the receipts still outstanding later.\n"
            "\n"
            "When standard error is a terminal, one line there shows the messages sent of\n"
            "the total, the failures, the rate and the time left, and a last line the\n"

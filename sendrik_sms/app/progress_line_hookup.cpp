@@ -27,6 +27,11 @@ class BothDisplays : public ProgressDisplay {
         window_.SetSuccessPosition(position);
         line_.SetSuccessPosition(position);
     }
+    void SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
+                          std::int64_t outstanding) override {
+        window_.SetWaitingCounts(delivered, notDelivered, outstanding);
+        line_.SetWaitingCounts(delivered, notDelivered, outstanding);
+    }
 
   private:
     ProgressDisplay& window_;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "sendrik/collect_receipts.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_lock.h"
@@ -87,6 +88,12 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
 
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
     if (state_.ConnectResult != 1 || endRequested_) return;
+    if (state_.CollectReceipts) {
+        Guarded([&] {
+            outcome_.ReceiptsOutstanding = CollectReceipts(state_, table_, gateway_, display);
+        });
+        return;
+    }
     Guarded([&] {
         // Standard error, not a box: a scheduled run that resends on purpose
         // must not wait for someone to click.

@@ -35,11 +35,37 @@ TEST(SimulatorOptions, reads_the_tls_files) {
     EXPECT_EQ(options.tlsClientCaFile, "ca.pem");
 }
 
+TEST(SimulatorOptions, reads_the_receipt_options_and_flags) {
+    auto options =
+        parseOptions({"--receipts", "--receipt-delay-ms", "5-2500", "--receipt-ids", "decimal",
+                      "--reply-every", "4", "--seed", "99", "--refuse-transceiver", "--version"},
+                     std::nullopt);
+    EXPECT_TRUE(options.receipts);
+    EXPECT_EQ(options.receiptDelayMinMs, 5);
+    EXPECT_EQ(options.receiptDelayMaxMs, 2500);
+    EXPECT_TRUE(options.receiptIdsDecimal);
+    EXPECT_EQ(options.replyEvery, 4);
+    EXPECT_EQ(options.seed, 99u);
+    EXPECT_TRUE(options.refuseTransceiver);
+    EXPECT_TRUE(options.version);
+}
+
+TEST(SimulatorOptions, a_single_receipt_delay_is_a_range_of_one) {
+    auto options = parseOptions({"--receipt-delay-ms", "40"}, std::nullopt);
+    EXPECT_EQ(options.receiptDelayMinMs, 40);
+    EXPECT_EQ(options.receiptDelayMaxMs, 40);
+}
+
 TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     auto options = parseOptions({}, std::nullopt);
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.host, "127.0.0.1");
     EXPECT_FALSE(options.password);
+    EXPECT_FALSE(options.receipts);
+    EXPECT_FALSE(options.receiptIdsDecimal);
+    EXPECT_FALSE(options.refuseTransceiver);
+    EXPECT_EQ(options.replyEvery, 0);
+    EXPECT_FALSE(options.seed);
 }
 
 struct BadArguments {
@@ -69,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"throttle_not_a_number", {"--throttle", "fast"}},
                     BadArguments{"tls_cert_without_key", {"--tls-cert", "server.pem"}},
                     BadArguments{"tls_key_without_cert", {"--tls-key", "server.key"}},
-                    BadArguments{"tls_client_ca_without_cert", {"--tls-client-ca", "ca.pem"}}),
+                    BadArguments{"tls_client_ca_without_cert", {"--tls-client-ca", "ca.pem"}},
+                    BadArguments{"receipt_delay_reversed", {"--receipt-delay-ms", "500-100"}},
+                    BadArguments{"receipt_delay_too_long", {"--receipt-delay-ms", "0-600001"}},
+                    BadArguments{"receipt_delay_not_numbers", {"--receipt-delay-ms", "a-b"}},
+                    BadArguments{"receipt_delay_open_range", {"--receipt-delay-ms", "100-"}},
+                    BadArguments{"receipt_ids_unknown", {"--receipt-ids", "octal"}},
+                    BadArguments{"reply_every_zero", {"--reply-every", "0"}},
+                    BadArguments{"seed_not_a_number", {"--seed", "lucky"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

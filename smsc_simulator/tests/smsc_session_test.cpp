@@ -44,15 +44,19 @@ class SmscSessionTest : public testing::Test {
 
     SmscSession& session() {
         if (!session_) {
-            session_ = std::make_unique<SmscSession>(options_, [this](const AcceptedMessage& m) {
-                if (failRecording_) throw std::runtime_error("disk full");
-                accepted_.push_back(m);
-            });
+            session_ =
+                std::make_unique<SmscSession>(options_, desk_, [this](const AcceptedMessage& m) {
+                    if (failRecording_) {
+                        throw std::runtime_error("disk full");
+                    }
+                    accepted_.push_back(m);
+                });
         }
         return *session_;
     }
 
     SimulatorOptions options_;
+    smsc::ReceiptDesk desk_{options_};
     std::unique_ptr<SmscSession> session_;
     std::vector<AcceptedMessage> accepted_;
     bool failRecording_ = false;
@@ -146,6 +150,208 @@ TEST_F(SmscSessionTest, answers_every_pdu_of_one_read_and_ignores_responses) {
     EXPECT_EQ(framer.next()->sequenceNumber, 1u);
     EXPECT_EQ(framer.next()->sequenceNumber, 2u);
     EXPECT_FALSE(framer.next());
+}
+
+// Receipts and the receiving binds: sessions of one simulator sharing its desk.
+class SmscSessionReceipts : public testing::Test {
+  protected:
+    SmscSessionReceipts() {
+        options_.receipts = true;
+        options_.receiptDelayMinMs = 0;
+        options_.receiptDelayMaxMs = 0;
+    }
+
+    std::unique_ptr<SmscSession> open() {
+        return std::make_unique<SmscSession>(options_, desk_, [](const AcceptedMessage&) {});
+    }
+
+    static std::vector<Pdu> pdus(std::span<const std::uint8_t> octets) {
+        PduFramer framer;
+        framer.append(octets);
+        std::vector<Pdu> result;
+        while (auto pdu = framer.next()) result.push_back(*pdu);
+        return result;
+    }
+
+    static Pdu exchange(SmscSession& session, const Pdu& request) {
+        auto answers = pdus(session.receive(encodePdu(request)));
+        EXPECT_EQ(answers.size(), 1u);
+        return answers.empty() ? Pdu{} : answers.front();
+    }
+
+    static Pdu bind(SmscSession& session, std::uint32_t command, const std::string& systemId) {
+        BindTransmitter body{systemId, "", "", 0x34, 0, 0, ""};
+        return exchange(session, {command, 0, 1, encodeBody(body)});
+    }
+
+    static Pdu submit(SmscSession& session, const std::string& destination) {
+        SubmitSm body;
+        body.sourceAddr = "0212345678";
+        body.destinationAddr = destination;
+        body.registeredDelivery = 1;
+        body.shortMessage = {'h', 'i'};
+        return exchange(session, {command::kSubmitSm, 0, 2, encodeBody(body)});
+    }
+
+    // Sends every deliver_sm that is ready for the session, as the server loop does.
+    std::vector<Pdu> handOut(SmscSession& session) {
+        desk_.releaseDue(smsc::ReceiptDesk::Clock::now() + std::chrono::seconds(5));
+        std::vector<Pdu> sent;
+        while (session.canTakeDeliver()) {
+            auto outgoing = desk_.takeReady(session.systemId());
+            if (!outgoing) break;
+            auto octets = session.deliver(std::move(*outgoing));
+            for (Pdu& pdu : pdus(octets)) sent.push_back(std::move(pdu));
+        }
+        return sent;
+    }
+
+    static void answer(SmscSession& session, const Pdu& deliver, std::uint32_t status) {
+        auto reply = session.receive(
+            encodePdu({command::kDeliverSmResp, status, deliver.sequenceNumber, {0}}));
+        EXPECT_TRUE(reply.empty()) << "a response is never answered";
+    }
+
+    SimulatorOptions options_;
+    smsc::ReceiptDesk desk_{options_};
+};
+
+struct BindCase {
+    const char* name;
+    std::uint32_t command;
+    bool refuseTransceiver;
+    Pdu expected;  // sequence number 1
+    std::uint32_t submitStatus;
+};
+
+class SmscSessionBinds : public SmscSessionReceipts,
+                         public testing::WithParamInterface<BindCase> {};
+
+TEST_P(SmscSessionBinds, answers_the_bind_and_allows_submits_as_it_says) {
+    options_.refuseTransceiver = GetParam().refuseTransceiver;
+    auto session = open();
+    Pdu resp = bind(*session, GetParam().command, "sendrik");
+    Pdu expected = GetParam().expected;
+    if (expected.commandStatus == status::kOk)
+        expected.body = encodeBody(BindTransmitterResp{"SMSCSIM"});
+    EXPECT_EQ(resp, expected);
+    EXPECT_EQ(submit(*session, "01012345670").commandStatus, GetParam().submitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SmscSessionBinds,
+    testing::Values(BindCase{"transmitter",
+                             command::kBindTransmitter,
+                             false,
+                             {command::kBindTransmitterResp, 0, 1, {}},
+                             status::kOk},
+                    BindCase{"receiver",
+                             command::kBindReceiver,
+                             false,
+                             {command::kBindReceiverResp, 0, 1, {}},
+                             status::kIncorrectBindStatus},
+                    BindCase{"transceiver",
+                             command::kBindTransceiver,
+                             false,
+                             {command::kBindTransceiverResp, 0, 1, {}},
+                             status::kOk},
+                    BindCase{"transceiver_refused",
+                             command::kBindTransceiver,
+                             true,
+                             {command::kGenericNack, status::kInvalidCommandId, 1, {}},
+                             status::kIncorrectBindStatus},
+                    BindCase{"receiver_beside_refused_transceivers",
+                             command::kBindReceiver,
+                             true,
+                             {command::kBindReceiverResp, 0, 1, {}},
+                             status::kIncorrectBindStatus}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmscSessionReceipts, a_receiver_of_the_same_system_id_gets_the_receipt) {
+    auto transmitter = open();
+    auto stranger = open();
+    auto receiver = open();
+    bind(*transmitter, command::kBindTransmitter, "sendrik");
+    bind(*stranger, command::kBindReceiver, "other");
+    bind(*receiver, command::kBindReceiver, "sendrik");
+    const std::string id = decodeSubmitSmResp(submit(*transmitter, "01012345671").body).messageId;
+
+    EXPECT_FALSE(transmitter->canTakeDeliver()) << "a transmitter receives nothing";
+    EXPECT_TRUE(handOut(*stranger).empty());
+    const std::vector<Pdu> sent = handOut(*receiver);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].commandId, command::kDeliverSm);
+    const DeliverSm receipt = decodeDeliverSm(sent[0].body);
+    EXPECT_TRUE(receipt.isDeliveryReceipt());
+    EXPECT_EQ(receipt.receiptedMessageId, id);
+    EXPECT_EQ(receipt.messageState, message_state::kUndeliverable);
+    EXPECT_EQ(receipt.sourceAddr, "01012345671");
+    EXPECT_EQ(receipt.destinationAddr, "0212345678");
+}
+
+TEST_F(SmscSessionReceipts, message_ids_are_unique_across_sessions_and_hexadecimal) {
+    auto first = open();
+    auto second = open();
+    bind(*first, command::kBindTransmitter, "sendrik");
+    bind(*second, command::kBindTransceiver, "sendrik");
+    std::vector<std::string> ids;
+    for (int i = 0; i < 11; ++i) {
+        SmscSession& session = i % 2 == 0 ? *first : *second;
+        ids.push_back(
+            decodeSubmitSmResp(submit(session, "0101234567" + std::to_string(i % 10)).body)
+                .messageId);
+    }
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b"}));
+}
+
+TEST_F(SmscSessionReceipts, an_answered_receipt_is_done_and_a_refused_one_comes_again) {
+    auto session = open();
+    bind(*session, command::kBindTransceiver, "sendrik");
+    submit(*session, "01012345670");
+    submit(*session, "01012345676");
+    std::vector<Pdu> sent = handOut(*session);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].sequenceNumber, sent[1].sequenceNumber);
+    answer(*session, sent[0], status::kOk);
+    answer(*session, sent[1], status::kSystemError);
+    EXPECT_EQ(desk_.waiting(), 1u);
+    std::vector<Pdu> again = handOut(*session);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(decodeDeliverSm(again[0].body), decodeDeliverSm(sent[1].body));
+    EXPECT_NE(again[0].sequenceNumber, sent[1].sequenceNumber);
+}
+
+TEST_F(SmscSessionReceipts, what_a_closed_session_left_unanswered_goes_to_the_next_bind) {
+    auto transmitter = open();
+    bind(*transmitter, command::kBindTransmitter, "sendrik");
+    submit(*transmitter, "01012345670");
+    submit(*transmitter, "01012345672");
+    std::vector<Pdu> first;
+    {
+        auto receiver = open();
+        bind(*receiver, command::kBindReceiver, "sendrik");
+        first = handOut(*receiver);
+        ASSERT_EQ(first.size(), 2u);
+        answer(*receiver, first[0], status::kOk);
+    }
+    auto next = open();
+    bind(*next, command::kBindReceiver, "sendrik");
+    std::vector<Pdu> redelivered = handOut(*next);
+    ASSERT_EQ(redelivered.size(), 1u);
+    EXPECT_EQ(decodeDeliverSm(redelivered[0].body), decodeDeliverSm(first[1].body));
+}
+
+TEST_F(SmscSessionReceipts, waits_for_answers_once_its_window_is_full) {
+    auto session = open();
+    bind(*session, command::kBindTransceiver, "sendrik");
+    const std::size_t window = SmscSession::kDeliverWindow;
+    for (std::size_t i = 0; i <= window; ++i) submit(*session, "01012345670");
+    std::vector<Pdu> sent = handOut(*session);
+    ASSERT_EQ(sent.size(), window);
+    EXPECT_FALSE(session->canTakeDeliver());
+    answer(*session, sent[0], status::kOk);
+    EXPECT_EQ(handOut(*session).size(), 1u);
 }
 
 }  // namespace

@@ -38,8 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{
             "SignalAfterRefusals", {false, false, false, 3, false, 15}, ExitCode::StoppedBySignal},
         OutcomeCase{"SignalAndError", {false, false, true, 0, false, 1}, ExitCode::StoppedBySignal},
-        OutcomeCase{
-            "NoListBeforeLocked", {false, true, false, 0, true}, ExitCode::ListFileMissing}),
+        OutcomeCase{"NoListBeforeLocked", {false, true, false, 0, true}, ExitCode::ListFileMissing},
+        OutcomeCase{"ReceiptsOutstanding",
+                    {false, false, false, 0, false, 0, 2},
+                    ExitCode::ReceiptsOutstanding},
+        OutcomeCase{"ErrorBeforeReceiptsOutstanding",
+                    {false, false, true, 0, false, 0, 2},
+                    ExitCode::StoppedByError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
@@ -52,7 +57,7 @@ TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
 }
 
 TEST(ProgramInfo, UsageListsEveryExitCode) {
-    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 "}) {
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 "}) {
         EXPECT_NE(UsageText().find(code), std::string::npos) << code;
     }
 }

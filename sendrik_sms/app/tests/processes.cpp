@@ -1,5 +1,7 @@
 #include "processes.h"
 
+#include <gtest/gtest.h>
+
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QThread>
@@ -93,6 +95,18 @@ std::string LongList(int entries) {
     std::ostringstream list;
     for (int i = 0; i < entries; ++i) list << "고객" << i << ",010" << 10000000 + i << ",02,안내\n";
     return list.str();
+}
+
+std::vector<std::string> LogTexts(const std::string& bytes) {
+    std::vector<std::string> texts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2) {
+        const std::string line = bytes.substr(from, at - from);
+        const std::size_t arrow = line.find(" ===> ");
+        texts.push_back(arrow == std::string::npos ? line : line.substr(arrow + 6));
+    }
+    EXPECT_EQ(from, bytes.size()) << "torn last line: " << bytes.substr(from);
+    return texts;
 }
 
 bool WaitForLines(const test_support::TempDir& dir, const std::string& name, std::size_t count) {

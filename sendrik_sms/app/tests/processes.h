@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support/temp_dir.h"
 
@@ -49,6 +50,10 @@ ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& 
 
 // A list of `entries` short Korean messages, each to a number of its own.
 std::string LongList(int entries);
+
+// The texts of a log's lines, stamps cut off, each line checked for its CR LF:
+// a torn line fails the test.
+std::vector<std::string> LogTexts(const std::string& bytes);
 
 // Waits (up to about 10 s) until the file in the folder holds at least this many lines.
 bool WaitForLines(const test_support::TempDir& dir, const std::string& name, std::size_t count);

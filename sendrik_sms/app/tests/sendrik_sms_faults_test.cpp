@@ -15,6 +15,7 @@ namespace sendrik {
 namespace {
 
 using test_support::TempDir;
+using testing_support::LogTexts;
 using testing_support::LongList;
 using testing_support::MisbehavingPeer;
 using testing_support::ProgramResult;
@@ -25,19 +26,6 @@ using Fault = MisbehavingPeer::Fault;
 
 const std::string ThreeEntries =
     "가,010-1111-0001,02,하나\n나,010-1111-0002,02,둘\n다,010-1111-0003,02,셋\n";
-
-// The texts of a log, each line checked for its CR LF: a torn line fails.
-std::vector<std::string> LogTexts(const std::string& bytes) {
-    std::vector<std::string> texts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2) {
-        const std::string line = bytes.substr(from, at - from);
-        const std::size_t arrow = line.find(" ===> ");
-        texts.push_back(arrow == std::string::npos ? line : line.substr(arrow + 6));
-    }
-    EXPECT_EQ(from, bytes.size()) << "torn last line: " << bytes.substr(from);
-    return texts;
-}
 
 std::size_t CountStarting(const std::vector<std::string>& texts, const std::string& prefix) {
     std::size_t count = 0;

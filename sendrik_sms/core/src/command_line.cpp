@@ -1,5 +1,8 @@
 #include "sendrik/command_line.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "sendrik/integer_text.h"
 
 namespace sendrik {
@@ -75,6 +78,16 @@ std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::str
         }
         return false;
     });
+    const auto collect = std::find(arguments.begin(), arguments.end(), "--collect-receipts");
+    if (collect == arguments.end()) return arguments;
+    if (collect + 1 == arguments.end()) {
+        throw std::runtime_error(
+            "--collect-receipts needs the list whose receipts to collect: SendrikSMS "
+            "--collect-receipts LISTFILE [address port]");
+    }
+    state.CollectReceipts = true;
+    state.ListFileName = *(collect + 1);
+    arguments.erase(collect, collect + 2);
     return arguments;
 }
 

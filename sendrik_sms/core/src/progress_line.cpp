@@ -85,6 +85,16 @@ std::string FinalLineText(const ProgressFigures& figures) {
            FailedText(figures) + " in " + DurationText(figures.Elapsed);
 }
 
+std::string ReceiptCountsText(const ReceiptFigures& figures) {
+    return "receipts: " + std::to_string(figures.Delivered) + " delivered, " +
+           std::to_string(figures.NotDelivered) + " not delivered, " +
+           std::to_string(figures.Outstanding) + " outstanding";
+}
+
+std::string WaitingLineText(const ReceiptFigures& figures) {
+    return "SendrikSMS: waiting for " + ReceiptCountsText(figures);
+}
+
 ProgressLine::ProgressLine(std::ostream& out, ProgressLineMode mode,
                            std::function<Clock::time_point()> now)
     : out_(out), mode_(mode), now_(std::move(now)) {}
@@ -112,12 +122,24 @@ void ProgressLine::DrawWhenDue() {
     if (mode_ == ProgressLineMode::Off || !loaded_) return;
     const Clock::time_point now = now_();
     TakeSample(now);
-    const bool due = mode_ == ProgressLineMode::Redrawn
-                         ? !drawn_ || now - lastDraw_ >= kRedrawInterval
-                         : now - lastDraw_ >= kPeriodicInterval;
-    if (!due) return;
+    if (!Due(now)) return;
     lastDraw_ = now;
     Draw(ProgressLineText(Figures(now)));
+}
+
+bool ProgressLine::Due(Clock::time_point now) const {
+    return mode_ == ProgressLineMode::Redrawn ? !drawn_ || now - lastDraw_ >= kRedrawInterval
+                                              : now - lastDraw_ >= kPeriodicInterval;
+}
+
+void ProgressLine::SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
+                                    std::int64_t outstanding) {
+    receipts_ = ReceiptFigures{delivered, notDelivered, outstanding};
+    if (mode_ == ProgressLineMode::Off || !loaded_) return;
+    const Clock::time_point now = now_();
+    if (!Due(now)) return;
+    lastDraw_ = now;
+    Draw(WaitingLineText(*receipts_));
 }
 
 void ProgressLine::Draw(const std::string& text) {
@@ -141,7 +163,9 @@ void ProgressLine::Finish() {
     if (mode_ == ProgressLineMode::Off || !loaded_ || finished_) return;
     finished_ = true;
     Interrupt();
-    out_ << FinalLineText(Figures(now_())) << '\n';
+    out_ << FinalLineText(Figures(now_()));
+    if (receipts_) out_ << "; " << ReceiptCountsText(*receipts_);
+    out_ << '\n';
     out_.flush();
 }
 

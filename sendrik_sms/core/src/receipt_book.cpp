@@ -13,8 +13,8 @@ void TReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t i
     matcher_.AlreadyReceipted(messageId, index);
 }
 
-void TReceiptBook::Take(const TDeliveryReceipt& receipt) {
-    if (!IsFinalState(receipt.State)) return;
+std::optional<std::int32_t> TReceiptBook::Take(const TDeliveryReceipt& receipt) {
+    if (!IsFinalState(receipt.State)) return std::nullopt;
     // A receipt whose line could not be written stays untaken, so that the
     // SMSC's redelivery of it is written then.
     const ReceiptMatchResult found = matcher_.Peek(receipt.MessageId);
@@ -27,6 +27,8 @@ void TReceiptBook::Take(const TDeliveryReceipt& receipt) {
         ++counts_.Unmatched;
     }
     matcher_.Settle(receipt.MessageId, found);
+    if (found.Match != ReceiptMatch::Matched) return std::nullopt;
+    return found.Entry;
 }
 
 TDeliveryCounts TReceiptBook::Counts() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "delivery_log.h"
@@ -19,6 +20,8 @@ struct TDeliveryCounts {
     std::int64_t NotDelivered = 0;
     std::int64_t Outstanding = 0;
     std::int64_t Unmatched = 0;
+    // Messages delivered that were no receipt (replies from handsets).
+    std::int64_t Others = 0;
 };
 
 // Takes the receipts of a list's accepted messages: each final receipt that
@@ -36,7 +39,8 @@ class TReceiptBook {
     // A receipt for it was written by an earlier run.
     void AlreadyReceipted(const std::string& messageId, std::int32_t index);
     // Throws as a log write does; the receipt then counts as not taken.
-    void Take(const TDeliveryReceipt& receipt);
+    // Returns the entry (0-based) whose final outcome it told first.
+    std::optional<std::int32_t> Take(const TDeliveryReceipt& receipt);
     TDeliveryCounts Counts() const;
 
   private:

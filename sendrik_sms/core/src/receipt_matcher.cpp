@@ -23,14 +23,6 @@ std::optional<std::int32_t> Lookup(const std::unordered_map<std::uint64_t, std::
 
 }  // namespace
 
-std::optional<ReceiptIdForm> ReceiptIdFormNamed(std::string_view name) {
-    if (name == "auto") return ReceiptIdForm::Auto;
-    if (name == "same") return ReceiptIdForm::Same;
-    if (name == "hex-to-decimal") return ReceiptIdForm::HexToDecimal;
-    if (name == "decimal-to-hex") return ReceiptIdForm::DecimalToHex;
-    return std::nullopt;
-}
-
 void TReceiptMatcher::Add(Ids& ids, const std::string& messageId, std::int32_t entry) {
     ids.exact[messageId] = entry;
     if (const auto value = NumberIn(messageId, 16)) ids.asHex[*value] = entry;

@@ -39,6 +39,8 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
     }
     plan.ContinueJournal = true;
     plan.Accepted = contents.Accepted;
+    plan.MessageIds = contents.MessageIds;
+    plan.Receipted = contents.Receipted;
     for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
         switch (contents.Marks[static_cast<std::size_t>(i)]) {
             case EntryMark::Answered:
@@ -62,7 +64,9 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
 std::optional<std::string> UnfinishedRunNotice(const RunState& state) {
     if (state.Resume) return std::nullopt;
     std::error_code ignored;
-    if (!std::filesystem::exists(JoinPath(state.LogFolderPath, JournalName(state)), ignored)) {
+    const std::string journal = JoinPath(state.LogFolderPath, JournalName(state));
+    // A run that sent everything and kept its journal for receipts finished.
+    if (!std::filesystem::exists(journal, ignored) || RunJournal::KeptForReceipts(journal)) {
         return std::nullopt;
     }
     return "SendrikSMS: an earlier run of " + state.ListFileName +

@@ -17,6 +17,7 @@ namespace sendrik {
 namespace {
 
 constexpr std::string_view kHeaderWord = "SendrikSMS-journal 1 ";
+constexpr std::string_view kSendingDone = "E";
 
 std::string Header(std::uint64_t digest, std::int32_t entryCount) {
     char hex[17];
@@ -39,9 +40,16 @@ void SyncToDisk(std::FILE* file) {
 }
 
 // "H index", or "A index result" and after a blank the message id the SMSC
-// gave an accepted entry; false for anything else (a torn line).
+// gave an accepted entry, "R index" for a receipt written, "E" for a run
+// whose sending is done; false for anything else (a torn line).
 bool ApplyRecord(std::string_view line, JournalContents& contents) {
-    if (line.size() < 3 || line[1] != ' ' || (line[0] != 'H' && line[0] != 'A')) return false;
+    if (line == kSendingDone) {
+        contents.SendingDone = true;
+        return true;
+    }
+    if (line.size() < 3 || line[1] != ' ' || (line[0] != 'H' && line[0] != 'A' && line[0] != 'R')) {
+        return false;
+    }
     const char* from = line.data() + 2;
     const char* end = line.data() + line.size();
     std::int32_t index = 0;
@@ -51,6 +59,11 @@ bool ApplyRecord(std::string_view line, JournalContents& contents) {
         return false;
     }
     EntryMark& mark = contents.Marks[static_cast<std::size_t>(index)];
+    if (line[0] == 'R') {
+        if (parsed.ptr != end) return false;
+        contents.Receipted.insert(index);
+        return true;
+    }
     if (line[0] == 'H') {
         if (parsed.ptr != end) return false;
         if (mark == EntryMark::NotHandedOver) mark = EntryMark::HandedOver;
@@ -138,6 +151,27 @@ void RunJournal::Flush() {
         SyncToDisk(file_);
         lastSync_ = now;
     }
+}
+
+void RunJournal::Receipted(std::int32_t index) {
+    pending_.append("R ").append(std::to_string(index)).push_back('\n');
+}
+
+void RunJournal::KeepForReceipts() {
+    pending_.append(kSendingDone).push_back('\n');
+    Flush();
+    SyncToDisk(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool RunJournal::KeptForReceipts(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line == kSendingDone) return true;
+    }
+    return false;
 }
 
 void RunJournal::Finish() {

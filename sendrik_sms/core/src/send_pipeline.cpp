@@ -18,12 +18,13 @@ bool StopRequested(int& signal) {
 }  // namespace
 
 SendPipeline::SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
-                           ProgressDisplay& display, RunJournal& journal)
+                           ProgressDisplay& display, RunJournal& journal, TReceiptDesk* receipts)
     : state_(state),
       table_(table),
       gateway_(gateway),
       display_(display),
       journal_(journal),
+      receipts_(receipts),
       logs_(state) {}
 
 void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t finishedBefore) {
@@ -137,7 +138,10 @@ void SendPipeline::TakeAnswer(const SubmitAnswer& answer) {
         throw GatewayError("the SMS server answered a message twice or one never handed over");
     }
     results_[answer.Ticket] = answer.Result;
-    if (!answer.MessageId.empty()) messageIds_[answer.Ticket] = answer.MessageId;
+    if (!answer.MessageId.empty()) {
+        messageIds_[answer.Ticket] = answer.MessageId;
+        if (receipts_ != nullptr) receipts_->Expect(answer.MessageId, pending_[answer.Ticket]);
+    }
     --outstanding_;
 }
 

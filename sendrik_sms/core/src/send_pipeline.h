@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "receipt_desk.h"
 #include "run_logs.h"
 #include "sendrik/progress_display.h"
 #include "sendrik/run_journal.h"
@@ -26,10 +27,12 @@ namespace sendrik {
 // and RunStoppedError says where the run stopped; entries without an answer
 // stay marked handed over. A stop signal hands nothing more over, lets the
 // entries in flight have their answers, logs them and stops the same way.
+// With a receipt desk, each accepted message is expected there from the
+// moment its answer comes, so that a receipt read right after it finds it.
 class SendPipeline {
   public:
     SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
-                 ProgressDisplay& display, RunJournal& journal);
+                 ProgressDisplay& display, RunJournal& journal, TReceiptDesk* receipts = nullptr);
 
     // pending: entry indexes in list order; finishedBefore: entries an
     // interrupted run already dealt with, so the counters go on from there.
@@ -55,6 +58,7 @@ class SendPipeline {
     SmsGateway& gateway_;
     ProgressDisplay& display_;
     RunJournal& journal_;
+    TReceiptDesk* receipts_;
     RunLogs logs_;
 
     std::vector<std::int32_t> pending_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "receipt_wait.h"
 #include "run_logs.h"
 #include "send_pipeline.h"
 #include "sendrik/command_line.h"
@@ -50,6 +51,22 @@ class UnwrittenLogsRemover {
     const RunState& state_;
 };
 
+// Keeps "Total Log" off for a while and then as it was, whatever happens
+// meanwhile: the setting is written back to Sendrik.INI later.
+class LoaderLinesPaused {
+  public:
+    LoaderLinesPaused(RunState& state, bool pause) : state_(state), totalLog_(state.TotalLog) {
+        if (pause) state_.TotalLog = false;
+    }
+    ~LoaderLinesPaused() { state_.TotalLog = totalLog_; }
+    LoaderLinesPaused(const LoaderLinesPaused&) = delete;
+    LoaderLinesPaused& operator=(const LoaderLinesPaused&) = delete;
+
+  private:
+    RunState& state_;
+    bool totalLog_;
+};
+
 void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
     RunLogs(state).Total("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) + "회, 재전송 " +
@@ -67,6 +84,7 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
     ReadSettings(state);
     state.ListFileName = kDefaultListName;
     ApplyCommandLine(state, TakeResumeOptions(state, arguments));
+    if (state.CollectReceipts) gateway.ReceiveOnly();
     state.ConnectResult = gateway.ConnectToServer(state.ServerIP, PortNumber(state.ServerPort));
 }
 
@@ -85,8 +103,9 @@ void PrepareLogs(RunState& state) {
     }
     state.ListLock =
         RunLock::Acquire(JoinPath(state.LogFolderPath, LockFileName(state.ListFileName)));
-    // A resumed run goes on with the logs of the run it finishes.
-    if (!state.FileAppend && !state.Resume) {
+    // A resumed run goes on with the logs of the run it finishes, and a
+    // collection of receipts with those of the run that sent them.
+    if (!state.FileAppend && !state.Resume && !state.CollectReceipts) {
         for (const std::string* name :
              {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
             fs::remove(JoinPath(state.LogFolderPath, *name), ignored);
@@ -97,6 +116,9 @@ void PrepareLogs(RunState& state) {
 void RunShowStep(RunState& state, SmsTable& table, ProgressDisplay& display) {
     PrepareLogs(state);
     if (state.ConnectResult == 1) {
+        // A collection loads the list only to name its entries: the total log
+        // holds the loader's lines from the run that sent it.
+        const LoaderLinesPaused paused(state, state.CollectReceipts);
         LoadList(state, table, display);
         display.SetProgressMaximum(table.EntryCount());
     }
@@ -140,9 +162,23 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         RunLogs(state).Total(warning);
     }
     state.SuccessCount += plan.Accepted;
-    SendPipeline(state, table, gateway, display, *journal).Run(plan.Pending, plan.Finished);
+    const TReceiptSettings receipts = gateway.Receipts();
+    std::optional<TReceiptDesk> desk;
+    std::optional<ReceiptSinkHookup> hookup;
+    if (receipts.On) {
+        desk.emplace(state, table, receipts.IdForm, *journal);
+        desk->ExpectRecorded(plan.MessageIds, plan.Receipted);
+        hookup.emplace(gateway, *desk);
+    }
+    SendPipeline(state, table, gateway, display, *journal, desk ? &*desk : nullptr)
+        .Run(plan.Pending, plan.Finished);
     LogThrottling(state, gateway.Throttling());
-    journal->Finish();
+    // The journal stays while receipts are outstanding, for --collect-receipts.
+    if (desk && WaitForReceipts(state, gateway, *desk, display, receipts.Wait) > 0) {
+        journal->KeepForReceipts();
+    } else {
+        journal->Finish();
+    }
 }
 
 }  // namespace sendrik

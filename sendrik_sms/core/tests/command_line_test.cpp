@@ -78,5 +78,55 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"four", {"10.0.0.1", "3000", "list.txt", "x"}, "10.0.0.1", "3000", "sms.txt"}),
     CaseName());
 
+struct OptionsCase {
+    const char* name;
+    Arguments arguments;
+    Arguments rest;
+    bool resume;
+    bool collect;
+    std::string listFileName;
+};
+
+class TakeResumeOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(TakeResumeOptionsTest, takes_the_options_wherever_they_stand) {
+    RunState state;
+    state.ListFileName = "sms.txt";
+    EXPECT_EQ(TakeResumeOptions(state, GetParam().arguments), GetParam().rest);
+    EXPECT_EQ(state.Resume, GetParam().resume);
+    EXPECT_EQ(state.CollectReceipts, GetParam().collect);
+    EXPECT_EQ(state.ListFileName, GetParam().listFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, TakeResumeOptionsTest,
+    ::testing::Values(
+        OptionsCase{"none", {"10.0.0.1", "3000"}, {"10.0.0.1", "3000"}, false, false, "sms.txt"},
+        OptionsCase{"resume_last",
+                    {"10.0.0.1", "3000", "--resume"},
+                    {"10.0.0.1", "3000"},
+                    true,
+                    false,
+                    "sms.txt"},
+        OptionsCase{"collect_first",
+                    {"--collect-receipts", "a.txt", "10.0.0.1", "3000"},
+                    {"10.0.0.1", "3000"},
+                    false,
+                    true,
+                    "a.txt"},
+        OptionsCase{"collect_after_the_server",
+                    {"10.0.0.1", "3000", "--collect-receipts", "a.txt"},
+                    {"10.0.0.1", "3000"},
+                    false,
+                    true,
+                    "a.txt"}),
+    CaseName());
+
+TEST(TakeResumeOptions, collect_without_a_list_is_an_error) {
+    RunState state;
+    EXPECT_THROW(TakeResumeOptions(state, {"10.0.0.1", "3000", "--collect-receipts"}),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace sendrik

@@ -200,6 +200,25 @@ TEST_F(ProgressLineTest, final_line_of_a_periodic_run_is_a_plain_line) {
     EXPECT_EQ(Taken(), "SendrikSMS: 3 of 3 sent, 2 accepted, 1 failed in 0:03\n");
 }
 
+TEST_F(ProgressLineTest, shows_the_receipts_while_waiting_and_at_the_end) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(4);
+    AnswerOver(line, 4, seconds(4));
+    Taken();
+    now += seconds(1);
+    line.SetWaitingCounts(1, 0, 2);
+    EXPECT_EQ(Taken(),
+              "\rSendrikSMS: waiting for receipts: 1 delivered, 0 not delivered, 2 "
+              "outstanding\033[K");
+    line.SetWaitingCounts(2, 0, 1);
+    EXPECT_EQ(Taken(), "") << "no redraw within a quarter of a second";
+    line.SetWaitingCounts(2, 1, 0);
+    line.Finish();
+    EXPECT_EQ(Taken(),
+              "\r\033[KSendrikSMS: 4 of 4 sent, 2 accepted, 2 failed in 0:05; receipts: 2 "
+              "delivered, 1 not delivered, 0 outstanding\n");
+}
+
 TEST_F(ProgressLineTest, writes_nothing_when_no_list_was_loaded) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
     line.Finish();

@@ -311,5 +311,29 @@ TEST(RunJournalTest, message_ids_are_read_back_whole) {
                                        {0, "0a1b2c"}, {1, "id with blanks"}}));
 }
 
+// A run kept for its receipts says so, and the receipts written since are
+// read back, so that a later collection neither misses nor repeats one.
+TEST(RunJournalTest, receipts_and_the_end_of_sending_are_read_back) {
+    TempDir dir;
+    const std::string path = dir / "j";
+    {
+        RunJournal journal(path, 7, 3, false);
+        journal.HandedOver(0);
+        journal.Answered(0, 0, "A0");
+        journal.Flush();
+    }
+    EXPECT_FALSE(RunJournal::KeptForReceipts(path));
+    {
+        RunJournal journal(path, 7, 3, true);
+        journal.Receipted(0);
+        journal.KeepForReceipts();
+    }
+    const JournalContents contents = RunJournal::Read(path, 7, 3);
+    EXPECT_TRUE(contents.SendingDone);
+    EXPECT_EQ(contents.Receipted, (std::unordered_set<std::int32_t>{0}));
+    EXPECT_EQ(contents.MessageIds, (std::unordered_map<std::int32_t, std::string>{{0, "A0"}}));
+    EXPECT_TRUE(RunJournal::KeptForReceipts(path));
+}
+
 }  // namespace
 }  // namespace sendrik

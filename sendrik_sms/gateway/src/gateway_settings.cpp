@@ -26,6 +26,9 @@ constexpr std::array kKeys = {"system_id",
                               "window",
                               "max_rate",
                               "throttle_retries",
+                              "receipts",
+                              "receipt_wait_s",
+                              "receipt_id_form",
                               "tls",
                               "tls_ca_file",
                               "tls_verify_peer",
@@ -123,6 +126,23 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
         settings.maxRate = parseCount(value, where, "max_rate", 0, 1000000);
     } else if (key == "throttle_retries") {
         settings.throttleRetries = parseCount(value, where, "throttle_retries", 0, 100);
+    } else if (key == "receipts") {
+        if (value != "on" && value != "off") {
+            throw GatewayError(where + ": receipts must be on or off");
+        }
+        settings.receipts = value == "on";
+    } else if (key == "receipt_wait_s") {
+        // A day at most: a later --collect-receipts takes what comes after.
+        settings.receiptWait =
+            std::chrono::seconds(parseCount(value, where, "receipt_wait_s", 0, 86400));
+    } else if (key == "receipt_id_form") {
+        const auto form = ReceiptIdFormNamed(value);
+        if (!form) {
+            throw GatewayError(where +
+                               ": receipt_id_form must be auto, same, hex-to-decimal or "
+                               "decimal-to-hex");
+        }
+        settings.receiptIdForm = *form;
     } else if (applyTlsSetting(settings.tls, key, value, where)) {
         return;
     } else {

@@ -4,6 +4,7 @@
 
 #include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/message_coding.h"
+#include "sendrik/gateway/receipt_parser.h"
 #include "sendrik/gateway/transport_factory.h"
 #include "sendrik/sms_gateway.h"
 
@@ -17,6 +18,8 @@ constexpr std::size_t kAddressLength = smpp::kAddressMax - 1;
 constexpr std::size_t kPayloadMax = 0xFFFF;
 // SendSMS's own ticket: the one-at-a-time form has a single message out.
 constexpr std::uint64_t kSendSmsTicket = 0;
+// registered_delivery: SMSC delivery receipt on the final outcome, success or failure.
+constexpr std::uint8_t kReceiptOnFinalOutcome = 1;
 
 bool fitsAddress(const std::string& address) {
     return address.size() <= kAddressLength && address.find('\0') == std::string::npos;
@@ -49,6 +52,16 @@ void SmppBackend::endSession() {
     window_.reset();
     if (session_) session_->unbind();
     session_.reset();
+    if (receiver_) receiver_->unbind();
+    receiver_.reset();
+}
+
+// A broken session cannot unbind: it is only dropped.
+void SmppBackend::dropSession() {
+    if (window_) throttling_ = window_->counts();
+    window_.reset();
+    session_.reset();
+    receiver_.reset();
 }
 
 SubmitWindow& SmppBackend::window() {
@@ -61,31 +74,99 @@ SubmitWindow& SmppBackend::window() {
 std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::int32_t port) {
     endSession();
     connectFailure_.clear();
+    receiptNotice_.clear();
     if (port < 1 || port > 0xFFFF) {
         connectFailure_ = "port " + std::to_string(port) + " is outside 1 to 65535";
         return 0;
+    }
+    try {
+        const std::string host = utf16ToUtf8(address);
+        if (receiveOnly_) {
+            session_ = bound(host, port, smpp::command::kBindReceiver);
+            return session_ ? 1 : 0;
+        }
+        if (settings_.receipts) {
+            if (!bindForReceipts(host, port)) return 0;
+        } else {
+            session_ = bound(host, port, smpp::command::kBindTransmitter);
+            if (!session_) return 0;
+        }
+        window_ = std::make_unique<SubmitWindow>(
+            *session_,
+            WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
+        if (receiver_) window_->alsoServe(*receiver_);
+        return 1;
+    } catch (const GatewayError& error) {
+        connectFailure_ = error.what();  // unreachable, silent or broken server
+        dropSession();
+        return 0;
+    }
+}
+
+// A session bound with bindCommand; nothing when the SMSC refuses the bind,
+// and connectFailure_ says why.
+std::unique_ptr<SmppClient> SmppBackend::bound(const std::string& host, std::int32_t port,
+                                               std::uint32_t bindCommand) {
+    auto session = std::make_unique<SmppClient>(connectTransport(host, port, settings_),
+                                                settings_.responseTimeout);
+    // Without receipts a deliver_sm gets the transmitter's generic_nack, as it
+    // always did.
+    if (settings_.receipts || receiveOnly_) {
+        session->onDeliver(
+            [this](const smpp::DeliverSm& deliver) { return takeDelivery(deliver); });
     }
     smpp::BindTransmitter bind;
     bind.systemId = settings_.systemId;
     bind.password = settings_.password;
     bind.systemType = settings_.systemType;
+    if (const std::uint32_t status = session->bind(bindCommand, bind);
+        status != smpp::status::kOk) {
+        connectFailure_ = bindRefusal(status);
+        return nullptr;
+    }
+    return session;
+}
+
+// A transceiver, or else a transmitter and a receiver on two connections.
+bool SmppBackend::bindForReceipts(const std::string& host, std::int32_t port) {
+    session_ = bound(host, port, smpp::command::kBindTransceiver);
+    if (session_) return true;
+    const std::string refusal = connectFailure_;
+    session_ = bound(host, port, smpp::command::kBindTransmitter);
+    if (session_) receiver_ = bound(host, port, smpp::command::kBindReceiver);
+    if (!receiver_) {
+        endSession();
+        return false;
+    }
+    receiptNotice_ =
+        "전달 확인 : SMSC가 송수신 연결(bind_transceiver)을 거절해 송신 연결과 수신 "
+        "연결(bind_receiver)을 따로 열었습니다: " +
+        refusal;
+    return true;
+}
+
+bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
+    if (sink_ == nullptr) return false;
+    if (deliver.isDeliveryReceipt()) {
+        sink_->TakeReceipt(receiptOf(deliver));
+    } else {
+        sink_->TakeOtherMessage();
+    }
+    return true;
+}
+
+TReceiptSettings SmppBackend::Receipts() const {
+    return {settings_.receipts, settings_.receiptWait, settings_.receiptIdForm};
+}
+
+void SmppBackend::ListenForReceipts(std::chrono::steady_clock::time_point until) {
+    SmppClient* listener = receiver_ ? receiver_.get() : session_.get();
+    if (listener == nullptr) throw GatewayError("not connected to the SMS server");
     try {
-        auto transport = connectTransport(utf16ToUtf8(address), port, settings_);
-        auto session =
-            std::make_unique<SmppClient>(std::move(transport), settings_.responseTimeout);
-        if (const std::uint32_t status = session->bindTransmitter(bind);
-            status != smpp::status::kOk) {
-            connectFailure_ = bindRefusal(status);
-            return 0;
-        }
-        session_ = std::move(session);
-        window_ = std::make_unique<SubmitWindow>(
-            *session_,
-            WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
-        return 1;
-    } catch (const GatewayError& error) {
-        connectFailure_ = error.what();  // unreachable, silent or broken server
-        return 0;
+        listener->serveRequest(until);
+    } catch (const GatewayError&) {
+        dropSession();
+        throw;
     }
 }
 
@@ -122,9 +203,7 @@ decltype(auto) SmppBackend::untilSessionFails(Call call) {
     try {
         return call(out);
     } catch (const GatewayError&) {
-        throttling_ = out.counts();
-        window_.reset();
-        session_.reset();
+        dropSession();
         throw;
     }
 }
@@ -151,6 +230,7 @@ smpp::SubmitSm SmppBackend::buildSubmit(const std::u16string& digits2,
     submit.destAddrTon = kTonUnknown;
     submit.destAddrNpi = kNpiIsdn;
     submit.destinationAddr = utf16ToUtf8(digits2);
+    if (settings_.receipts) submit.registeredDelivery = kReceiptOnFinalOutcome;
     EncodedText text = encodeMessage(withoutFill(message), settings_.coding);
     submit.dataCoding = text.dataCoding;
     if (text.octets.size() > shortMessageCapacity(text.dataCoding)) {

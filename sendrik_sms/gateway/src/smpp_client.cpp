@@ -27,8 +27,12 @@ SmppClient::SmppClient(std::unique_ptr<Transport> transport,
     : transport_(std::move(transport)), responseTimeout_(responseTimeout) {}
 
 std::uint32_t SmppClient::bindTransmitter(const BindTransmitter& bind) {
-    Pdu resp = request(command::kBindTransmitter, encodeBody(bind));
-    requireWellFormed(resp, command::kBindTransmitterResp, decodeBindTransmitterResp);
+    return this->bind(command::kBindTransmitter, bind);
+}
+
+std::uint32_t SmppClient::bind(std::uint32_t bindCommand, const BindTransmitter& account) {
+    Pdu resp = request(bindCommand, encodeBody(account));
+    requireWellFormed(resp, bindCommand | command::kResponseBit, decodeBindTransmitterResp);
     return responseStatus(resp);
 }
 
@@ -102,6 +106,18 @@ std::optional<Pdu> SmppClient::bufferedResponse() {
     }
 }
 
+bool SmppClient::serveRequest(Transport::Deadline deadline) {
+    std::optional<Pdu> incoming = receivePdu(deadline);
+    if (!incoming) return false;
+    if (incoming->isResponse()) {
+        throw GatewayError("SMS server sent an unexpected " + commandName(incoming->commandId) +
+                           " (sequence " + std::to_string(incoming->sequenceNumber) +
+                           ") while no request of ours waited for an answer");
+    }
+    answerRequest(*incoming);
+    return true;
+}
+
 std::optional<Pdu> SmppClient::framedPdu() {
     try {
         return framer_.next();
@@ -130,11 +146,32 @@ void SmppClient::answerRequest(const Pdu& pdu) {
         case command::kUnbind:
             sendPdu({command::kUnbindResp, status::kOk, pdu.sequenceNumber, {}});
             throw GatewayError("the SMS server ended the session (unbind)");
+        case command::kDeliverSm:
+            if (deliverHandler_) {
+                answerDeliver(pdu);
+                return;
+            }
+            [[fallthrough]];
         default:
             // A transmitter takes no other requests; SMPP answers them with generic_nack.
             sendPdu({command::kGenericNack, status::kInvalidCommandId, pdu.sequenceNumber, {}});
             return;
     }
+}
+
+// A deliver_sm that cannot be read gets a permanent error, so that the SMSC
+// does not offer it again and again; one the handler cannot take now, a
+// temporary one, so that it comes again later.
+void SmppClient::answerDeliver(const Pdu& pdu) {
+    constexpr std::uint32_t kPermanentAppError = 0x64;  // ESME_RX_P_APPN
+    constexpr std::uint32_t kTemporaryAppError = 0x65;  // ESME_RX_T_APPN
+    std::uint32_t answer = status::kOk;
+    try {
+        if (!deliverHandler_(decodeDeliverSm(pdu.body))) answer = kTemporaryAppError;
+    } catch (const PduError&) {
+        answer = kPermanentAppError;
+    }
+    sendPdu({command::kDeliverSmResp, answer, pdu.sequenceNumber, deliverSmRespBody()});
 }
 
 void SmppClient::sendPdu(const Pdu& pdu) {

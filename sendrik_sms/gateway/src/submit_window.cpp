@@ -16,6 +16,9 @@ std::int16_t resultCode(std::uint32_t status) {
     return status <= 0x7FFF ? static_cast<std::int16_t>(status) : kStatusOutOfRange;
 }
 
+// How long a wait on the submits' session may keep the other session unread.
+constexpr std::chrono::milliseconds kOtherSessionSlice{20};
+
 bool asksToSlowDown(std::uint32_t status) {
     return status == status::kThrottled || status == status::kMessageQueueFull;
 }
@@ -55,7 +58,18 @@ SubmitAnswer SubmitWindow::next() {
             throw GatewayError("no message waits for an answer from the SMS server");
         }
         sendWhatMayGo();
-        if (auto response = client_.nextResponse(waitUntil())) {
+        if (other_ != nullptr) {
+            // Answers first: a receipt on the other session may name a
+            // message whose answer has just come on this one.
+            if (auto response = client_.nextResponse(Clock::now())) {
+                handle(*response);
+                continue;
+            }
+            serveOther();
+        }
+        Clock::time_point until = waitUntil();
+        if (other_ != nullptr) until = std::min(until, Clock::now() + kOtherSessionSlice);
+        if (auto response = client_.nextResponse(until)) {
             handle(*response);
             continue;
         }
@@ -64,6 +78,12 @@ SubmitAnswer SubmitWindow::next() {
             throw GatewayError("no response from the SMS server to submit_sm within " +
                                std::to_string(client_.responseTimeout().count()) + " ms");
         }
+    }
+}
+
+void SubmitWindow::serveOther() {
+    if (other_ == nullptr) return;
+    while (other_->serveRequest(Clock::now())) {
     }
 }
 

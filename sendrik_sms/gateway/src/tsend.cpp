@@ -62,6 +62,28 @@ ThrottleCounts TSend::Throttling() const {
     return backend_ ? backend_->Throttling() : ThrottleCounts{};
 }
 
+TReceiptSettings TSend::Receipts() const {
+    return backend_ ? backend_->Receipts() : TReceiptSettings{};
+}
+
+void TSend::SetReceiptSink(IReceiptSink* sink) {
+    // Taking the sink away needs no backend, and must not throw.
+    if (sink == nullptr && !backend_) return;
+    DefaultInterface().SetReceiptSink(sink);
+}
+
+void TSend::ListenForReceipts(std::chrono::steady_clock::time_point until) {
+    DefaultInterface().ListenForReceipts(until);
+}
+
+void TSend::ReceiveOnly() {
+    DefaultInterface().ReceiveOnly();
+}
+
+std::string TSend::ReceiptNotice() const {
+    return backend_ ? backend_->ReceiptNotice() : std::string();
+}
+
 void TSend::Connect() {
     if (!backend_) backend_ = factory_();
 }

@@ -114,6 +114,31 @@ TEST_F(GatewaySettingsFile, defaults_without_file_or_variables) {
     EXPECT_EQ(settings.systemId, "");
     EXPECT_EQ(settings.coding, TextCoding::Ucs2);
     EXPECT_EQ(settings.responseTimeout, std::chrono::milliseconds(10000));
+    EXPECT_FALSE(settings.receipts);
+    EXPECT_EQ(settings.receiptWait, std::chrono::seconds(60));
+    EXPECT_EQ(settings.receiptIdForm, sendrik::ReceiptIdForm::Auto);
+}
+
+TEST_F(GatewaySettingsFile, reads_the_receipt_keys) {
+    writeConfig(
+        "receipts = on\n"
+        "receipt_wait_s = 0\n"
+        "receipt_id_form = hex-to-decimal\n");
+    GatewaySettings settings = load();
+    EXPECT_TRUE(settings.receipts);
+    EXPECT_EQ(settings.receiptWait, std::chrono::seconds(0));
+    EXPECT_EQ(settings.receiptIdForm, sendrik::ReceiptIdForm::HexToDecimal);
+}
+
+TEST_F(GatewaySettingsFile, receipt_keys_from_the_environment_win) {
+    writeConfig("receipts = on\nreceipt_id_form = same\n");
+    variables_["SENDRIK_SMPP_RECEIPTS"] = "off";
+    variables_["SENDRIK_SMPP_RECEIPT_ID_FORM"] = "decimal-to-hex";
+    variables_["SENDRIK_SMPP_RECEIPT_WAIT_S"] = "86400";
+    GatewaySettings settings = load();
+    EXPECT_FALSE(settings.receipts);
+    EXPECT_EQ(settings.receiptIdForm, sendrik::ReceiptIdForm::DecimalToHex);
+    EXPECT_EQ(settings.receiptWait, std::chrono::seconds(86400));
 }
 
 struct BadEntry {
@@ -149,7 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"},
                     BadEntry{"tls_not_a_switch", "tls = yes\n", "tls must be on or off"},
                     BadEntry{"verify_peer_not_a_switch", "tls_verify_peer = 0\n",
-                             "tls_verify_peer must be on or off"}),
+                             "tls_verify_peer must be on or off"},
+                    BadEntry{"receipts_not_a_switch", "receipts = 1\n",
+                             "receipts must be on or off"},
+                    BadEntry{"receipt_wait_negative", "receipt_wait_s = -1\n",
+                             "receipt_wait_s must be a number from 0 to 86400"},
+                    BadEntry{"receipt_wait_beyond_a_day", "receipt_wait_s = 86401\n",
+                             "receipt_wait_s must be a number from 0 to 86400"},
+                    BadEntry{"receipt_id_form_unknown", "receipt_id_form = hex\n",
+                             "receipt_id_form must be auto, same, hex-to-decimal or "
+                             "decimal-to-hex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GatewaySettingsFile, misspelt_variable_is_an_error_that_never_shows_its_value) {

@@ -112,6 +112,75 @@ TEST_F(SmppClientScript, unbind_waits_for_its_response_and_never_throws) {
     EXPECT_EQ(sentPdus().size(), 2u);
 }
 
+Pdu deliverPdu(std::uint32_t sequence, std::uint8_t esmClass) {
+    DeliverSm deliver;
+    deliver.sourceAddr = "01012345678";
+    deliver.esmClass = esmClass;
+    deliver.receiptedMessageId = "A0";
+    return {command::kDeliverSm, 0, sequence, encodeBody(deliver)};
+}
+
+// What the deliver handler does with the one deliver_sm of the script, and the
+// answer the SMSC then gets.
+struct Delivery {
+    const char* name;
+    Pdu arriving;
+    bool handlerTakes;
+    int handlerCalls;
+    std::uint32_t answerStatus;
+};
+
+class SmppClientDelivery : public SmppClientScript, public testing::WithParamInterface<Delivery> {};
+
+TEST_P(SmppClientDelivery, answers_a_deliver_sm_only_after_the_handler_returns) {
+    auto session = client({arrives(GetParam().arriving), kTimeout});
+    int calls = 0;
+    session.onDeliver([&](const DeliverSm& deliver) {
+        ++calls;
+        EXPECT_EQ(deliver.sourceAddr, "01012345678");
+        // Nothing is answered while the handler keeps the delivery.
+        EXPECT_TRUE(sentPdus().empty());
+        return GetParam().handlerTakes;
+    });
+    EXPECT_TRUE(session.serveRequest(std::chrono::steady_clock::now()));
+    EXPECT_EQ(calls, GetParam().handlerCalls);
+    ASSERT_EQ(sentPdus().size(), 1u);
+    EXPECT_EQ(sentPdus()[0],
+              (Pdu{command::kDeliverSmResp, GetParam().answerStatus, 7, deliverSmRespBody()}));
+    EXPECT_FALSE(session.serveRequest(std::chrono::steady_clock::now()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deliveries, SmppClientDelivery,
+    testing::Values(Delivery{"receipt_taken", deliverPdu(7, esm_class::kDeliveryReceipt), true, 1,
+                             status::kOk},
+                    Delivery{"reply_taken", deliverPdu(7, 0), true, 1, status::kOk},
+                    Delivery{"not_taken_now_comes_again_later",
+                             deliverPdu(7, esm_class::kDeliveryReceipt), false, 1, 0x65},
+                    Delivery{"unreadable_is_refused_for_good",
+                             Pdu{command::kDeliverSm, 0, 7, {'x'}}, true, 0, 0x64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmppClientScript, a_handler_that_fails_leaves_the_deliver_sm_unanswered) {
+    auto session = client({arrives(deliverPdu(7, esm_class::kDeliveryReceipt))});
+    session.onDeliver([](const DeliverSm&) -> bool { throw std::runtime_error("disk full"); });
+    EXPECT_THROW(session.serveRequest(std::chrono::steady_clock::now()), std::runtime_error);
+    EXPECT_TRUE(sentPdus().empty());
+}
+
+TEST_F(SmppClientScript, a_response_while_serving_requests_is_unexpected) {
+    auto session = client({arrives({command::kSubmitSmResp, 0, 3, {}})});
+    EXPECT_THROW(session.serveRequest(std::chrono::steady_clock::now()), GatewayError);
+}
+
+TEST_F(SmppClientScript, binds_as_receiver_or_transceiver_with_the_same_body) {
+    auto session = client({arrives({command::kBindTransceiverResp, 0, 1, {'s', 0}})});
+    EXPECT_EQ(session.bind(command::kBindTransceiver, {"id", "pw", "", 0x34, 0, 0, ""}),
+              status::kOk);
+    EXPECT_EQ(sentPdus()[0].commandId, command::kBindTransceiver);
+    EXPECT_EQ(decodeBindTransmitter(sentPdus()[0].body).systemId, "id");
+}
+
 struct Failure {
     const char* name;
     std::deque<Step> script;

@@ -20,7 +20,9 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 std::vector<std::string> ArgumentsFromArgv(int argc, const char* const* argv);
 
 // Takes "--resume" and "--resend-uncertain" (which implies the first) out of
-// the arguments, wherever they stand, into the state; returns the rest.
+// the arguments, wherever they stand, into the state, and "--collect-receipts"
+// with the list file that follows it (which becomes ListFileName); returns the
+// rest. Throws std::runtime_error when "--collect-receipts" has no list after it.
 std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::string> arguments);
 
 // Two or more arguments: 1 becomes ServerIP and 2 ServerPort; exactly three:

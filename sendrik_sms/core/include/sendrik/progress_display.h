@@ -21,6 +21,11 @@ class ProgressDisplay {
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetTotalPosition(std::int32_t position) = 0;    // pbTotal
     virtual void SetSuccessPosition(std::int32_t position) = 0;  // pbSuccess
+    // Where the delivery receipts stand while the run listens for them after
+    // its last answer, and once more when it stops listening. The window has
+    // no place for them; the progress line shows them.
+    virtual void SetWaitingCounts(std::int64_t /*delivered*/, std::int64_t /*notDelivered*/,
+                                  std::int64_t /*outstanding*/) {}
 };
 
 // "전체 : N", the messages handed to the server so far.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ struct ProgressFigures {
 std::string ProgressLineText(const ProgressFigures& figures);
 // "SendrikSMS: 5000 of 5000 sent, 4997 accepted, 3 failed in 0:51".
 std::string FinalLineText(const ProgressFigures& figures);
+
+// Where the delivery receipts stand.
+struct ReceiptFigures {
+    std::int64_t Delivered = 0;
+    std::int64_t NotDelivered = 0;
+    std::int64_t Outstanding = 0;
+};
+// "SendrikSMS: waiting for receipts: 4990 delivered, 5 not delivered, 2 outstanding".
+std::string WaitingLineText(const ReceiptFigures& figures);
+// "receipts: 4990 delivered, 5 not delivered, 2 outstanding", for the end of the final line.
+std::string ReceiptCountsText(const ReceiptFigures& figures);
 // 0:07, 12:05, 1:02:03.
 std::string DurationText(std::chrono::seconds duration);
 
@@ -65,6 +77,8 @@ class ProgressLine : public ProgressDisplay {
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetTotalPosition(std::int32_t position) override;
     void SetSuccessPosition(std::int32_t position) override;
+    void SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
+                          std::int64_t outstanding) override;
 
     // Before someone else writes on the same stream: a redrawn line is wiped, so the other text
     // starts on a clean line; the next draw comes back below it.
@@ -74,6 +88,7 @@ class ProgressLine : public ProgressDisplay {
 
   private:
     void DrawWhenDue();
+    bool Due(Clock::time_point now) const;
     void Draw(const std::string& text);
     void TakeSample(Clock::time_point now);
     double RecentRate(Clock::time_point now) const;
@@ -90,6 +105,7 @@ class ProgressLine : public ProgressDisplay {
     std::int32_t total_ = 0;
     std::int32_t sent_ = 0;
     std::int32_t succeeded_ = 0;
+    std::optional<ReceiptFigures> receipts_;
     // (time, sent) samples of the last seconds, oldest first, for the current rate.
     std::deque<std::pair<Clock::time_point, std::int32_t>> samples_;
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sendrik/run_state.h"
@@ -18,6 +20,10 @@ struct ResumePlan {
     std::int32_t Accepted = 0;            // of those, accepted
     bool ContinueJournal = false;
     std::uint64_t ListDigest = 0;
+    // From the journal: the message ids of the entries accepted before, and
+    // which of them have their receipt, so that their receipts still match.
+    std::unordered_map<std::int32_t, std::string> MessageIds;
+    std::unordered_set<std::int32_t> Receipted;
 };
 
 // The journal's file name in the log folder.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sendrik {
@@ -29,6 +30,11 @@ struct JournalContents {
     // The SMSC's message id of each accepted entry that had one, by index:
     // what its receipt will name, even after the run has ended.
     std::unordered_map<std::int32_t, std::string> MessageIds;
+    // Entries whose final receipt is in the delivery log.
+    std::unordered_set<std::int32_t> Receipted;
+    // Every entry was dealt with; the journal stays only for the receipts
+    // still outstanding.
+    bool SendingDone = false;
 };
 
 // A fingerprint of the list file's bytes (FNV-1a, 64 bits) that ties a
@@ -68,8 +74,15 @@ class RunJournal {
     void Answered(std::int32_t index, std::int16_t result, std::string_view messageId = {});
     // Writes the buffered records; their messages may leave once it returns.
     void Flush();
+    // Entry `index` has its final receipt in the delivery log.
+    void Receipted(std::int32_t index);
     // Every entry is answered: the journal is no longer needed and is removed.
     void Finish();
+    // Every entry is answered but receipts are outstanding: the journal stays,
+    // marked so, for a later collection of them to match.
+    void KeepForReceipts();
+    // Whether the journal at path is one KeepForReceipts left (a finished run).
+    static bool KeptForReceipts(const std::string& path);
 
   private:
     void WriteAll(const std::string& text);

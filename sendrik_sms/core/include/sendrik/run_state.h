@@ -35,6 +35,9 @@ struct RunState {
     // did not finish, and with ResendUncertain also what it left uncertain.
     bool Resume = false;
     bool ResendUncertain = false;
+    // "--collect-receipts": send nothing, only take the delivery receipts of
+    // the list's earlier run.
+    bool CollectReceipts = false;
 
     // Result of ConnectToServer; 1 means connected.
     std::int32_t ConnectResult = 0;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <string>
+
+#include "sendrik/delivery_receipt.h"
+#include "sendrik/receipt_id_form.h"
 
 namespace sendrik {
 
@@ -29,6 +33,28 @@ struct SubmitAnswer {
 struct ThrottleCounts {
     std::int64_t Pauses = 0;
     std::int64_t Retries = 0;
+};
+
+// Delivery receipts as the gateway's settings ask for them.
+struct TReceiptSettings {
+    bool On = false;
+    // How long a run keeps listening after its last answer.
+    std::chrono::seconds Wait{60};
+    ReceiptIdForm IdForm = ReceiptIdForm::Auto;
+};
+
+// Where a gateway hands what the SMSC delivers to the sender.
+class IReceiptSink {
+  public:
+    virtual ~IReceiptSink() = default;
+    // Returns once what the receipt tells is on disk, or once it is clear
+    // that it tells nothing new; the gateway acknowledges it to the SMSC only
+    // then, so that the SMSC delivers again what was not kept. Throws when it
+    // cannot be written.
+    virtual void TakeReceipt(const TDeliveryReceipt& receipt) = 0;
+    // A message that is no receipt (a reply from a handset): acknowledged,
+    // counted, never taken for a receipt.
+    virtual void TakeOtherMessage() = 0;
 };
 
 // The answers of a gateway without a window: each Submit is answered at once,
@@ -89,6 +115,20 @@ class SmsGateway {
     // NextAnswer, so that they need not wait on what the caller does first.
     virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
+
+    // Delivery receipts. With them on, what the server delivers while the
+    // calls above wait, and while ListenForReceipts does, goes to the sink.
+    virtual TReceiptSettings Receipts() const { return {}; }
+    // nullptr: none; deliveries are then refused for now, for later delivery.
+    virtual void SetReceiptSink(IReceiptSink* /*sink*/) {}
+    // Waits for what the server delivers until `until`, returning as soon as
+    // one delivery was handled. Errors are thrown as by SendSMS.
+    virtual void ListenForReceipts(std::chrono::steady_clock::time_point /*until*/) {}
+    // The next ConnectToServer binds only to receive, to collect receipts.
+    virtual void ReceiveOnly() {}
+    // A line for the end of the total log about how receipts came (a
+    // fallback the server forced); empty when none.
+    virtual std::string ReceiptNotice() const { return {}; }
 
   private:
     ImmediateAnswers immediate_;

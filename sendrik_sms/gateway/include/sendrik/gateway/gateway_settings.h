@@ -9,6 +9,7 @@
 
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/tls_settings.h"
+#include "sendrik/receipt_id_form.h"
 
 namespace sendrik::gateway {
 
@@ -32,6 +33,13 @@ struct GatewaySettings {
     // "message queue full" (0x14) before that code is its result.
     int throttleRetries = 5;
     TlsSettings tls;
+    // Delivery receipts: bind as a transceiver and ask for each message's
+    // final outcome; off leaves the session exactly a transmitter's.
+    bool receipts = false;
+    // After the last submit answer, how long the run keeps listening for the
+    // receipts still outstanding.
+    std::chrono::seconds receiptWait{60};
+    ReceiptIdForm receiptIdForm = ReceiptIdForm::Auto;
 };
 
 // Looks up one environment variable; tests pass their own.
@@ -46,8 +54,9 @@ std::vector<std::string> processEnvironmentNames();
 // "smpp-gateway.conf" in the current directory when present. Lines are
 // "key = value"; blank lines and lines starting with '#' are skipped.
 // Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
-// connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, and the TLS
-// keys tls, tls_ca_file, tls_verify_peer, tls_server_name, tls_cert_file, tls_key_file; the
+// connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, receipts (on |
+// off), receipt_wait_s, receipt_id_form (auto | same | hex-to-decimal | decimal-to-hex), and the
+// TLS keys tls, tls_ca_file, tls_verify_peer, tls_server_name, tls_cert_file, tls_key_file; the
 // variables are the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). A
 // variable behind SENDRIK_SMPP_ that names no key is an error, like an unknown key in the file.
 // Throws GatewayError naming the file and line, and at most a known key, of a bad entry: never

@@ -30,6 +30,13 @@ namespace sendrik::gateway {
 // Submit and NextAnswer keep up to the settings' window outstanding, paced by
 // max_rate, and resubmit what the SMSC throttles (see SubmitWindow). SendSMS
 // is one Submit and its answer; the two forms are not mixed in one session.
+//
+// With receipts on it binds as a transceiver, asks for a receipt in every
+// submit_sm (registered_delivery 1), and hands each deliver_sm to the receipt
+// sink before acknowledging it. An SMSC that refuses the transceiver bind
+// gets a transmitter bind and a receiver bind on a second connection instead,
+// which ReceiptNotice then tells. ReceiveOnly makes the next connection a
+// receiver alone, for receipts that come after the run.
 class SmppBackend : public SmsBackend {
   public:
     explicit SmppBackend(GatewaySettings settings);
@@ -47,8 +54,18 @@ class SmppBackend : public SmsBackend {
     bool AnswerWaiting() override;
     void SendHandedOver() override;
     ThrottleCounts Throttling() const override { return window_ ? window_->counts() : throttling_; }
+    TReceiptSettings Receipts() const override;
+    void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
+    void ListenForReceipts(std::chrono::steady_clock::time_point until) override;
+    void ReceiveOnly() override { receiveOnly_ = true; }
+    std::string ReceiptNotice() const override { return receiptNotice_; }
 
   private:
+    std::unique_ptr<SmppClient> bound(const std::string& host, std::int32_t port,
+                                      std::uint32_t bindCommand);
+    bool bindForReceipts(const std::string& host, std::int32_t port);
+    bool takeDelivery(const smpp::DeliverSm& deliver);
+    void dropSession();
     smpp::SubmitSm buildSubmit(const std::u16string& digits2, const std::u16string& message,
                                const std::u16string& digits3) const;
     void endSession();
@@ -58,6 +75,11 @@ class SmppBackend : public SmsBackend {
 
     GatewaySettings settings_;
     std::unique_ptr<SmppClient> session_;
+    // The receiver connection when the SMSC would not bind a transceiver.
+    std::unique_ptr<SmppClient> receiver_;
+    IReceiptSink* sink_ = nullptr;
+    bool receiveOnly_ = false;
+    std::string receiptNotice_;
     std::unique_ptr<SubmitWindow> window_;
     ThrottleCounts throttling_;
     std::string connectFailure_;

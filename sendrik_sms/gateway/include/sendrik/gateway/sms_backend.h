@@ -35,6 +35,12 @@ class SmsBackend {
     virtual bool AnswerWaiting() { return immediate_.Waiting(); }
     virtual void SendHandedOver() {}
     virtual ThrottleCounts Throttling() const { return {}; }
+    // As SmsGateway's receipt calls.
+    virtual TReceiptSettings Receipts() const { return {}; }
+    virtual void SetReceiptSink(IReceiptSink* /*sink*/) {}
+    virtual void ListenForReceipts(std::chrono::steady_clock::time_point /*until*/) {}
+    virtual void ReceiveOnly() {}
+    virtual std::string ReceiptNotice() const { return {}; }
 
   private:
     ImmediateAnswers immediate_;

@@ -46,6 +46,9 @@ class SubmitWindow {
     // next() does it too.
     void sendWhatMayGo();
     ThrottleCounts counts() const { return counts_; }
+    // A second session whose requests (deliver_sm on a receiver connection)
+    // are answered while next() waits, so that neither side stalls the other.
+    void alsoServe(SmppClient& other) { other_ = &other; }
 
   private:
     struct Message {
@@ -58,8 +61,10 @@ class SubmitWindow {
     Clock::time_point nextDeparture() const;
     Clock::time_point waitUntil() const;
     void handle(const smpp::Pdu& response);
+    void serveOther();
 
     SmppClient& client_;
+    SmppClient* other_ = nullptr;
     WindowLimits limits_;
     RateLimiter rate_;
     ThrottleBackoff backoff_;

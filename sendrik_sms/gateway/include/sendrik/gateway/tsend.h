@@ -32,6 +32,11 @@ class TSend : public SmsGateway {
     bool AnswerWaiting() override;
     void SendHandedOver() override;
     ThrottleCounts Throttling() const override;
+    TReceiptSettings Receipts() const override;
+    void SetReceiptSink(IReceiptSink* sink) override;
+    void ListenForReceipts(std::chrono::steady_clock::time_point until) override;
+    void ReceiveOnly() override;
+    std::string ReceiptNotice() const override;
 
     // Creates the backend when none is held; a factory error propagates.
     void Connect();

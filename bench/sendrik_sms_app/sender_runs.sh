@@ -1,0 +1,32 @@
+# Runs of SendrikSMS against the SMSC simulator for the benchmark scripts.
+# Source this file after setting work, sender and smsc_port.
+#
+#   make_list ENTRIES      writes $work/sms.txt: Korean messages, every number distinct
+#   run_seconds            seconds from the first to the last stamp of the run's
+#                          lines in the total log (first hand-over to last answer)
+#   send ENTRIES [VARIABLE=VALUE...]
+#                          one run of a fresh list with these variables; prints
+#                          its seconds
+
+make_list() {
+  awk -v n="$1" 'BEGIN {
+    for (i = 0; i < n; i++)
+      printf "고객%06d,010-%04d-%04d,02-555-0100,안녕하세요 고객님. 주문하신 상품 %d번이 오늘 발송되었습니다.\n",
+             i, int(i / 10000), i % 10000, i
+  }' >"$work/sms.txt"
+}
+
+run_seconds() {
+  grep -a -e '전송된 문자열' -e '(전송 ' "$work/LOG/sms.txt.TOTAL.Log" |
+    sed -n '1p;$p' | cut -c10-21 |
+    awk -F: '{ t[NR] = $1 * 3600 + $2 * 60 + $3 } END { printf "%.3f", t[2] - t[1] }'
+}
+
+send() {
+  local entries=$1
+  shift
+  make_list "$entries"
+  rm -rf "$work/LOG"
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$@" "$sender" 127.0.0.1 "$smsc_port" >/dev/null)
+  run_seconds
+}

@@ -1,0 +1,281 @@
+// SendrikSMS with delivery receipts on against two SMSCs it was not written
+// with: our SMSC simulator (random delays, so random order; every state;
+// duplicates; text-only receipts; both id forms; replies; a refused
+// transceiver bind; a flood of receipts while the window is full) and the
+// npm smpp server (an independent implementation: unknown ids, replies,
+// receipts held back and sent newest first).
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "child_process.h"
+#include "processes.h"
+#include "test_support/temp_dir.h"
+
+namespace sendrik {
+namespace {
+
+using gateway_test::ChildProcess;
+using test_support::TempDir;
+using namespace testing_support;
+
+const std::vector<std::string> States = {"DELIVRD", "UNDELIV", "EXPIRED",
+                                         "REJECTD", "DELETED", "UNKNOWN"};
+const std::vector<std::string> Errors = {"000", "001", "002", "003", "004", "005"};
+
+// Entry i (from 1) goes to a number ending in (i - 1) % 6, so the simulator
+// gives the entries every state in turn.
+std::string NumberOf(int entry) {
+    return "010" + std::to_string(10000000 + entry * 10 + (entry - 1) % 6);
+}
+
+std::string ListOf(int entries) {
+    std::ostringstream list;
+    for (int i = 1; i <= entries; ++i) list << "고객" << i << "," << NumberOf(i) << ",02,안내\n";
+    return list.str();
+}
+
+std::string Hex(int value) {
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+// The delivery log's lines without the done date, sorted: receipts come in
+// any order.
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+    for (std::string& line : lines) line = line.substr(0, line.rfind("  "));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// What the simulator's rule gives entry i, under this receipt id.
+std::string SimulatorLine(int entry, const std::string& id) {
+    const auto state = static_cast<std::size_t>((entry - 1) % 6);
+    return std::to_string(entry) + "  고객" + std::to_string(entry) + "  " + NumberOf(entry) +
+           "  " + id + "  " + States[state] + "  " + Errors[state];
+}
+
+std::string Counts(int delivered, int notDelivered, int outstanding) {
+    return "전달 결과 : 전달 " + std::to_string(delivered) + "건, 미전달 " +
+           std::to_string(notDelivered) + "건, 미확인 " + std::to_string(outstanding) + "건";
+}
+
+QStringList Server(int port) {
+    return {"127.0.0.1", QString::number(port)};
+}
+
+class ReceiptPeers : public testing::Test {
+  protected:
+    std::vector<std::string> Log(const std::string& kind) {
+        return LogTexts(dir.read("LOG/sms.txt." + kind + ".Log"));
+    }
+
+    TempDir dir;
+};
+
+struct IdFormCase {
+    const char* name;
+    QStringList simulatorOptions;
+    std::string settings;
+    bool decimal;
+};
+
+void PrintTo(const IdFormCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SimulatorReceipts : public ReceiptPeers, public testing::WithParamInterface<IdFormCase> {};
+
+TEST_P(SimulatorReceipts, WritesOneLinePerEntryWhateverTheOrderFormAndRepeats) {
+    const int entries = 24;
+    Simulator simulator(
+        dir.path() / "accepted.txt", {},
+        QStringList{"--receipts", "--receipt-delay-ms", "0-400", "--reply-every", "5"} +
+            GetParam().simulatorOptions);
+    dir.write("sms.txt", ListOf(entries));
+    dir.write("smpp-gateway.conf",
+              "receipts = on\nreceipt_wait_s = 60\nwindow = 8\n" + GetParam().settings);
+    const ProgramResult result = RunSender(dir.path(), Server(simulator.Port()));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= entries; ++i) {
+        expected.push_back(SimulatorLine(i, GetParam().decimal ? std::to_string(i) : Hex(i)));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(Log("DELIVERY")), expected);
+    const auto total = Log("TOTAL");
+    ASSERT_GE(total.size(), 2u);
+    EXPECT_EQ(total[total.size() - 2], Counts(4, 20, 0));
+    EXPECT_EQ(total.back(), "목록에 없는 전달 확인 0건, 전달 확인이 아닌 수신 메시지 4건");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdForms, SimulatorReceipts,
+    testing::Values(IdFormCase{"HexIdsAsTheyAre", {}, "receipt_id_form = same\n", false},
+                    IdFormCase{"DecimalIdsNamedInTheSettings",
+                               {"--receipt-ids", "decimal"},
+                               "receipt_id_form = hex-to-decimal\n",
+                               true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiptPeers, SimulatorRefusingTransceiversGetsTwoConnections) {
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--receipts", "--receipt-delay-ms", "0-200", "--refuse-transceiver"});
+    dir.write("sms.txt", ListOf(6));
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");
+    const ProgramResult result = RunSender(dir.path(), Server(simulator.Port()));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 6; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(Log("DELIVERY")), expected);
+    const auto total = Log("TOTAL");
+    ASSERT_GE(total.size(), 2u);
+    EXPECT_NE(total[total.size() - 2].find("bind_transceiver"), std::string::npos)
+        << total[total.size() - 2];
+    EXPECT_EQ(total.back(), Counts(1, 5, 0));
+}
+
+// Receipts right behind their answers, while 32 submits wait for theirs:
+// as many deliver_sm come in as submits go out.
+TEST_F(ReceiptPeers, AFloodOfReceiptsWhileTheWindowIsFullLosesNone) {
+    const int entries = 3000;
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--receipts", "--receipt-delay-ms", "0-5", "--latency-ms", "20"});
+    dir.write("sms.txt", ListOf(entries));
+    // The simulator's receipts name the messages as its answers do.
+    dir.write("smpp-gateway.conf",
+              "receipts = on\nreceipt_wait_s = 60\nwindow = 32\nreceipt_id_form = same\n");
+    const ProgramResult result = RunSender(dir.path(), Server(simulator.Port()));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto delivery = Log("DELIVERY");
+    std::vector<std::string> expected;
+    for (int i = 1; i <= entries; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(delivery), expected);
+    EXPECT_EQ(Log("TOTAL").back(), Counts(entries / 6, entries - entries / 6, 0));
+}
+
+TEST_F(ReceiptPeers, CollectingAfterAKilledRunTakesWhatTheSimulatorStillHeld) {
+    // The receipts come seconds after the answers, when the run is gone.
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--receipts", "--receipt-delay-ms", "2000-3000"});
+    dir.write("sms.txt", ListOf(6));
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 600\n");
+    QProcess run;
+    StartSender(run, dir.path(), Server(simulator.Port()));
+    // The header, and a hand-over and an answer per entry.
+    ASSERT_TRUE(WaitForLines(dir, "LOG/sms.txt.JOURNAL", 13));
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished());
+
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");
+    const ProgramResult collect = RunSender(
+        dir.path(), QStringList{"--collect-receipts", "sms.txt"} + Server(simulator.Port()));
+    EXPECT_EQ(collect.exitCode, 0) << collect.err;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 6; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(Log("DELIVERY")), expected);
+}
+
+class NpmReceipts : public ReceiptPeers {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(INTEROP_DIR "/node_modules/smpp"))
+            << "the npm peers are missing: run scripts/setup.sh";
+    }
+
+    int Start(const std::string& receipts) {
+        server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+            NODE_EXECUTABLE, INTEROP_DIR "/smpp_server.js", R"({"receipts":)" + receipts + "}"});
+        return server_->listeningPort();
+    }
+
+    std::unique_ptr<ChildProcess> server_;
+};
+
+struct NpmCase {
+    const char* name;
+    std::string receipts;
+    std::string settings;
+    std::vector<std::string> delivery;  // sorted, without the done dates
+    std::vector<std::string> totalEnd;
+};
+
+void PrintTo(const NpmCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NpmReceiptForms : public NpmReceipts, public testing::WithParamInterface<NpmCase> {};
+
+const std::string ThreeEntries =
+    "가,010-1111-0001,02,하나\n나,010-1111-0002,02,둘\n다,010-1111-0003,02,셋\n";
+
+TEST_P(NpmReceiptForms, WritesEachReceiptOnceMatchedToItsEntry) {
+    const int port = Start(GetParam().receipts);
+    dir.write("sms.txt", ThreeEntries);
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n" + GetParam().settings);
+    const ProgramResult result = RunSender(dir.path(), Server(port));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Sorted(Log("DELIVERY")), GetParam().delivery);
+    const auto total = Log("TOTAL");
+    ASSERT_GE(total.size(), GetParam().totalEnd.size());
+    EXPECT_EQ(
+        std::vector<std::string>(
+            total.end() - static_cast<std::ptrdiff_t>(GetParam().totalEnd.size()), total.end()),
+        GetParam().totalEnd);
+}
+
+const std::vector<std::string> HexLines = {"1  가  01011110001  f001  DELIVRD  000",
+                                           "2  나  01011110002  f002  UNDELIV  000",
+                                           "3  다  01011110003  f003  EXPIRED  000"};
+const std::string NpmStates = R"("states":{"01011110002":"UNDELIV","01011110003":"EXPIRED"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NpmReceiptForms,
+    testing::Values(
+        NpmCase{"TlvAndTextFormsHeldAndSentNewestFirst",
+                "{" + NpmStates + R"(,"textOnly":["01011110002"],"holdUntil":3})",
+                "",
+                HexLines,
+                {Counts(1, 2, 0)}},
+        NpmCase{
+            "DecimalIdsFoundByAuto",
+            "{" + NpmStates + R"(,"ids":"decimal"})",
+            "",
+            {"1  가  01011110001  61441  DELIVRD  000", "2  나  01011110002  61442  UNDELIV  000",
+             "3  다  01011110003  61443  EXPIRED  000"},
+            {Counts(1, 2, 0)}},
+        NpmCase{
+            "DuplicatesRepliesAndAnUnknownId",
+            "{" + NpmStates +
+                R"(,"twice":["01011110001","01011110003"],"reply":["01011110002"],"unknown":2})",
+            "",
+            {"-  -  -  7fff0000  DELIVRD  000", HexLines[0], HexLines[1], HexLines[2]},
+            {Counts(1, 2, 0), "목록에 없는 전달 확인 1건, 전달 확인이 아닌 수신 메시지 1건"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NpmReceipts, ARefusedTransceiverFallsBackToTwoConnections) {
+    const int port = Start(R"({"refuseTransceiver":true})");
+    dir.write("sms.txt", ThreeEntries);
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");
+    const ProgramResult result = RunSender(dir.path(), Server(port));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Sorted(Log("DELIVERY")),
+              (std::vector<std::string>{"1  가  01011110001  f001  DELIVRD  000",
+                                        "2  나  01011110002  f002  DELIVRD  000",
+                                        "3  다  01011110003  f003  DELIVRD  000"}));
+    const auto total = Log("TOTAL");
+    ASSERT_GE(total.size(), 2u);
+    EXPECT_NE(total[total.size() - 2].find("0x0D"), std::string::npos) << total[total.size() - 2];
+    EXPECT_EQ(total.back(), Counts(3, 0, 0));
+}
+
+}  // namespace
+}  // namespace sendrik

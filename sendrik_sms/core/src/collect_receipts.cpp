@@ -1,0 +1,38 @@
+#include "sendrik/collect_receipts.h"
+
+#include "receipt_wait.h"
+#include "sendrik/file_names.h"
+#include "sendrik/list_loader.h"
+#include "sendrik/resume_plan.h"
+#include "sendrik/run_journal.h"
+
+namespace sendrik {
+
+std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGateway& gateway,
+                             ProgressDisplay& display) {
+    const std::uint64_t digest = ListDigest(ListFilePath(state));
+    const std::string path = JoinPath(state.LogFolderPath, JournalName(state));
+    const JournalContents contents = RunJournal::Read(path, digest, table.EntryCount());
+    if (!contents.Found) {
+        throw std::runtime_error("nothing to collect: no run of " + state.ListFileName +
+                                 " waits for receipts (" + path + " is missing)");
+    }
+    if (!contents.MatchesList) {
+        throw std::runtime_error("cannot collect receipts: " + state.ListFileName +
+                                 " has changed since its run");
+    }
+    RunJournal journal(path, digest, table.EntryCount(), true);
+    const TReceiptSettings receipts = gateway.Receipts();
+    TReceiptDesk desk(state, table, receipts.IdForm, journal);
+    desk.ExpectRecorded(contents.MessageIds, contents.Receipted);
+    std::int64_t outstanding = 0;
+    {
+        const ReceiptSinkHookup hookup(gateway, desk);
+        outstanding = WaitForReceipts(state, gateway, desk, display, receipts.Wait);
+    }
+    journal.Flush();
+    if (outstanding == 0 && contents.SendingDone) journal.Finish();
+    return outstanding;
+}
+
+}  // namespace sendrik

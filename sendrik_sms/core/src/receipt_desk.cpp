@@ -1,0 +1,37 @@
+#include "receipt_desk.h"
+
+namespace sendrik {
+
+TReceiptDesk::TReceiptDesk(const RunState& state, const SmsTable& table, ReceiptIdForm form,
+                           RunJournal& journal)
+    : book_(state, table, form), journal_(journal) {}
+
+void TReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::string>& messageIds,
+                                  const std::unordered_set<std::int32_t>& receipted) {
+    for (const auto& [index, messageId] : messageIds) {
+        if (receipted.contains(index)) {
+            book_.AlreadyReceipted(messageId, index);
+        } else {
+            book_.Expect(messageId, index);
+        }
+    }
+}
+
+void TReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
+    book_.Expect(messageId, index);
+}
+
+void TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
+    if (const auto entry = book_.Take(receipt)) {
+        journal_.Receipted(*entry);
+        journal_.Flush();
+    }
+}
+
+TDeliveryCounts TReceiptDesk::Counts() const {
+    TDeliveryCounts counts = book_.Counts();
+    counts.Others = others_;
+    return counts;
+}
+
+}  // namespace sendrik

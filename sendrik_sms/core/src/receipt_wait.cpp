@@ -1,0 +1,55 @@
+#include "receipt_wait.h"
+
+#include <algorithm>
+#include <string>
+
+#include "run_logs.h"
+#include "sendrik/stop_signals.h"
+
+namespace sendrik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stop signal and the progress line are looked at at least this often
+// while nothing arrives.
+constexpr std::chrono::milliseconds kListenSlice{250};
+
+void LogReceiptEnd(const RunState& state, const std::string& notice, const std::string& failure,
+                   const TDeliveryCounts& counts) {
+    RunLogs logs(state);
+    if (!notice.empty()) logs.Total(notice);
+    if (!failure.empty()) logs.Total("전달 확인 대기 중단 : " + failure);
+    logs.Total("전달 결과 : 전달 " + std::to_string(counts.Delivered) + "건, 미전달 " +
+               std::to_string(counts.NotDelivered) + "건, 미확인 " +
+               std::to_string(counts.Outstanding) + "건");
+    if (counts.Unmatched > 0 || counts.Others > 0) {
+        logs.Total("목록에 없는 전달 확인 " + std::to_string(counts.Unmatched) +
+                   "건, 전달 확인이 아닌 수신 메시지 " + std::to_string(counts.Others) + "건");
+    }
+}
+
+}  // namespace
+
+std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceiptDesk& desk,
+                             ProgressDisplay& display, std::chrono::seconds wait) {
+    const Clock::time_point end = Clock::now() + wait;
+    std::string failure;
+    try {
+        for (;;) {
+            const TDeliveryCounts counts = desk.Counts();
+            display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
+            const Clock::time_point now = Clock::now();
+            if (counts.Outstanding == 0 || now >= end || PendingStopSignal() != 0) break;
+            gateway.ListenForReceipts(std::min(end, now + kListenSlice));
+        }
+    } catch (const GatewayError& error) {
+        failure = error.what();
+    }
+    const TDeliveryCounts counts = desk.Counts();
+    display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
+    LogReceiptEnd(state, gateway.ReceiptNotice(), failure, counts);
+    return counts.Outstanding;
+}
+
+}  // namespace sendrik
