@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/utf16_text.h"
 
 namespace {
 

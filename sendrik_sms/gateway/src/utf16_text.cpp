@@ -1,4 +1,4 @@
-#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/utf16_text.h"
 
 #include <algorithm>
 #include <cerrno>
