@@ -81,12 +81,12 @@ Files filesUnder(const fs::path& root) {
     return found;
 }
 
-class vdhost_line_end_to_end : public ::testing::TestWithParam<Scenario> {
+class VdhostLineEndToEndTest : public ::testing::TestWithParam<Scenario> {
   protected:
     test_support::TempDir dir;
 };
 
-TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_code) {
+TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_code) {
     const Scenario& scenario = GetParam();
     const fs::path root = dir.path();
     for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2", "ht_end"}) {
@@ -332,12 +332,12 @@ const Scenario appendScenarios[] = {
      .fileSizeLimit = 4000},
 };
 
-INSTANTIATE_TEST_SUITE_P(append, vdhost_line_end_to_end, ::testing::ValuesIn(appendScenarios),
+INSTANTIATE_TEST_SUITE_P(Append, VdhostLineEndToEndTest, ::testing::ValuesIn(appendScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return info.param.name;
                          });
 
-INSTANTIATE_TEST_SUITE_P(runs, vdhost_line_end_to_end, ::testing::ValuesIn(scenarios),
+INSTANTIATE_TEST_SUITE_P(Runs, VdhostLineEndToEndTest, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return info.param.name;
                          });

@@ -26,9 +26,9 @@ ConnInfo receiving(const std::string& htId) {
 
 // The real window, offscreen, over a folder of its own, with the run hooked in against the scripted
 // line.
-class run_hookup : public ::testing::Test {
+class RunHookupTest : public ::testing::Test {
   protected:
-    run_hookup() { window.load(); }
+    RunHookupTest() { window.load(); }
 
     QAction* action(const char* name) const { return window.findChild<QAction*>(name); }
     // Clicks Cancel the next time the run lets the window's events through.
@@ -46,7 +46,7 @@ class run_hookup : public ::testing::Test {
     RunHookup hookup{window, settings, files, line, window};
 };
 
-TEST_F(run_hookup, the_escape_key_cancels_a_run_while_it_polls) {
+TEST_F(RunHookupTest, the_escape_key_cancels_a_run_while_it_polls) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -58,7 +58,7 @@ TEST_F(run_hookup, the_escape_key_cancels_a_run_while_it_polls) {
     EXPECT_EQ(hookup.lastOutcome(), RunOutcome::normalEnd);
 }
 
-TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
+TEST_F(RunHookupTest, execute_serves_a_whole_cycle_until_the_cancel_button) {
     line.pollResults = {2};
     line.records = {receiving("HT0001"), receiving("HT0002")};
     line.transfers = {{0, {}}, {-5, [this](auto&, auto&) { clickCancelSoon(); }}};
@@ -75,7 +75,7 @@ TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
 }
 
-TEST_F(run_hookup, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
+TEST_F(RunHookupTest, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
     line.pollResults = {1};
     line.records = {receiving("HT0001")};
     bool stoppedInsideTransfer = false;
@@ -94,7 +94,7 @@ TEST_F(run_hookup, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
                                               "disconnect 1", "close"));
 }
 
-TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
+TEST_F(RunHookupTest, a_close_during_the_run_stops_it_and_the_window_stays) {
     line.pollResults = {0, 0};
     QTimer::singleShot(0, &window, [this] { window.close(); });
 
@@ -105,7 +105,7 @@ TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(run_hookup, an_unattended_run_reports_a_failed_open) {
+TEST_F(RunHookupTest, an_unattended_run_reports_a_failed_open) {
     line.openResult = -1;
     prompt.script({PromptAnswer::ok});
 
