@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "dialogs/comm_settings.h"
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/frm_comm_set_lists.h"
 #include "vdhost/text_table.h"
 
 class QComboBox;

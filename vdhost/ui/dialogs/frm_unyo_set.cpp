@@ -7,8 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <optional>
 
-#include "dialogs/box_num_entry.h"
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_box_num.h"
+#include "dialogs/frm_unyo_set_layout.h"
 #include "vdhost/env_file.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_table.h"

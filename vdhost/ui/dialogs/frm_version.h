@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 class QLabel;
 class QPushButton;

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "dialog_test.h"
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_layout.h"
 #include "support/row_name.h"
 
 namespace vdhost {

@@ -1,4 +1,4 @@
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 #include <QCloseEvent>
 #include <QLabel>
