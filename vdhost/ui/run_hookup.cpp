@@ -1,6 +1,7 @@
 #include "run_hookup.h"
 
 #include "frm_vardomat.h"
+#include "vdhost/line_calls.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {

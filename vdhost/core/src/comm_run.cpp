@@ -7,6 +7,7 @@
 #include "vdhost/file_jobs.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
+#include "vdhost/line_calls.h"
 #include "vdhost/messages.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/run_display.h"

@@ -10,6 +10,7 @@
 
 #include "support/run_test.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/line_calls.h"
 
 namespace vdhost {
 namespace {
