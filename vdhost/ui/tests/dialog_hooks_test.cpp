@@ -55,7 +55,7 @@ class DialogHooksTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files, nullptr};
+    FrmVardomat window{settings, files};
     HostDialogs dialogs{settings, files, &window};
 };
 

@@ -8,17 +8,14 @@
 #include <QScreen>
 #include <filesystem>
 
-#include "support/fake_line_test.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
-#include "vdhost/tlkdrv_library.h"
 
 namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 QStringList texts(const QList<QAction*>& actions) {
@@ -29,15 +26,11 @@ QStringList texts(const QList<QAction*>& actions) {
     return list;
 }
 
-// The window over a working folder of its own and the C test library as its line.
-class FrmVardomatTest : public testing::FakeLineTest {
+// The window over a working folder of its own.
+class FrmVardomatTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FakeLineTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        window = std::make_unique<FrmVardomat>(settings, files, line.get());
+    FrmVardomatTest() {
+        window = std::make_unique<FrmVardomat>(settings, files);
         window->hooks.cancel = [this] { ++cancels; };
     }
 
@@ -53,12 +46,17 @@ class FrmVardomatTest : public testing::FakeLineTest {
     int cancels = 0;
 };
 
-TEST_F(FrmVardomatTest, start_up_creates_the_files_and_temp_then_shows_and_registers) {
+TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_shows) {
+    int hookCalls = 0;
+    window->hooks.settingsLoaded = [&] {
+        ++hookCalls;
+        EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF")) << "after the settings files";
+        EXPECT_FALSE(window->isVisible()) << "before the window shows";
+    };
     window->load();
+    EXPECT_EQ(hookCalls, 1);
     EXPECT_TRUE(fs::exists(dir / "hostpc.ini"));
     EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF"));
-    EXPECT_TRUE(fs::is_directory(dir / "TEMP"));
-    EXPECT_EQ(window->tempDir(), (dir / "TEMP").string());
     EXPECT_EQ(settings.htIdCount, 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "VARDOMAT");
@@ -67,7 +65,6 @@ TEST_F(FrmVardomatTest, start_up_creates_the_files_and_temp_then_shows_and_regis
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_EQ(icon.pixelColor(16, 8), QColor(0x9f, 0xd8, 0xa4));
     EXPECT_EQ(icon.pixelColor(2, 2).alpha(), 0) << "the corners stay clear";
-    EXPECT_EQ(lineLog(), "sethwnd 1050\n") << "registered after the settings, once";
     EXPECT_THAT(prompt.boxes, IsEmpty());
     for (const char* frame :
          {"fraStatus", "fraScale", "fraErrorInfo", "fraConnectionList", "cmdTransmitCancel"}) {
@@ -77,14 +74,6 @@ TEST_F(FrmVardomatTest, start_up_creates_the_files_and_temp_then_shows_and_regis
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window->x(), (screen.width() - window->width()) / 2);
     EXPECT_EQ(window->y(), (screen.height() - window->height()) / 2);
-}
-
-TEST_F(FrmVardomatTest, an_existing_temp_folder_is_reused_silently) {
-    fs::create_directory(dir / "TEMP");
-    dir.write("TEMP/staged.dat", "x");
-    window->load();
-    EXPECT_EQ(dir.read("TEMP/staged.dat"), "x");
-    EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
 TEST_F(FrmVardomatTest, a_broken_settings_file_ends_the_program_before_the_window_shows) {
@@ -213,14 +202,6 @@ TEST_F(FrmVardomatTest, the_caption_follows_the_window_state) {
     EXPECT_EQ(window->windowTitle(), "POLLING");
     window->showNormal();
     EXPECT_EQ(window->windowTitle(), "VARDOMAT");
-}
-
-TEST_F(FrmVardomatTest, the_librarys_notices_move_the_bar_and_refresh_the_file_name) {
-    window->load();
-    notify(45);
-    EXPECT_EQ(text("lblScale"), "45%");
-    EXPECT_EQ(text("lblFileName"), "DATA0001.DAT");
-    EXPECT_THAT(lineLog(), HasSubstr("getcomfname"));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class RunHookupTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files, nullptr};
+    FrmVardomat window{settings, files};
     testing::ScriptedLine line;
     RunHookup hookup{window, settings, files, line, window};
 };
@@ -81,8 +81,8 @@ TEST_F(RunHookupTest, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
     bool stoppedInsideTransfer = false;
     line.transfers = {{hstStopped, [&](auto&, auto&) {
                            clickCancelSoon();
-                           // What the window does for each progress notice of the library.
-                           window.hooks.lineNotice();
+                           // What the line session does after each notice of the library.
+                           hookup.afterLineNotice();
                            const std::vector<std::string> calls = line.lineCalls();
                            stoppedInsideTransfer = calls.back() == "stopreq";
                        }}};
