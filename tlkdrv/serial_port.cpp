@@ -11,6 +11,7 @@
 
 #include "stop_pipe.h"
 #include "tlkdrv.h"
+#include "write_all.h"
 
 namespace tlkdrv {
 namespace {
@@ -98,23 +99,7 @@ bool SerialPort::configure(const LineSettings& settings, std::string& error) {
 }
 
 bool SerialPort::write(std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN) {
-                pollfd out{fd_, POLLOUT, 0};
-                ::poll(&out, 1, 100);
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writeAll(fd_, bytes);
 }
 
 long SerialPort::read(std::span<std::uint8_t> buffer, int timeoutMs) {

@@ -33,6 +33,7 @@
 #include "frm_vardomat.h"
 #include "host_prompts.h"
 #include "io_boxes.h"
+#include "line_session.h"
 #include "paced_transport.h"
 #include "pty_pair.h"
 #include "run_hookup.h"
@@ -152,9 +153,11 @@ class Host {
         : dir_(dir),
           files_(
               prompt_, [] { std::exit(1); }, dir),
-          window_(settings_, files_, &line),
-          hookup_(window_, settings_, files_, line, window_) {
+          window_(settings_, files_),
+          hookup_(window_, settings_, files_, line, window_),
+          session_(line, window_, [this] { hookup_.afterLineNotice(); }) {
         window_.load();
+        session_.registerWithLibrary();
         window_.show();
         // Esc is a window shortcut: it acts in the active window.
         window_.activateWindow();
@@ -215,6 +218,7 @@ class Host {
     vdhost::SettingsState settings_;
     vdhost::FrmVardomat window_;
     vdhost::RunHookup hookup_;
+    vdhost::LineSession session_;
 };
 
 std::function<bool()> after(std::chrono::milliseconds wait) {

@@ -98,7 +98,7 @@ std::uintmax_t temporarySize(const fs::path& folder, const std::string& name) {
     return 0;
 }
 
-class vdhost_killed_run : public ::testing::TestWithParam<KillPoint> {
+class VdhostKilledRunTest : public ::testing::TestWithParam<KillPoint> {
   protected:
     void SetUp() override {
         for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2"}) {
@@ -186,7 +186,7 @@ class vdhost_killed_run : public ::testing::TestWithParam<KillPoint> {
     test_support::TempDir dir;
 };
 
-TEST_P(vdhost_killed_run, a_new_run_takes_each_file_once) {
+TEST_P(VdhostKilledRunTest, a_new_run_takes_each_file_once) {
     const KillPoint& point = GetParam();
     HtEmulator emulator(dir.path(), point.hts,
                         point.cut == Cut::killInReception ? cutPace : vdhost_e2e::unpaced);
@@ -303,7 +303,7 @@ const KillPoint killPoints[] = {
      .append = false},
 };
 
-INSTANTIATE_TEST_SUITE_P(points, vdhost_killed_run, ::testing::ValuesIn(killPoints),
+INSTANTIATE_TEST_SUITE_P(Points, VdhostKilledRunTest, ::testing::ValuesIn(killPoints),
                          [](const ::testing::TestParamInfo<KillPoint>& info) {
                              return info.param.name;
                          });

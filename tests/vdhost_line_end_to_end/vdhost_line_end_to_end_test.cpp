@@ -85,32 +85,93 @@ Files filesUnder(const fs::path& root) {
     return found;
 }
 
-class vdhost_line_end_to_end : public ::testing::TestWithParam<Scenario> {
-  protected:
-    test_support::TempDir dir;
-};
-
-TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_code) {
-    const Scenario& scenario = GetParam();
-    const fs::path root = dir.path();
-    for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2", "ht_end"}) {
-        fs::create_directories(root / folder);
-    }
-    for (const std::string& folder : scenario.folders) {
-        fs::create_directories(root / folder);
-    }
-    for (const auto& [name, bytes] : scenario.before) {
-        writeFile(root / name, bytes);
-    }
+// The HTs a run serves: the scenario's, and the one that asks the host to end the run unless a
+// signal ends it.
+std::vector<Ht> htsOfRun(const Scenario& scenario) {
     std::vector<Ht> hts = scenario.hts;
     if (scenario.stop == Stop::endRequest) {
         hts.push_back({1, "HTEND1", "end", "ht_end", ""});
     }
+    return hts;
+}
+
+int boxesFor(const std::vector<Ht>& hts) {
     int boxes = 1;
     for (const Ht& ht : hts) {
         boxes = std::max(boxes, ht.box);
     }
-    const std::string settings = hostPcIni(root / "host", scenario.recvFolder, boxes,
+    return boxes;
+}
+
+// Every file the run should leave: what was there, with what arrived and without what went.
+Files expectedFiles(const Scenario& scenario) {
+    Files expected = scenario.before;
+    for (const auto& [name, bytes] : scenario.arrived) {
+        expected[name] = bytes;
+    }
+    for (const std::string& name : scenario.gone) {
+        expected.erase(name);
+    }
+    return expected;
+}
+
+void expectFiles(const Files& expected, const Files& found) {
+    for (const auto& [name, bytes] : expected) {
+        const auto it = found.find(name);
+        ASSERT_NE(it, found.end()) << name << " is missing";
+        EXPECT_EQ(it->second.size(), bytes.size()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+    for (const auto& [name, bytes] : found) {
+        EXPECT_TRUE(expected.contains(name)) << name << " should not be there";
+    }
+}
+
+class VdhostLineEndToEndTest : public ::testing::TestWithParam<Scenario> {
+  protected:
+    // The folders and files in place before the run.
+    void prepareFolders(const Scenario& scenario) const {
+        const fs::path root = dir.path();
+        for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht2", "ht_end"}) {
+            fs::create_directories(root / folder);
+        }
+        for (const std::string& folder : scenario.folders) {
+            fs::create_directories(root / folder);
+        }
+        for (const auto& [name, bytes] : scenario.before) {
+            writeFile(root / name, bytes);
+        }
+    }
+
+    // Once every HT has been served and released, stops the run as a service manager does.
+    static void terminateWhenServed(QProcess& vdhost, HtEmulator& emulator, std::size_t htCount) {
+        QDeadlineTimer limit(runLimitMs);
+        while (countOf(emulator.output(), " released") < static_cast<int>(htCount) &&
+               vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
+               emulator.readMore()) {
+        }
+        vdhost.terminate();
+    }
+
+    // The error words the recording library saw the host read, one per job.
+    std::vector<int> recordedErrorWords() const {
+        std::vector<int> words;
+        std::istringstream recorded(readFile(dir / "words"));
+        for (int word = 0; recorded >> word;) {
+            words.push_back(word);
+        }
+        return words;
+    }
+
+    test_support::TempDir dir;
+};
+
+TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_code) {
+    const Scenario& scenario = GetParam();
+    const fs::path root = dir.path();
+    prepareFolders(scenario);
+    const std::vector<Ht> hts = htsOfRun(scenario);
+    const std::string settings = hostPcIni(root / "host", scenario.recvFolder, boxesFor(hts),
                                            scenario.retries, scenario.append, scenario.idFile);
     const std::string idFile = scenario.idFile + "\r\n&&&&&&,,,\r\n";
     writeFile(root / "host/HOSTPC.INI", settings);
@@ -126,15 +187,8 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
         const test_support::FileSizeLimit limit(scenario.fileSizeLimit);
         ASSERT_TRUE(startHost(vdhost, root / "host", hostEnvironment(device, root / "words")));
     }
-
     if (scenario.stop == Stop::sigterm) {
-        // Once every HT has been served and released, stop the run as a service manager does.
-        QDeadlineTimer limit(runLimitMs);
-        while (countOf(emulator.output(), " released") < static_cast<int>(hts.size()) &&
-               vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
-               emulator.readMore()) {
-        }
-        vdhost.terminate();
+        terminateWhenServed(vdhost, emulator, hts.size());
     }
     const bool ended = vdhost.waitForFinished(runLimitMs);
     if (!ended) {
@@ -157,31 +211,9 @@ TEST_P(vdhost_line_end_to_end, auto_run_moves_the_files_and_ends_with_its_exit_c
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
-
-    std::vector<int> words;
-    std::istringstream recorded(readFile(root / "words"));
-    for (int word = 0; recorded >> word;) {
-        words.push_back(word);
-    }
-    EXPECT_EQ(words, scenario.errorWords) << "the error words the host read, one per job";
-
-    Files expected = scenario.before;
-    for (const auto& [name, bytes] : scenario.arrived) {
-        expected[name] = bytes;
-    }
-    for (const std::string& name : scenario.gone) {
-        expected.erase(name);
-    }
-    const Files found = filesUnder(root);
-    for (const auto& [name, bytes] : expected) {
-        const auto it = found.find(name);
-        ASSERT_NE(it, found.end()) << name << " is missing";
-        EXPECT_EQ(it->second.size(), bytes.size()) << name;
-        EXPECT_TRUE(it->second == bytes) << name << " differs";
-    }
-    for (const auto& [name, bytes] : found) {
-        EXPECT_TRUE(expected.contains(name)) << name << " should not be there";
-    }
+    EXPECT_EQ(recordedErrorWords(), scenario.errorWords)
+        << "the error words the host read, one per job";
+    expectFiles(expectedFiles(scenario), filesUnder(root));
 }
 
 // A file whose last bytes are the padding byte of the last block: they must not be cut off.
@@ -364,12 +396,12 @@ const Scenario appendScenarios[] = {
      .errorBox = "Environment settingfile error"},
 };
 
-INSTANTIATE_TEST_SUITE_P(append, vdhost_line_end_to_end, ::testing::ValuesIn(appendScenarios),
+INSTANTIATE_TEST_SUITE_P(Append, VdhostLineEndToEndTest, ::testing::ValuesIn(appendScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return info.param.name;
                          });
 
-INSTANTIATE_TEST_SUITE_P(runs, vdhost_line_end_to_end, ::testing::ValuesIn(scenarios),
+INSTANTIATE_TEST_SUITE_P(Runs, VdhostLineEndToEndTest, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return info.param.name;
                          });

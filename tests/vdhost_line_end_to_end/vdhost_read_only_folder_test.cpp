@@ -61,7 +61,7 @@ bool readOnlyMountWorks(const fs::path& folder) {
            probe.exitCode() == 0 && !fs::exists(folder / "probe");
 }
 
-class vdhost_read_only_folder : public ::testing::Test {
+class VdhostReadOnlyFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* folder : {"host/app", "host/recv", "host/send", "ht1"}) {
@@ -96,7 +96,7 @@ class vdhost_read_only_folder : public ::testing::Test {
     const std::string sent = data(1500, 41);
 };
 
-TEST_F(vdhost_read_only_folder, fails_the_job_and_takes_the_files_once_it_is_writable) {
+TEST_F(VdhostReadOnlyFolderTest, fails_the_job_and_takes_the_files_once_it_is_writable) {
     if (!readOnlyMountWorks(dir / "host/recv")) {
         GTEST_SKIP() << "no private mount namespace here (unshare --mount is not allowed)";
     }

@@ -52,7 +52,7 @@ struct HostRun {
     std::string err;
 };
 
-class vdhost_run_record : public ::testing::Test {
+class VdhostRunRecordTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* folder :
@@ -98,7 +98,7 @@ class vdhost_run_record : public ::testing::Test {
     test_support::TempDir dir;
 };
 
-TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
+TEST_F(VdhostRunRecordTest, tells_each_event_of_a_run_in_one_line) {
     writeFile(dir / "ht1/A.DAT", data(3000, 1));
     writeFile(dir / "ht1/B.TXT", data(1029, 2));
     writeFile(dir / "host/send/DOWN.DAT", data(900, 3));
@@ -160,7 +160,7 @@ TEST_F(vdhost_run_record, tells_each_event_of_a_run_in_one_line) {
     }
 }
 
-TEST_F(vdhost_run_record, failure_box_and_its_run_end_are_recorded) {
+TEST_F(VdhostRunRecordTest, failure_box_and_its_run_end_are_recorded) {
     settings(1);
     const HostRun result = run((dir / "no_such_line").string(), {});
     EXPECT_EQ(result.exitCode, 2);
@@ -171,7 +171,7 @@ TEST_F(vdhost_run_record, failure_box_and_its_run_end_are_recorded) {
     EXPECT_EQ(texts[2], "run end: the line could not be opened, exit code 2");
 }
 
-TEST_F(vdhost_run_record, auto_run_watched_on_a_terminal_shows_the_same_lines_there) {
+TEST_F(VdhostRunRecordTest, auto_run_watched_on_a_terminal_shows_the_same_lines_there) {
     settings(1);
     std::vector<std::string> environment;
     for (const QString& variable : QProcessEnvironment::systemEnvironment().toStringList()) {
@@ -203,11 +203,11 @@ struct UnwritableCase {
     std::string record;  // relative to the test folder
 };
 
-class vdhost_unwritable_record : public vdhost_run_record,
-                                 public ::testing::WithParamInterface<UnwritableCase> {};
+class VdhostUnwritableRecordTest : public VdhostRunRecordTest,
+                                   public ::testing::WithParamInterface<UnwritableCase> {};
 
 // Tests run as root, which a read-only file does not stop: a folder, or a path under a file, does.
-TEST_P(vdhost_unwritable_record, leaves_the_run_and_its_result_unchanged_and_is_said_once) {
+TEST_P(VdhostUnwritableRecordTest, leaves_the_run_and_its_result_unchanged_and_is_said_once) {
     fs::create_directory(dir / "a_folder");
     writeFile(dir / "a_file", "");
     writeFile(dir / "ht1/A.DAT", data(3000, 7));
@@ -229,7 +229,7 @@ TEST_P(vdhost_unwritable_record, leaves_the_run_and_its_result_unchanged_and_is_
     EXPECT_FALSE(fs::exists(dir / "host/VDHOST.LOG"));
 }
 
-INSTANTIATE_TEST_SUITE_P(records, vdhost_unwritable_record,
+INSTANTIATE_TEST_SUITE_P(Records, VdhostUnwritableRecordTest,
                          ::testing::Values(UnwritableCase{"a_folder", "a_folder"},
                                            UnwritableCase{"under_a_file", "a_file/VDHOST.LOG"}),
                          [](const ::testing::TestParamInfo<UnwritableCase>& info) {

@@ -10,9 +10,7 @@
 #include "program_icon.h"
 #include "vdhost/env_file.h"
 #include "vdhost/ht_id_table.h"
-#include "vdhost/path_names.h"
 #include "vdhost/text_table.h"
-#include "vdhost/tlkdrv_library.h"
 
 namespace vdhost {
 namespace {
@@ -45,18 +43,8 @@ double screenDpi() {
 
 }  // namespace
 
-FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLibrary* line)
-    : settings_(settings),
-      files_(files),
-      line_(line),
-      wmsg1_([this](std::int32_t message, std::int32_t value) {
-          if (line_ != nullptr) {
-              handleLineNotice(message, value, *line_, *this);
-          }
-          if (hooks.lineNotice) {
-              hooks.lineNotice();
-          }
-      }) {
+FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files)
+    : settings_(settings), files_(files) {
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));
     setWindowIcon(programIcon());
@@ -143,20 +131,11 @@ void FrmVardomat::load() {
     initScale();
     readEnvFile(settings_, files_);
     loadHtIdTable(settings_, files_);
-    if (tempDir_.empty()) {
-        tempDir_ = files_.workDir().string();
-        addBackslash(tempDir_);
-        tempDir_ += "TEMP";
-        files_.makeDir(tempDir_);
-    }
+    callHook(hooks.settingsLoaded);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     adjustSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     show();
-    const HstWindow handle = wmsg1_.windowHandle();
-    if (line_ != nullptr) {
-        line_->hst_sethwnd(handle, progressMessage);
-    }
 }
 
 void FrmVardomat::initScale() {

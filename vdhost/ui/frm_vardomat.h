@@ -16,10 +16,9 @@
 
 namespace vdhost {
 
-class TlkdrvLibrary;
-
 // The host's main window: the menus, the run display and the window's life cycle. What the menus
-// and the Cancel button do is hooked in by the program, so the run and the dialogs stay outside.
+// and the Cancel button do is hooked in by the program, so the run, the line and the dialogs stay
+// outside.
 class FrmVardomat : public QMainWindow,
                     public RunDisplay,
                     public RunWindow,
@@ -29,27 +28,24 @@ class FrmVardomat : public QMainWindow,
     struct Hooks {
         std::function<void()> execute;  // Execute: one communication run
         std::function<void()> cancel;   // the Cancel button, and a close refused during a run
-        // After each notice of the line library: the library calls back from inside a file job,
-        // the only chance to let Cancel, a close attempt or a stop signal reach a long transfer.
-        std::function<void()> lineNotice;
+        // At start-up, once the settings files are read and before the window shows.
+        std::function<void()> settingsLoaded;
         std::function<void()> operativeSetting;
         std::function<void()> fileSetting;
         std::function<void()> communicationSetting;
         std::function<void()> version;
     };
 
-    // line may be null when no line library could be loaded.
-    FrmVardomat(SettingsState& settings, GuardedFiles& files, TlkdrvLibrary* line);
+    FrmVardomat(SettingsState& settings, GuardedFiles& files);
 
     Hooks hooks;
 
-    // The start-up sequence: captions, display tables, settings files, the staging folder, centred
-    // and shown, registered with the message control and the library. The AUTO run is the
-    // program's next step.
+    // The start-up sequence: captions, display tables, settings files, the settingsLoaded hook,
+    // centred and shown. Registering with the line library and the AUTO run are the program's next
+    // steps.
     void load();
 
     void loadCaptions();
-    const std::string& tempDir() const { return tempDir_; }
 
     // RunDisplay
     void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override;
@@ -88,12 +84,9 @@ class FrmVardomat : public QMainWindow,
 
     SettingsState& settings_;
     GuardedFiles& files_;
-    TlkdrvLibrary* line_;
-    MessageControl wmsg1_;
     RunFrames frames_;
     DisplayTables tables_;
     std::string iconCaption_;
-    std::string tempDir_;
     bool closingAll_ = false;
 
     QMenu* mnuSetting_ = nullptr;

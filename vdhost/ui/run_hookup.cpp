@@ -1,6 +1,8 @@
 #include "run_hookup.h"
 
 #include "frm_vardomat.h"
+#include "vdhost/line_calls.h"
+#include "vdhost/staging_folder.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -10,12 +12,15 @@ RunHookup::RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles&
     : window_(window), line_(line), commRun_(settings, run_, files, line, display, window, window) {
     window_.hooks.execute = [this] { execute(); };
     window_.hooks.cancel = [this] { commRun_.cancel(); };
-    // Notices come only while a job runs; the library accepts hst_stopreq from inside them.
-    window_.hooks.lineNotice = [this] { letEventsThrough(window_, line_, run_); };
+    window_.hooks.settingsLoaded = [this, &files] { run_.tempDir = makeStagingFolder(files); };
+}
+
+// Notices come only while a job runs; the library accepts hst_stopreq from inside them.
+void RunHookup::afterLineNotice() {
+    letEventsThrough(window_, line_, run_);
 }
 
 void RunHookup::execute() {
-    run_.tempDir = window_.tempDir();
     lastOutcome_ = commRun_.execute();
     // A service manager that stopped the run wants the program gone, not an idle window.
     if (stopSignalReceived()) {

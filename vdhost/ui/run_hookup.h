@@ -10,7 +10,7 @@ class FrmVardomat;
 
 // Hooks the communication run into the main window: Execute runs it, the Cancel button and a close
 // refused during the run stop it. A run stopped by SIGTERM or SIGINT closes the window afterwards,
-// which ends the program.
+// which ends the program. The run's staging folder is made once, at the window's start-up.
 class RunHookup {
   public:
     // The run shows itself on display, which is the window or stands in front of it.
@@ -18,6 +18,10 @@ class RunHookup {
               RunDisplay& display);
 
     RunOutcome lastOutcome() const { return lastOutcome_; }
+
+    // After each notice of the line library, which calls back from inside a file job: lets the
+    // window's pending events through, then takes a stop signal that arrived meanwhile.
+    void afterLineNotice();
 
   private:
     void execute();

@@ -15,6 +15,7 @@
 #include "dialogs/host_dialogs.h"
 #include "frm_vardomat.h"
 #include "host_prompts.h"
+#include "line_session.h"
 #include "run_hookup.h"
 #include "vdhost/command_line.h"
 #include "vdhost/messages.h"
@@ -22,6 +23,7 @@
 #include "vdhost/run_record_display.h"
 #include "vdhost/run_record_line.h"
 #include "vdhost/run_record_options.h"
+#include "vdhost/staging_folder.h"
 #include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
 
@@ -138,30 +140,37 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         },
         workDir);
     SettingsState settings;
-    FrmVardomat window(settings, files, line.get());
+    FrmVardomat window(settings, files);
     mainWindow = &window;
     HostDialogs dialogs(settings, files, &window);
     hookDialogs(window, dialogs);
 
     std::optional<RunHookup> run;
     std::optional<RunRecordLine> recordLine;
+    std::optional<LineSession> lineSession;
     RunRecordDisplay recordDisplay(window, recorder);
     if (line) {
         recordLine.emplace(*line, settings, recorder);
         run.emplace(window, settings, files, *recordLine, recordDisplay);
+        lineSession.emplace(*line, window, [&run] { run->afterLineNotice(); });
         window.hooks.execute = [&recorder, &run, execute = window.hooks.execute] {
             execute();
             recorder.runEnded(run->lastOutcome());
         };
     } else {
-        // Without a line library Execute can only say what stands in its way.
+        // Without a line library Execute can only say what stands in its way; the staging folder
+        // is made all the same, as every start makes it.
         window.hooks.execute = [&] {
             showAppError(prompt, openError, loadError);
             recorder.runEnded(RunOutcome::openFailed);
         };
+        window.hooks.settingsLoaded = [&files] { makeStagingFolder(files); };
     }
 
     window.load();
+    if (lineSession) {
+        lineSession->registerWithLibrary();
+    }
     if (prepareWindow) {
         prepareWindow(window);
     }

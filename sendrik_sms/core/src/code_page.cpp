@@ -55,27 +55,29 @@ CodePage SystemCodePage() {
 }
 #endif
 
+std::size_t Utf8AnnouncedLength(unsigned char lead) {
+    if (InRange(lead, 0xC2, 0xDF)) {
+        return 2;
+    }
+    if (InRange(lead, 0xE0, 0xEF)) {
+        return 3;
+    }
+    if (InRange(lead, 0xF0, 0xF4)) {
+        return 4;
+    }
+    return 1;
+}
+
 // The second byte ranges exclude overlong forms, surrogates and code points
 // past U+10FFFF.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 1;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (InRange(lead, 0xC2, 0xDF)) {
-        length = 2;
-    } else if (InRange(lead, 0xE0, 0xEF)) {
-        length = 3;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (InRange(lead, 0xF0, 0xF4)) {
-        length = 4;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    }
+    const std::size_t length = Utf8AnnouncedLength(lead);
     if (length == 1 || text.size() - pos < length) {
         return 1;
     }
+    const unsigned char secondLow = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char secondHigh = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
     if (!InRange(static_cast<unsigned char>(text[pos + 1]), secondLow, secondHigh)) {
         return 1;
     }
@@ -85,6 +87,16 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
         }
     }
     return length;
+}
+
+char32_t Utf8CodePoint(std::string_view sequence) {
+    // The lead byte's payload bits, by sequence length.
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        code = code << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    }
+    return code;
 }
 
 }  // namespace sendrik

@@ -43,6 +43,36 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8LengthTest,
                                            LengthCase{"invalid_lead", "\xFF\x80", 1}),
                          CaseName());
 
+struct CodePointCase {
+    const char* name;
+    std::string sequence;
+    char32_t expected;
+};
+
+class Utf8CodePointTest : public ::testing::TestWithParam<CodePointCase> {};
+
+TEST_P(Utf8CodePointTest, decodes_a_whole_sequence) {
+    EXPECT_EQ(Utf8CodePoint(GetParam().sequence), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8CodePointTest,
+                         ::testing::Values(CodePointCase{"ascii", "a", U'a'},
+                                           CodePointCase{"two_bytes", "\xC3\xA9", U'\u00E9'},
+                                           CodePointCase{"hangul", "가", U'가'},
+                                           CodePointCase{"four_bytes", "\xF0\x9F\x98\x80",
+                                                         U'\U0001F600'}),
+                         CaseName());
+
+TEST(Utf8AnnouncedLength, counts_what_a_lead_byte_announces) {
+    EXPECT_EQ(Utf8AnnouncedLength('a'), 1u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xC3), 2u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xEA), 3u);
+    EXPECT_EQ(Utf8AnnouncedLength(0xF0), 4u);
+    EXPECT_EQ(Utf8AnnouncedLength(0x80), 1u) << "a continuation byte leads nothing";
+    EXPECT_EQ(Utf8AnnouncedLength(0xC0), 1u) << "only overlong forms start with C0";
+    EXPECT_EQ(Utf8AnnouncedLength(0xF5), 1u) << "past U+10FFFF";
+}
+
 TEST(CharacterLength, single_byte_code_page_counts_bytes) {
     EXPECT_EQ(CharacterLength(CodePage::SingleByte, "가", 0), 1u);
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/sms_backend.h"
+#include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/smpp_pdu.h"
+#include "sendrik/gateway/utf16_text.h"
 
 namespace sendrik::gateway {
 namespace {

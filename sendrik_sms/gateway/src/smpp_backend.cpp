@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "sendrik/gateway/code_page.h"
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/receipt_parser.h"
 #include "sendrik/gateway/transport_factory.h"
+#include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {

@@ -57,7 +57,7 @@ std::uint32_t SmppClient::sendRequest(std::uint32_t commandId, std::vector<std::
 }
 
 std::uint32_t SmppClient::queueRequest(std::uint32_t commandId, std::vector<std::uint8_t> body) {
-    // Sequence numbers run from 1 to 0x7FFFFFFF and then start again.
+    // Sequence numbers run from 1 to 0x7FFFFFFF (section 5.1.4) and then start again.
     lastSequence_ = lastSequence_ >= 0x7FFFFFFF ? 1 : lastSequence_ + 1;
     const std::vector<std::uint8_t> octets =
         encodePdu({commandId, 0, lastSequence_, std::move(body)});
@@ -153,7 +153,8 @@ void SmppClient::answerRequest(const Pdu& pdu) {
             }
             [[fallthrough]];
         default:
-            // A transmitter takes no other requests; SMPP answers them with generic_nack.
+            // A transmitter takes no other requests; SMPP answers them with generic_nack
+            // (section 4.3).
             sendPdu({command::kGenericNack, status::kInvalidCommandId, pdu.sequenceNumber, {}});
             return;
     }

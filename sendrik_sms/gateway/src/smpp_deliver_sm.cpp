@@ -5,9 +5,13 @@
 namespace sendrik::smpp {
 namespace {
 
+// Field maxima of the deliver_sm body (SMPP 3.4 section 4.6.1); short_message
+// holds at most 254 octets (section 5.2.22).
 constexpr std::size_t kServiceTypeMax = 6;
 constexpr std::size_t kTimeMax = 17;
 constexpr std::size_t kShortMessageMax = 254;
+// Optional parameter tags: receipted_message_id (section 5.3.2.12),
+// message_payload (5.3.2.32), message_state (5.3.2.35).
 constexpr std::uint16_t kTagReceiptedMessageId = 0x001E;
 constexpr std::uint16_t kTagMessagePayload = 0x0424;
 constexpr std::uint16_t kTagMessageState = 0x0427;
@@ -18,7 +22,8 @@ void writeTlv(OctetWriter& out, std::uint16_t tag, std::span<const std::uint8_t>
     out.octets(value);
 }
 
-// receipted_message_id is a C-octet string inside its parameter.
+// receipted_message_id is a C-octet string inside its parameter (section
+// 5.3.2.12).
 std::string receiptedId(const std::vector<std::uint8_t>& value) {
     std::vector<std::uint8_t> bounded = value;
     if (bounded.empty() || bounded.back() != 0) bounded.push_back(0);

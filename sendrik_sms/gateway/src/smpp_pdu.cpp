@@ -7,7 +7,9 @@
 namespace sendrik::smpp {
 namespace {
 
-// C-octet maxima of the submit_sm fields that only this codec uses.
+// C-octet maxima of the submit_sm and bind fields that only this codec uses
+// (SMPP 3.4 sections 4.4.1 and 4.1.1); short_message holds at most 254 octets
+// (section 5.2.22), a longer text goes in message_payload (section 5.3.2.32).
 constexpr std::size_t kServiceTypeMax = 6;
 constexpr std::size_t kTimeMax = 17;
 constexpr std::size_t kAddressRangeMax = 41;

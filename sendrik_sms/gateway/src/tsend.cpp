@@ -1,6 +1,6 @@
 #include "sendrik/gateway/tsend.h"
 
-#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/utf16_text.h"
 
 namespace sendrik {
 

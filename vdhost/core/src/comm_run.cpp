@@ -9,6 +9,7 @@
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
 #include "vdhost/job_files.h"
+#include "vdhost/line_calls.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/poll_failures.h"

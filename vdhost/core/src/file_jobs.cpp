@@ -6,6 +6,7 @@
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/job_lookup.h"
+#include "vdhost/line_calls.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_display.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "vdhost/line_calls.h"
+
 namespace vdhost {
 
 bool lineVanished(HostLine& line, std::int16_t pollResult) {

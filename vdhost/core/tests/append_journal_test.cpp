@@ -1,5 +1,3 @@
-#include "vdhost/append_journal.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "test_support/file_size_limit.h"
+#include "vdhost/append_journal.h"
 #include "vdhost/job_files.h"
 
 namespace vdhost {
@@ -25,9 +24,9 @@ std::string bytes(std::size_t size, char first) {
     return text;
 }
 
-class append_journal : public testing::HostFilesTest {
+class AppendJournalTest : public testing::HostFilesTest {
   protected:
-    append_journal() {
+    AppendJournalTest() {
         fs::create_directory(dir / "recv");
         fs::create_directory(dir / "TEMP");
     }
@@ -38,7 +37,7 @@ class append_journal : public testing::HostFilesTest {
     JobFiles jobFiles{files, path("TEMP")};
 };
 
-TEST_F(append_journal, keeps_a_record_until_it_is_finished) {
+TEST_F(AppendJournalTest, keeps_a_record_until_it_is_finished) {
     const AppendRecord record{dir / "TEMP/LOG.DAT", dir / "recv/LOG.DAT", 4096};
     EXPECT_FALSE(journal.unfinished());
     ASSERT_FALSE(journal.begin(record));
@@ -47,7 +46,7 @@ TEST_F(append_journal, keeps_a_record_until_it_is_finished) {
     EXPECT_FALSE(journal.unfinished());
 }
 
-TEST_F(append_journal, tells_a_new_destination_from_an_empty_one) {
+TEST_F(AppendJournalTest, tells_a_new_destination_from_an_empty_one) {
     const AppendRecord fresh{dir / "TEMP/A", dir / "recv/A", std::nullopt};
     ASSERT_FALSE(journal.begin(fresh));
     EXPECT_EQ(journal.unfinished(), fresh);
@@ -56,7 +55,7 @@ TEST_F(append_journal, tells_a_new_destination_from_an_empty_one) {
     EXPECT_EQ(journal.unfinished(), empty);
 }
 
-TEST_F(append_journal, takes_a_damaged_record_for_none) {
+TEST_F(AppendJournalTest, takes_a_damaged_record_for_none) {
     for (const char* text : {"", "only one line\n", "a\nb\n12x\n", "a\nb\n"}) {
         dir.write("TEMP/.APPEND.JOURNAL", text);
         EXPECT_FALSE(journal.unfinished()) << text;
@@ -72,10 +71,10 @@ struct CrashRow {
     bool sourceLeft;       // the received file is still in TEMP
 };
 
-class append_after_a_crash : public append_journal,
-                             public ::testing::WithParamInterface<CrashRow> {};
+class AppendAfterACrashTest : public AppendJournalTest,
+                              public ::testing::WithParamInterface<CrashRow> {};
 
-TEST_P(append_after_a_crash, ends_with_the_old_bytes_and_the_file_once) {
+TEST_P(AppendAfterACrashTest, ends_with_the_old_bytes_and_the_file_once) {
     const CrashRow& row = GetParam();
     const std::string received = bytes(1500, 'a');
     const std::string old = "old:";
@@ -97,7 +96,7 @@ TEST_P(append_after_a_crash, ends_with_the_old_bytes_and_the_file_once) {
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(points, append_after_a_crash,
+INSTANTIATE_TEST_SUITE_P(Points, AppendAfterACrashTest,
                          ::testing::Values(CrashRow{"before_the_record", false, 0, true},
                                            CrashRow{"after_the_record", true, 0, true},
                                            CrashRow{"after_one_block", true, 512, true},
@@ -107,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(points, append_after_a_crash,
                                                     false}),
                          testing::rowName);
 
-TEST_F(append_journal, a_crash_appending_to_a_new_destination_leaves_it_whole) {
+TEST_F(AppendJournalTest, a_crash_appending_to_a_new_destination_leaves_it_whole) {
     dir.write("recv/NEW.DAT", "half");
     dir.write("TEMP/NEW.DAT", "half and the rest");
     ASSERT_FALSE(journal.begin({dir / "TEMP/NEW.DAT", dir / "recv/NEW.DAT", std::nullopt}));
@@ -118,7 +117,7 @@ TEST_F(append_journal, a_crash_appending_to_a_new_destination_leaves_it_whole) {
     EXPECT_FALSE(journal.unfinished());
 }
 
-TEST_F(append_journal, hidden_files_in_temp_are_never_appended) {
+TEST_F(AppendJournalTest, hidden_files_in_temp_are_never_appended) {
     dir.write("TEMP/.BIG.BIN.Ab12Cd", "first part of a file");
     dir.write("TEMP/LOG.DAT", "received");
 
@@ -130,7 +129,7 @@ TEST_F(append_journal, hidden_files_in_temp_are_never_appended) {
 
 // A full disk: the box says so, the job fails, nothing is half appended and the received file
 // waits in TEMP; once there is room the next reception appends it, once.
-TEST_F(append_journal, a_full_disk_fails_the_append_and_the_next_one_completes_it) {
+TEST_F(AppendJournalTest, a_full_disk_fails_the_append_and_the_next_one_completes_it) {
     const std::string old = bytes(300, 'A');
     dir.write("recv/DATA.DAT", old);
     dir.write("TEMP/DATA.DAT", bytes(2000, 'a'));
@@ -149,7 +148,7 @@ TEST_F(append_journal, a_full_disk_fails_the_append_and_the_next_one_completes_i
     EXPECT_EQ(dir.read("recv/DATA.DAT"), old + bytes(2000, 'a'));
 }
 
-TEST_F(append_journal, keeps_the_record_of_the_staged_reception) {
+TEST_F(AppendJournalTest, keeps_the_record_of_the_staged_reception) {
     ReceptionRecord record(dir / "TEMP");
     EXPECT_FALSE(record.get());
     for (const StagedReception& reception : {StagedReception{dir / "recv", "HT0001 7", false},
@@ -172,9 +171,9 @@ struct LeftRow {
     std::string landsIn;  // where LOG.DAT is appended; empty: it waits in TEMP
 };
 
-class left_files : public append_journal, public ::testing::WithParamInterface<LeftRow> {};
+class LeftFilesTest : public AppendJournalTest, public ::testing::WithParamInterface<LeftRow> {};
 
-TEST_P(left_files, go_onto_the_files_of_their_own_folder_once) {
+TEST_P(LeftFilesTest, go_onto_the_files_of_their_own_folder_once) {
     const LeftRow& row = GetParam();
     fs::create_directory(dir / "other");
     dir.write("TEMP/LOG.DAT", "staged");
@@ -201,7 +200,7 @@ const StagedReception complete{"recv", "HT0001 1", true};
 const StagedReception cutShort{"recv", "HT0001 1", false};
 
 INSTANTIATE_TEST_SUITE_P(
-    settled, left_files,
+    Settled, LeftFilesTest,
     ::testing::Values(
         LeftRow{"complete_at_the_start", complete, std::nullopt, "", "recv"},
         LeftRow{"cut_short_at_the_start_wait_for_their_ht", cutShort, std::nullopt, "", ""},

@@ -21,9 +21,9 @@ using ::testing::IsEmpty;
 
 using testing::jobRecord;
 
-class comm_run : public testing::RunTest {
+class CommRunTest : public testing::RunTest {
   protected:
-    comm_run() {
+    CommRunTest() {
         settings.htIdTable[0] = {"HT0001", "", "", "   "};
         settings.htIdTable[1] = {"&&&&&&", "", "", "   "};
         settings.htIdCount = 2;
@@ -205,9 +205,10 @@ const RunScenario runScenarios[] = {
      RunOutcome::normalEnd},
 };
 
-class comm_run_scenario : public comm_run, public ::testing::WithParamInterface<RunScenario> {};
+class CommRunScenarioTest : public CommRunTest,
+                            public ::testing::WithParamInterface<RunScenario> {};
 
-TEST_P(comm_run_scenario, ends_with_the_library_calls_of_its_cause) {
+TEST_P(CommRunScenarioTest, ends_with_the_library_calls_of_its_cause) {
     const RunScenario& row = GetParam();
     prompt.script({PromptAnswer::ok});
     Scene scene{line, display, commRun, settings, [this] { writeSettings(); }};
@@ -223,10 +224,10 @@ TEST_P(comm_run_scenario, ends_with_the_library_calls_of_its_cause) {
     clearStopSignal();
 }
 
-INSTANTIATE_TEST_SUITE_P(runs, comm_run_scenario, ::testing::ValuesIn(runScenarios),
+INSTANTIATE_TEST_SUITE_P(Runs, CommRunScenarioTest, ::testing::ValuesIn(runScenarios),
                          testing::rowName);
 
-TEST_F(comm_run, open_failure_names_the_port_and_leaves_the_line_alone) {
+TEST_F(CommRunTest, open_failure_names_the_port_and_leaves_the_line_alone) {
     settings.envSetting.comPort = "01";
     writeSettings();
     line.openResult = -1;
@@ -239,7 +240,7 @@ TEST_F(comm_run, open_failure_names_the_port_and_leaves_the_line_alone) {
     EXPECT_EQ(line.count("disconnect 1") + line.count("close"), 0);
 }
 
-TEST_F(comm_run, a_vanished_line_names_the_port_and_ends_the_run_as_a_line_error) {
+TEST_F(CommRunTest, a_vanished_line_names_the_port_and_ends_the_run_as_a_line_error) {
     settings.envSetting.comPort = "01";
     writeSettings();
     line.pollResults = {0, -1};
@@ -254,7 +255,7 @@ TEST_F(comm_run, a_vanished_line_names_the_port_and_ends_the_run_as_a_line_error
     EXPECT_THAT(line.lineCalls(), ElementsAre("open 1", "disconnect 1", "close"));
 }
 
-TEST_F(comm_run, polls_that_fail_for_another_reason_go_on_after_a_pause_until_cancel) {
+TEST_F(CommRunTest, polls_that_fail_for_another_reason_go_on_after_a_pause_until_cancel) {
     line.pollResults = {-1, -1, -1};
     cancelAtPendingEvents(6);
 
@@ -271,7 +272,7 @@ void countLibraryWake() {
     ++libraryWakes;
 }
 
-TEST_F(comm_run, a_stop_signal_wakes_the_line_library_from_the_handler_and_only_once) {
+TEST_F(CommRunTest, a_stop_signal_wakes_the_line_library_from_the_handler_and_only_once) {
     clearStopSignal();
     libraryWakes = 0;
     setStopSignalWake(&countLibraryWake);
@@ -291,7 +292,7 @@ TEST_F(comm_run, a_stop_signal_wakes_the_line_library_from_the_handler_and_only_
     EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
 }
 
-TEST_F(comm_run, a_stop_signal_is_kept_for_the_program_and_the_old_handling_comes_back) {
+TEST_F(CommRunTest, a_stop_signal_is_kept_for_the_program_and_the_old_handling_comes_back) {
     display.onPendingEvents = [](int) { std::raise(SIGTERM); };
     const auto before = std::signal(SIGTERM, SIG_IGN);
 
@@ -302,7 +303,7 @@ TEST_F(comm_run, a_stop_signal_is_kept_for_the_program_and_the_old_handling_come
     clearStopSignal();
 }
 
-TEST_F(comm_run, execute_locks_the_menus_for_the_run_and_gives_them_back) {
+TEST_F(CommRunTest, execute_locks_the_menus_for_the_run_and_gives_them_back) {
     display.minimiseIsChecked = true;
     cancelAtPendingEvents(1);
 
@@ -317,7 +318,7 @@ TEST_F(comm_run, execute_locks_the_menus_for_the_run_and_gives_them_back) {
                 ElementsAre("icon 0", "run frames hidden", "controls hidden", "menus on"));
 }
 
-TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
+TEST_F(CommRunTest, a_served_ht_shows_its_job_then_its_result) {
     line.records = {jobRecord("&&&&&&", jobKindHostSends, sendKindApInstall)};
     line.errorWords = {6};
     // The install polls once more for the HT (answered at once), then the next cycle is cancelled.
@@ -334,7 +335,7 @@ TEST_F(comm_run, a_served_ht_shows_its_job_then_its_result) {
                             "label 0 &&&&&& blue", "error info &&&&&& 6", "scale hidden"));
 }
 
-TEST_F(comm_run, a_cycle_makes_the_library_calls_in_order) {
+TEST_F(CommRunTest, a_cycle_makes_the_library_calls_in_order) {
     line.pollResults = {1};
     line.records = {jobRecord("HT0001", jobKindHtSends)};
     line.recordResults = {hstLastRecord};
@@ -349,7 +350,7 @@ TEST_F(comm_run, a_cycle_makes_the_library_calls_in_order) {
                             "disconnect 1", "close"));
 }
 
-TEST_F(comm_run, settings_changed_between_runs_apply_at_the_next_run) {
+TEST_F(CommRunTest, settings_changed_between_runs_apply_at_the_next_run) {
     cancelAtPendingEvents(1);
     commRun.execute();
     EXPECT_EQ(line.openedWith, (LineParam{3, 0, 0, 1, 50, 3000, 3, 0, 0}));
@@ -366,7 +367,7 @@ TEST_F(comm_run, settings_changed_between_runs_apply_at_the_next_run) {
     EXPECT_EQ(line.openedWith, (LineParam{2, 1, 0, 1, 50, 3000, 3, 0, 0}));
 }
 
-TEST_F(comm_run, more_records_than_labels_are_cut_to_sixteen) {
+TEST_F(CommRunTest, more_records_than_labels_are_cut_to_sixteen) {
     line.pollResults = {20};
     std::int16_t count = 0;
 
@@ -378,7 +379,7 @@ TEST_F(comm_run, more_records_than_labels_are_cut_to_sixteen) {
     EXPECT_THAT(line.registeredIds, ElementsAreArray(tableIds));
 }
 
-TEST(run_outcome, exit_codes_tell_a_scheduler_how_the_run_went) {
+TEST(RunOutcome, exit_codes_tell_a_scheduler_how_the_run_went) {
     EXPECT_EQ(exitCodeOf(RunOutcome::normalEnd), 0);
     EXPECT_EQ(exitCodeFatalError, 1);
     EXPECT_EQ(exitCodeOf(RunOutcome::openFailed), 2);

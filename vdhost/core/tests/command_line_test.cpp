@@ -15,7 +15,7 @@ struct AutoCase {
 
 class AutoRule : public ::testing::TestWithParam<AutoCase> {};
 
-TEST_P(AutoRule, OnlyTheExactWordInAnyLetterCase) {
+TEST_P(AutoRule, only_the_exact_word_in_any_letter_case) {
     EXPECT_EQ(isAutoCommand(commandLineText(GetParam().arguments)), GetParam().isAuto);
 }
 
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, AutoRule,
                                            AutoCase{"Prefix", {"AUTOMATIC"}, false}),
                          testing::rowName);
 
-TEST(CommandLineText, JoinsArgumentsBySingleBlanks) {
+TEST(CommandLineText, joins_arguments_by_single_blanks) {
     EXPECT_EQ(commandLineText({"a", "b c"}), "a b c");
     EXPECT_EQ(commandLineText({}), "");
 }

@@ -21,9 +21,9 @@ using testing::ProgramEnded;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 
-class env_file : public testing::HostFilesTest {
+class EnvFileTest : public testing::HostFilesTest {
   protected:
-    env_file() { fs::create_directory(dir / "app"); }
+    EnvFileTest() { fs::create_directory(dir / "app"); }
 
     // A HOSTPC.INI whose directories all exist.
     std::string iniText(std::string_view line1, std::string_view fileKind = "ALL",
@@ -43,7 +43,7 @@ class env_file : public testing::HostFilesTest {
     SettingsState state;
 };
 
-TEST_F(env_file, a_missing_file_is_created_with_the_defaults_silently) {
+TEST_F(EnvFileTest, a_missing_file_is_created_with_the_defaults_silently) {
     readEnvFile(state, files);
     const std::string work = dir.path().string();
     EXPECT_EQ(dir.read("hostpc.ini"), std::string(defaultLine1) + "\r\n" + work + "\r\n" + work +
@@ -53,7 +53,7 @@ TEST_F(env_file, a_missing_file_is_created_with_the_defaults_silently) {
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-TEST_F(env_file, a_file_from_windows_is_read_and_rewritten_under_its_own_name) {
+TEST_F(EnvFileTest, a_file_from_windows_is_read_and_rewritten_under_its_own_name) {
     dir.write("HOSTPC.INI",
               iniText("HOSTPC.INI08010207010100600500009", "lod", "ID.INF\r\nappend\r\n"));
     readEnvFile(state, files);
@@ -71,7 +71,7 @@ TEST_F(env_file, a_file_from_windows_is_read_and_rewritten_under_its_own_name) {
               iniText("HOSTPC.INI03010207010100600500009", "lod", "ID.INF\r\nAPPEND\r\n"));
 }
 
-TEST_F(env_file, six_lines_are_accepted_with_append_mode_off) {
+TEST_F(EnvFileTest, six_lines_are_accepted_with_append_mode_off) {
     dir.write("hostpc.ini", iniText(defaultLine1, "ALL", "HOSTPCID.INF\r\n"));
     readEnvFile(state, files);
     EXPECT_EQ(state.envSetting.appendMode, "");
@@ -79,7 +79,7 @@ TEST_F(env_file, six_lines_are_accepted_with_append_mode_off) {
 }
 
 // A file written by hand on Linux: line feeds alone end its lines; the host still writes CR LF.
-TEST_F(env_file, a_file_with_lf_line_ends_reads_like_one_with_cr_lf) {
+TEST_F(EnvFileTest, a_file_with_lf_line_ends_reads_like_one_with_cr_lf) {
     std::string lfOnly =
         iniText("HOSTPC.INI08010207010100600500009", "lod", "ID.INF\r\nappend\r\n");
     std::erase(lfOnly, '\r');
@@ -101,15 +101,16 @@ struct BrokenFileCase {
     std::string bytes;
 };
 
-class env_file_broken : public env_file, public ::testing::WithParamInterface<BrokenFileCase> {};
+class EnvFileBrokenTest : public EnvFileTest,
+                          public ::testing::WithParamInterface<BrokenFileCase> {};
 
-TEST_P(env_file_broken, ends_with_the_settings_error) {
+TEST_P(EnvFileBrokenTest, ends_with_the_settings_error) {
     dir.write("hostpc.ini", GetParam().bytes);
     expectSettingsErrorEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    files, env_file_broken,
+    Files, EnvFileBrokenTest,
     ::testing::Values(
         BrokenFileCase{"five_lines", "HOSTPC.INI16000308000100500300003\r\na\r\nb\r\nc\r\nALL\r\n"},
         BrokenFileCase{"lower_case_signature",
@@ -120,19 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFileCase{"binary_garbage", std::string("\x00\xff\x7f\r\x01\x02\r\r\r\r\r\r", 12)}),
     testing::rowName);
 
-TEST_F(env_file, a_long_first_line_is_cut_at_column_33) {
+TEST_F(EnvFileTest, a_long_first_line_is_cut_at_column_33) {
     dir.write("hostpc.ini", iniText(std::string(defaultLine1) + std::string(1 << 20, '7')));
     readEnvFile(state, files);
     EXPECT_EQ(envFileLines(state.envSetting)[0], defaultLine1);
 }
 
-TEST_F(env_file, a_short_first_line_gets_defaults_for_the_missing_fields) {
+TEST_F(EnvFileTest, a_short_first_line_gets_defaults_for_the_missing_fields) {
     dir.write("hostpc.ini", iniText("HOSTPC.INI0201"));
     readEnvFile(state, files);
     EXPECT_EQ(envFileLines(state.envSetting)[0], "HOSTPC.INI02010308000100500300003");
 }
 
-TEST_F(env_file, missing_directories_become_the_working_directory_with_a_separator) {
+TEST_F(EnvFileTest, missing_directories_become_the_working_directory_with_a_separator) {
     const std::string app = (dir / "app").string();
     dir.write("hostpc.ini",
               std::string(defaultLine1) + "\r\n  " + app + "  \r\nC:\\DATA\r\n\r\nALL\r\nX\r\n");
@@ -142,7 +143,7 @@ TEST_F(env_file, missing_directories_become_the_working_directory_with_a_separat
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-TEST_F(env_file, repairs_stay_in_memory_until_written) {
+TEST_F(EnvFileTest, repairs_stay_in_memory_until_written) {
     const std::string text = iniText("HOSTPC.INI17000308000100500300003", "XYZ");
     dir.write("hostpc.ini", text);
     readEnvFile(state, files);
@@ -158,9 +159,9 @@ struct FieldCase {
     std::string expected;
 };
 
-class env_field_repair : public ::testing::TestWithParam<FieldCase> {};
+class EnvFieldRepairTest : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(env_field_repair, keeps_values_in_range_and_replaces_the_rest) {
+TEST_P(EnvFieldRepairTest, keeps_values_in_range_and_replaces_the_rest) {
     const FieldCase& c = GetParam();
     EnvFileLines lines;
     lines[0] = defaultLine1;
@@ -173,7 +174,7 @@ TEST_P(env_field_repair, keeps_values_in_range_and_replaces_the_rest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    fields, env_field_repair,
+    Fields, EnvFieldRepairTest,
     ::testing::Values(
         FieldCase{"boxNum_17", 10, "17", "16"}, FieldCase{"boxNum_00", 10, "00", "16"},
         FieldCase{"boxNum_AB", 10, "AB", "16"}, FieldCase{"boxNum_1", 10, " 1", " 1"},
@@ -199,15 +200,15 @@ struct FileKindCase {
     std::string expected;
 };
 
-class env_file_kind : public env_file, public ::testing::WithParamInterface<FileKindCase> {};
+class EnvFileKindTest : public EnvFileTest, public ::testing::WithParamInterface<FileKindCase> {};
 
-TEST_P(env_file_kind, is_fitted_to_three_characters_and_checked) {
+TEST_P(EnvFileKindTest, is_fitted_to_three_characters_and_checked) {
     dir.write("hostpc.ini", iniText(defaultLine1, GetParam().line5));
     readEnvFile(state, files);
     EXPECT_EQ(state.envSetting.fileKind.str(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(kinds, env_file_kind,
+INSTANTIATE_TEST_SUITE_P(Kinds, EnvFileKindTest,
                          ::testing::Values(FileKindCase{"lower_case_kept", "lod", "lod"},
                                            FileKindCase{"cut_to_three", "LODX", "LOD"},
                                            FileKindCase{"blanks_removed", "  otr ", "otr"},
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(kinds, env_file_kind,
                                            FileKindCase{"empty", "", "ALL"}),
                          testing::rowName);
 
-TEST(file_kind, code_and_index) {
+TEST(FileKind, code_and_index) {
     EXPECT_EQ(fileKindCode(0), "LOD");
     EXPECT_EQ(fileKindCode(1), "OTR");
     EXPECT_EQ(fileKindCode(2), "ALL");
@@ -231,7 +232,7 @@ TEST(file_kind, code_and_index) {
 
 // A directory named HOSTPC.INI: the existence test finds no plain file, and writing the defaults
 // over it fails with EISDIR (error 75); the program ends without touching anything.
-TEST_F(env_file, a_directory_in_place_of_the_file_ends_with_pass_error) {
+TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {
     fs::create_directory(dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
@@ -240,7 +241,7 @@ TEST_F(env_file, a_directory_in_place_of_the_file_ends_with_pass_error) {
 }
 
 // HOSTPC.INI linked to /dev/full: writing the defaults fails with ENOSPC (error 61).
-TEST_F(env_file, a_full_disk_while_writing_the_defaults_ends_with_not_enough_free_area) {
+TEST_F(EnvFileTest, a_full_disk_while_writing_the_defaults_ends_with_not_enough_free_area) {
     fs::create_symlink("/dev/full", dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
@@ -249,7 +250,7 @@ TEST_F(env_file, a_full_disk_while_writing_the_defaults_ends_with_not_enough_fre
 
 // A socket named hostpc.ini fails every open with ENXIO (error 68, Retry and Cancel). Cancel on the
 // write of the defaults and on the open: the program ends and the socket is left alone.
-TEST_F(env_file, cancel_on_an_unavailable_device_ends_without_replacing_the_file) {
+TEST_F(EnvFileTest, cancel_on_an_unavailable_device_ends_without_replacing_the_file) {
     testing::UnixSocketFile socket(dir / "hostpc.ini");
     prompt.script({PromptAnswer::cancel, PromptAnswer::retry, PromptAnswer::cancel});
     EXPECT_THROW(readEnvFile(state, files), ProgramEnded);

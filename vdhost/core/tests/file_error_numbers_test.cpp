@@ -15,14 +15,14 @@ struct ErrnoCase {
     int number;
 };
 
-class file_error_numbers : public ::testing::TestWithParam<ErrnoCase> {};
+class FileErrorNumbersTest : public ::testing::TestWithParam<ErrnoCase> {};
 
-TEST_P(file_error_numbers, maps_the_system_error) {
+TEST_P(FileErrorNumbersTest, maps_the_system_error) {
     EXPECT_EQ(fileErrorNumber({GetParam().osError, std::system_category()}), GetParam().number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    errno_values, file_error_numbers,
+    ErrnoValues, FileErrorNumbersTest,
     ::testing::Values(ErrnoCase{"ENOENT", ENOENT, 53}, ErrnoCase{"ENOTDIR", ENOTDIR, 76},
                       ErrnoCase{"EEXIST", EEXIST, 58}, ErrnoCase{"EISDIR", EISDIR, 75},
                       ErrnoCase{"ELOOP", ELOOP, 75}, ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, 52},

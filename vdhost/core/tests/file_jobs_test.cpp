@@ -10,6 +10,7 @@
 
 #include "support/run_test.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/line_calls.h"
 
 namespace vdhost {
 namespace {
@@ -19,9 +20,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
 
-class file_jobs : public testing::RunTest {
+class FileJobsTest : public testing::RunTest {
   protected:
-    file_jobs() {
+    FileJobsTest() {
         dir.write("send/A.LOD", "aaaa");
         dir.write("send/c.txt", "ccc");
         dir.write("app/PROG.EXE", "program");
@@ -56,7 +57,7 @@ class file_jobs : public testing::RunTest {
     FileJobs jobs{settings, run, files, line, display};
 };
 
-TEST_F(file_jobs, receiving_goes_straight_into_the_receive_directory) {
+TEST_F(FileJobsTest, receiving_goes_straight_into_the_receive_directory) {
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(0, {{"in.dat", "new"}})};
 
@@ -66,7 +67,7 @@ TEST_F(file_jobs, receiving_goes_straight_into_the_receive_directory) {
     EXPECT_EQ(dir.read("recv/in.dat"), "new");
 }
 
-TEST_F(file_jobs, append_mode_receives_into_temp_and_appends) {
+TEST_F(FileJobsTest, append_mode_receives_into_temp_and_appends) {
     settings.appendFlag = true;
     dir.write("recv/In.Dat", "old+");
     connect("HT0001", jobKindHtSends);
@@ -79,7 +80,7 @@ TEST_F(file_jobs, append_mode_receives_into_temp_and_appends) {
     EXPECT_THAT(namesIn("TEMP"), IsEmpty());
 }
 
-TEST_F(file_jobs, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) {
+TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) {
     settings.appendFlag = true;
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(-5, {{"IN.DAT", "part1"}}), writing(0, {{"MORE.DAT", "m"}})};
@@ -93,7 +94,7 @@ TEST_F(file_jobs, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) 
 }
 
 // A file named like a folder of the receive directory: "Pass error", whose box ends the program.
-TEST_F(file_jobs, an_append_whose_box_ends_the_program_releases_the_hts_first) {
+TEST_F(FileJobsTest, an_append_whose_box_ends_the_program_releases_the_hts_first) {
     settings.appendFlag = true;
     fs::create_directory(dir / "recv" / "IN.DAT");
     connect("HT0001", jobKindHtSends);
@@ -106,7 +107,7 @@ TEST_F(file_jobs, an_append_whose_box_ends_the_program_releases_the_hts_first) {
     EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
 }
 
-TEST_F(file_jobs, a_given_up_append_fails_the_job_with_the_file_open_bit) {
+TEST_F(FileJobsTest, a_given_up_append_fails_the_job_with_the_file_open_bit) {
     settings.appendFlag = true;
     const testing::UnixSocketFile socket(dir / "recv" / "IN.DAT");  // opening it fails (68)
     connect("HT0001", jobKindHtSends);
@@ -120,7 +121,7 @@ TEST_F(file_jobs, a_given_up_append_fails_the_job_with_the_file_open_bit) {
 }
 
 // Until what waits in TEMP is appended, a new reception could replace it: the HT keeps its files.
-TEST_F(file_jobs, files_an_earlier_reception_left_are_appended_before_the_next_one) {
+TEST_F(FileJobsTest, files_an_earlier_reception_left_are_appended_before_the_next_one) {
     settings.appendFlag = true;
     dir.write("recv/IN.DAT", "old+");
     dir.write("TEMP/IN.DAT", "earlier+");
@@ -139,7 +140,7 @@ TEST_F(file_jobs, files_an_earlier_reception_left_are_appended_before_the_next_o
     EXPECT_EQ(dir.read("TEMP/LOG.DAT"), "waiting");
 }
 
-TEST_F(file_jobs, a_stopped_or_cancelled_reception_stops_the_run) {
+TEST_F(FileJobsTest, a_stopped_or_cancelled_reception_stops_the_run) {
     connect("HT0001", jobKindHtSends);
     line.transfers = {{hstStopped, {}}, {0, {}}};
     EXPECT_EQ(jobs.receiveFiles(0), jobStopRun);
@@ -148,7 +149,7 @@ TEST_F(file_jobs, a_stopped_or_cancelled_reception_stops_the_run) {
     EXPECT_EQ(jobs.receiveFiles(0), jobStopRun);
 }
 
-TEST_F(file_jobs, transmitting_sends_the_staged_kind_and_announces_it) {
+TEST_F(FileJobsTest, transmitting_sends_the_staged_kind_and_announces_it) {
     settings.htIdTable[0].fileKind = "lod";
     ConnInfo& record = connect("HT0001", jobKindHostSends);
     std::vector<std::string> stagedWhileSending;
@@ -166,7 +167,7 @@ TEST_F(file_jobs, transmitting_sends_the_staged_kind_and_announces_it) {
     EXPECT_THAT(namesIn("send"), ElementsAre("A.LOD", "c.txt"));
 }
 
-TEST_F(file_jobs, an_ht_with_its_own_transmit_directory_sends_from_there) {
+TEST_F(FileJobsTest, an_ht_with_its_own_transmit_directory_sends_from_there) {
     fs::create_directory(dir / "own");
     dir.write("own/OWN.TXT", "own");
     settings.htIdTable[1] = settings.htIdTable[0];
@@ -184,7 +185,7 @@ TEST_F(file_jobs, an_ht_with_its_own_transmit_directory_sends_from_there) {
     EXPECT_EQ(line.sentRecords[1].fileCount, 2);
 }
 
-TEST_F(file_jobs, staged_copies_go_whatever_the_send_answers) {
+TEST_F(FileJobsTest, staged_copies_go_whatever_the_send_answers) {
     settings.envSetting.fileKind = "OTR";
     connect("HT0001", jobKindHostSends);
     line.transfers = {{-5, {}}, {hstStopped, {}}};
@@ -196,7 +197,7 @@ TEST_F(file_jobs, staged_copies_go_whatever_the_send_answers) {
     EXPECT_THAT(namesIn("send"), ElementsAre("A.LOD", "c.txt"));
 }
 
-TEST_F(file_jobs, an_install_counts_without_map_files_and_repolls_the_ht) {
+TEST_F(FileJobsTest, an_install_counts_without_map_files_and_repolls_the_ht) {
     connect("HT0001", jobKindHostSends, sendKindApInstall);
     line.pollResults = {0, 1};
     ConnInfo ending;
@@ -215,7 +216,7 @@ TEST_F(file_jobs, an_install_counts_without_map_files_and_repolls_the_ht) {
     EXPECT_EQ(line.releasedRecords[0], ending);
 }
 
-TEST_F(file_jobs, the_install_is_judged_by_the_send_kind_the_library_left) {
+TEST_F(FileJobsTest, the_install_is_judged_by_the_send_kind_the_library_left) {
     connect("HT0001", jobKindHostSends, sendKindApInstall);
     line.transfers = {{0, [](const std::string&, ConnInfo& record) { record.sendKind = 0; }}};
 
@@ -223,7 +224,7 @@ TEST_F(file_jobs, the_install_is_judged_by_the_send_kind_the_library_left) {
     EXPECT_EQ(line.count("polling"), 0);
 }
 
-TEST_F(file_jobs, a_stop_while_repolling_stops_the_run) {
+TEST_F(FileJobsTest, a_stop_while_repolling_stops_the_run) {
     connect("HT0001", jobKindHostSends, sendKindApInstall);
     display.onPendingEvents = [this](int) { requestCancel(line, run); };
 
@@ -231,7 +232,7 @@ TEST_F(file_jobs, a_stop_while_repolling_stops_the_run) {
     EXPECT_EQ(line.count("getcinffirst"), 0);
 }
 
-TEST_F(file_jobs, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
+TEST_F(FileJobsTest, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     connect("HT0001", jobKindHostSends, sendKindApInstall);
     // A real polling call waits on the line; a short pause keeps the count of calls small.
     display.onPendingEvents = [](int) {
@@ -245,7 +246,7 @@ TEST_F(file_jobs, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     EXPECT_THAT(line.releasedRecords, IsEmpty());
 }
 
-TEST_F(file_jobs, a_missing_transmit_directory_ends_the_program_after_closing_the_line) {
+TEST_F(FileJobsTest, a_missing_transmit_directory_ends_the_program_after_closing_the_line) {
     settings.htIdTable[0].transDir = path("gone");
     connect("HT0001", jobKindHostSends);
     prompt.script({PromptAnswer::ok});

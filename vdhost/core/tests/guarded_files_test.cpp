@@ -18,9 +18,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::ProgramEnded;
 
-class guarded_files : public testing::HostFilesTest {
+class GuardedFilesTest : public testing::HostFilesTest {
   protected:
-    guarded_files() {
+    GuardedFilesTest() {
         fs::create_directory(dir / "data");
         fs::create_directory(dir / "data" / "sub");
         dir.write("data/b.LOD", "b");
@@ -38,31 +38,31 @@ class guarded_files : public testing::HostFilesTest {
     }
 };
 
-TEST_F(guarded_files, find_walks_plain_files_in_name_order) {
+TEST_F(GuardedFilesTest, find_walks_plain_files_in_name_order) {
     EXPECT_THAT(walk("data/*.*", plainFilesOnly), ElementsAre("a.txt", "b.LOD"));
     EXPECT_THAT(walk("data\\*.lod", plainFilesOnly), ElementsAre("b.LOD"));
     EXPECT_THAT(walk("data/", plainFilesOnly), ElementsAre("a.txt", "b.LOD"));
 }
 
-TEST_F(guarded_files, find_with_the_directory_attribute_lists_directories_too) {
+TEST_F(GuardedFilesTest, find_with_the_directory_attribute_lists_directories_too) {
     EXPECT_THAT(walk("data/*.*", directoryAttribute),
                 ElementsAre(".", "..", "a.txt", "b.LOD", "sub"));
 }
 
-TEST_F(guarded_files, find_in_a_missing_place_finds_nothing_silently) {
+TEST_F(GuardedFilesTest, find_in_a_missing_place_finds_nothing_silently) {
     EXPECT_EQ(files.findFirst("missing/*.*", plainFilesOnly), "");
     EXPECT_EQ(files.findFirst("data/a.txt/x", plainFilesOnly), "");
     EXPECT_EQ(files.findFirst("", directoryAttribute), "");
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-TEST_F(guarded_files, each_existence_test_starts_a_new_search) {
+TEST_F(GuardedFilesTest, each_existence_test_starts_a_new_search) {
     EXPECT_EQ(files.findFirst("data/*.*", directoryAttribute), ".");
     EXPECT_TRUE(files.existsFile("data/*.lod"));
     EXPECT_EQ(files.findNext(), "");
 }
 
-TEST_F(guarded_files, exists_dir_finds_any_name_and_exists_file_only_plain_files) {
+TEST_F(GuardedFilesTest, exists_dir_finds_any_name_and_exists_file_only_plain_files) {
     EXPECT_TRUE(files.existsDir("data"));
     EXPECT_TRUE(files.existsDir("data/"));
     EXPECT_TRUE(files.existsDir("empty/"));
@@ -75,7 +75,7 @@ TEST_F(guarded_files, exists_dir_finds_any_name_and_exists_file_only_plain_files
 }
 
 // A symbolic link to itself makes listing through it fail with ELOOP: error 75, a fatal one.
-TEST_F(guarded_files, a_fatal_search_error_ends_the_program_but_exists_dir_answers_false) {
+TEST_F(GuardedFilesTest, a_fatal_search_error_ends_the_program_but_exists_dir_answers_false) {
     fs::create_symlink("loop", dir / "loop");
     prompt.script({PromptAnswer::ok, PromptAnswer::ok});
     EXPECT_FALSE(files.existsDir("loop/x"));
@@ -86,14 +86,14 @@ TEST_F(guarded_files, a_fatal_search_error_ends_the_program_but_exists_dir_answe
 }
 
 // A directory name longer than the file system allows fails with ENAMETOOLONG: error 52.
-TEST_F(guarded_files, a_name_too_long_is_a_bad_file_name) {
+TEST_F(GuardedFilesTest, a_name_too_long_is_a_bad_file_name) {
     const std::string pattern = std::string(300, 'x') + "/*.*";
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(files.existsFile(pattern), ProgramEnded);
     EXPECT_EQ(prompt.boxes.at(0).text, "File nume/number error\r" + pattern);
 }
 
-TEST_F(guarded_files, make_dir_creates_and_accepts_an_existing_directory) {
+TEST_F(GuardedFilesTest, make_dir_creates_and_accepts_an_existing_directory) {
     files.makeDir("TEMP");
     files.makeDir("TEMP");
     EXPECT_TRUE(fs::is_directory(dir / "TEMP"));
@@ -106,18 +106,18 @@ struct MakeDirFailure {
     std::string text;
 };
 
-class make_dir_failure : public guarded_files,
-                         public ::testing::WithParamInterface<MakeDirFailure> {};
+class MakeDirFailureTest : public GuardedFilesTest,
+                           public ::testing::WithParamInterface<MakeDirFailure> {};
 
 // Real failures: ENOENT for a missing parent, ENOTDIR through a file, EEXIST for a file.
-TEST_P(make_dir_failure, shows_the_error_and_ends) {
+TEST_P(MakeDirFailureTest, shows_the_error_and_ends) {
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(files.makeDir(GetParam().path), ProgramEnded);
     EXPECT_EQ(prompt.boxes.at(0).text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    paths, make_dir_failure,
+    Paths, MakeDirFailureTest,
     ::testing::Values(MakeDirFailure{"missing_parent", "missing/TEMP", "No Pass\rmissing/TEMP"},
                       MakeDirFailure{"parent_is_a_file", "data/a.txt/TEMP",
                                      "No Pass\rdata/a.txt/TEMP"},
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "A file of same name exists already\rdata/a.txt"}),
     testing::rowName);
 
-TEST_F(guarded_files, delete_file_removes_every_match_and_ignores_a_missing_file) {
+TEST_F(GuardedFilesTest, delete_file_removes_every_match_and_ignores_a_missing_file) {
     dir.write("data/c.lod", "c");
     files.deleteFile("data/*.LOD");
     EXPECT_THAT(walk("data/*.*", plainFilesOnly), ElementsAre("a.txt"));
@@ -141,25 +141,25 @@ struct MissingPlaceCase {
     std::string text;
 };
 
-class missing_place : public guarded_files,
-                      public ::testing::WithParamInterface<MissingPlaceCase> {};
+class MissingPlaceTest : public GuardedFilesTest,
+                         public ::testing::WithParamInterface<MissingPlaceCase> {};
 
 // A missing folder is "No Pass" (76), a missing file in an existing folder "No file name" (53).
-TEST_P(missing_place, opening_shows_which_part_is_missing_and_ends) {
+TEST_P(MissingPlaceTest, opening_shows_which_part_is_missing_and_ends) {
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(files.openTextFile(GetParam().path), ProgramEnded);
     EXPECT_EQ(prompt.boxes.at(0).text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    paths, missing_place,
+    Paths, MissingPlaceTest,
     ::testing::Values(
         MissingPlaceCase{"missing_file", "data/gone.txt", "No file name\rdata/gone.txt"},
         MissingPlaceCase{"missing_folder", "gone/a.txt", "No Pass\rgone/a.txt"},
         MissingPlaceCase{"missing_nested_folder", "data/gone/a.txt", "No Pass\rdata/gone/a.txt"}),
     testing::rowName);
 
-TEST_F(guarded_files, delete_file_in_a_missing_folder_shows_no_pass_and_ends) {
+TEST_F(GuardedFilesTest, delete_file_in_a_missing_folder_shows_no_pass_and_ends) {
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(files.deleteFile("gone/*.*"), ProgramEnded);
     EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rgone/*.*");
@@ -171,9 +171,9 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
-class read_line : public guarded_files, public ::testing::WithParamInterface<LineCase> {};
+class ReadLineTest : public GuardedFilesTest, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(read_line, ends_lines_at_cr_lf_cr_or_lf) {
+TEST_P(ReadLineTest, ends_lines_at_cr_lf_cr_or_lf) {
     TextFile file = TextFile::fromBytes(GetParam().bytes);
     std::vector<std::string> lines;
     while (!file.atEnd()) {
@@ -183,7 +183,7 @@ TEST_P(read_line, ends_lines_at_cr_lf_cr_or_lf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    files, read_line,
+    Files, ReadLineTest,
     ::testing::Values(LineCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
                       LineCase{"cr", "a\rb", {"a", "b"}},
                       LineCase{"lone_lf", "a\nb\r\n", {"a", "b"}},
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The file is read in blocks of 64 KiB: a CR as the last byte of a block must still pair with the
 // LF that starts the next block, and a line may span many blocks.
-TEST_F(guarded_files, read_line_joins_blocks) {
+TEST_F(GuardedFilesTest, read_line_joins_blocks) {
     const std::string longLine(65535, 'a');
     const std::string hugeLine(1 << 20, 'z');
     dir.write("lines.txt", longLine + "\r\n" + hugeLine + "\rend");
@@ -210,7 +210,7 @@ TEST_F(guarded_files, read_line_joins_blocks) {
 }
 
 // Reading a directory opened as a file fails with EISDIR: error 75, fatal.
-TEST_F(guarded_files, a_read_error_shows_the_empty_text_and_ends) {
+TEST_F(GuardedFilesTest, a_read_error_shows_the_empty_text_and_ends) {
     std::optional<TextFile> file = files.openTextFile("data");
     ASSERT_TRUE(file);
     std::string line = "unchanged";
@@ -221,7 +221,7 @@ TEST_F(guarded_files, a_read_error_shows_the_empty_text_and_ends) {
 }
 
 // Opening a UNIX socket as a file fails with ENXIO: error 68, which offers Retry and Cancel.
-TEST_F(guarded_files, a_device_error_retries_until_the_user_cancels) {
+TEST_F(GuardedFilesTest, a_device_error_retries_until_the_user_cancels) {
     testing::UnixSocketFile socket(dir / "socket.txt");
     prompt.script({PromptAnswer::retry, PromptAnswer::retry, PromptAnswer::cancel});
     EXPECT_FALSE(files.openTextFile("socket.txt"));
@@ -230,7 +230,7 @@ TEST_F(guarded_files, a_device_error_retries_until_the_user_cancels) {
     EXPECT_EQ(prompt.boxes[2].buttons, PromptButtons::retryCancel);
 }
 
-TEST_F(guarded_files, write_text_file_ends_every_line_with_cr_lf_and_keeps_the_existing_name) {
+TEST_F(GuardedFilesTest, write_text_file_ends_every_line_with_cr_lf_and_keeps_the_existing_name) {
     dir.write("NOTES.TXT", "old");
     ASSERT_TRUE(files.writeTextFile("notes.txt", {"one", "", "three"}));
     EXPECT_EQ(dir.read("NOTES.TXT"), "one\r\n\r\nthree\r\n");
@@ -238,7 +238,7 @@ TEST_F(guarded_files, write_text_file_ends_every_line_with_cr_lf_and_keeps_the_e
 }
 
 // /dev/full takes the open but refuses every write with ENOSPC: error 61.
-TEST_F(guarded_files, a_full_disk_shows_not_enough_free_area) {
+TEST_F(GuardedFilesTest, a_full_disk_shows_not_enough_free_area) {
     fs::create_symlink("/dev/full", dir / "full.txt");
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(files.writeTextFile("full.txt", {"x"}), ProgramEnded);

@@ -35,9 +35,9 @@ struct TableCase {
     std::vector<HtIdEntry> entries;  // the counted entries
 };
 
-class parse_ht_id_table : public ::testing::TestWithParam<TableCase> {};
+class ParseHtIdTableTest : public ::testing::TestWithParam<TableCase> {};
 
-TEST_P(parse_ht_id_table, reads_the_counted_entries) {
+TEST_P(ParseHtIdTableTest, reads_the_counted_entries) {
     HtIdTable table;
     const std::int16_t count = parseHtIdTable(GetParam().bytes, table);
     ASSERT_EQ(static_cast<std::size_t>(count), GetParam().entries.size());
@@ -46,7 +46,7 @@ TEST_P(parse_ht_id_table, reads_the_counted_entries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    files, parse_ht_id_table,
+    Files, ParseHtIdTableTest,
     ::testing::Values(
         TableCase{
             "default_file", "hostpcid.inf\r\n&&&&&&,,,\r\n", {entry("&&&&&&", "", "", "   ")}},
@@ -92,14 +92,14 @@ std::string entries(int count) {
     return bytes;
 }
 
-TEST(parse_ht_id_table_size, stops_after_128_entries) {
+TEST(ParseHtIdTableSize, stops_after_128_entries) {
     HtIdTable table;
     EXPECT_EQ(parseHtIdTable(entries(130), table), 128);
     EXPECT_EQ(table[127].htId, "ID127");
     EXPECT_EQ(parseHtIdTable(entries(10000), table), 128);
 }
 
-TEST(parse_ht_id_table_size, a_reload_forgets_the_previous_table) {
+TEST(ParseHtIdTableSize, a_reload_forgets_the_previous_table) {
     HtIdTable table;
     parseHtIdTable(entries(3), table);
     EXPECT_EQ(parseHtIdTable("t\r\nA,r\r\n", table), 1);
@@ -107,14 +107,14 @@ TEST(parse_ht_id_table_size, a_reload_forgets_the_previous_table) {
     EXPECT_EQ(table[1], HtIdEntry{});
 }
 
-class load_ht_id_table : public testing::HostFilesTest {
+class LoadHtIdTableTest : public testing::HostFilesTest {
   protected:
-    load_ht_id_table() { state.envSetting = defaultEnvSetting(dir.path().string()); }
+    LoadHtIdTableTest() { state.envSetting = defaultEnvSetting(dir.path().string()); }
 
     SettingsState state;
 };
 
-TEST_F(load_ht_id_table, creates_a_missing_file_with_the_catch_all_entry) {
+TEST_F(LoadHtIdTableTest, creates_a_missing_file_with_the_catch_all_entry) {
     loadHtIdTable(state, files);
     EXPECT_EQ(dir.read("HOSTPCID.INF"), "hostpcid.inf\r\n&&&&&&,,,\r\n");
     ASSERT_EQ(state.htIdCount, 1);
@@ -122,7 +122,7 @@ TEST_F(load_ht_id_table, creates_a_missing_file_with_the_catch_all_entry) {
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-TEST_F(load_ht_id_table, reads_a_file_whatever_the_letter_case_of_its_name) {
+TEST_F(LoadHtIdTableTest, reads_a_file_whatever_the_letter_case_of_its_name) {
     dir.write("hostpcid.inf", "title\r\nHT0001,in,out,LOD\r\n");
     loadHtIdTable(state, files);
     ASSERT_EQ(state.htIdCount, 1);
@@ -131,7 +131,7 @@ TEST_F(load_ht_id_table, reads_a_file_whatever_the_letter_case_of_its_name) {
 }
 
 // The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
-TEST_F(load_ht_id_table, a_file_that_cannot_be_created_ends_the_program) {
+TEST_F(LoadHtIdTableTest, a_file_that_cannot_be_created_ends_the_program) {
     state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(loadHtIdTable(state, files), ProgramEnded);

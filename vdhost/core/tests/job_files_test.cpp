@@ -24,9 +24,9 @@ ConnInfo transmission(std::int32_t sendKind = 0) {
     return testing::jobRecord("", jobKindHostSends, sendKind);
 }
 
-class job_files : public testing::HostFilesTest {
+class JobFilesTest : public testing::HostFilesTest {
   protected:
-    job_files() {
+    JobFilesTest() {
         fs::create_directory(dir / "send");
         fs::create_directory(dir / "recv");
         fs::create_directory(dir / "TEMP");
@@ -51,9 +51,9 @@ struct KindRow {
     std::vector<std::string> staged;  // empty: sent straight from the source
 };
 
-class stage_files : public job_files, public ::testing::WithParamInterface<KindRow> {};
+class StageFilesTest : public JobFilesTest, public ::testing::WithParamInterface<KindRow> {};
 
-TEST_P(stage_files, copies_the_kind_and_removes_the_copies_again) {
+TEST_P(StageFilesTest, copies_the_kind_and_removes_the_copies_again) {
     const KindRow& row = GetParam();
     const std::vector<std::string> source = namesIn("send");
 
@@ -69,7 +69,7 @@ TEST_P(stage_files, copies_the_kind_and_removes_the_copies_again) {
     EXPECT_EQ(dir.read("send/A.LOD"), "aaaa");
 }
 
-INSTANTIATE_TEST_SUITE_P(file_kinds, stage_files,
+INSTANTIATE_TEST_SUITE_P(FileKinds, StageFilesTest,
                          ::testing::Values(KindRow{"LOD", "LOD", {"A.LOD", "B.LOD"}},
                                            KindRow{"lod", "lod", {"A.LOD", "B.LOD"}},
                                            KindRow{"OTR", "OTR", {"C.TXT", "D.MAP"}},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(file_kinds, stage_files,
                                            KindRow{"never_read", "\0\0\0", {}}),
                          testing::rowName);
 
-TEST_F(job_files, all_and_application_installs_send_from_the_source_itself) {
+TEST_F(JobFilesTest, all_and_application_installs_send_from_the_source_itself) {
     for (const auto& [kind, record] :
          {std::pair{"ALL", transmission()}, std::pair{"aLl", transmission()},
           std::pair{"LOD", transmission(sendKindApInstall)}}) {
@@ -89,7 +89,7 @@ TEST_F(job_files, all_and_application_installs_send_from_the_source_itself) {
     EXPECT_EQ(namesIn("send").size(), 4u);
 }
 
-TEST_F(job_files, staging_never_touches_received_files_waiting_in_temp) {
+TEST_F(JobFilesTest, staging_never_touches_received_files_waiting_in_temp) {
     dir.write("TEMP/C.TXT", "received, not yet appended");
     dir.write("TEMP/SEND/OLD.TXT", "left by an interrupted run");
 
@@ -101,7 +101,7 @@ TEST_F(job_files, staging_never_touches_received_files_waiting_in_temp) {
     EXPECT_EQ(dir.read("TEMP/C.TXT"), "received, not yet appended");
 }
 
-TEST_F(job_files, a_name_with_wildcards_is_removed_alone) {
+TEST_F(JobFilesTest, a_name_with_wildcards_is_removed_alone) {
     dir.write("send/X*.TXT", "x");
     ASSERT_TRUE(jobFiles.stageFiles(transmission(), path("send"), "OTR"));
     jobFiles.removeStagedFiles(transmission(), "OTR");
@@ -109,7 +109,7 @@ TEST_F(job_files, a_name_with_wildcards_is_removed_alone) {
     EXPECT_EQ(dir.read("send/X*.TXT"), "x");
 }
 
-TEST_F(job_files, a_failed_copy_is_reported_with_its_file) {
+TEST_F(JobFilesTest, a_failed_copy_is_reported_with_its_file) {
     fs::create_directories(dir / "TEMP" / "SEND" / "A.LOD");  // the copy cannot replace a folder
     prompt.script({PromptAnswer::ok});
 
@@ -118,7 +118,7 @@ TEST_F(job_files, a_failed_copy_is_reported_with_its_file) {
     EXPECT_THAT(prompt.boxes[0].text, ::testing::HasSubstr("A.LOD"));
 }
 
-TEST_F(job_files, counting_an_install_leaves_out_map_files_in_any_case) {
+TEST_F(JobFilesTest, counting_an_install_leaves_out_map_files_in_any_case) {
     dir.write("send/e.map", "eeeeee");
 
     const auto install = jobFiles.countFiles(transmission(sendKindApInstall), path("send"));
@@ -136,7 +136,7 @@ struct AppendRow {
     std::size_t size;
 };
 
-class append_received : public job_files, public ::testing::WithParamInterface<AppendRow> {};
+class AppendReceivedTest : public JobFilesTest, public ::testing::WithParamInterface<AppendRow> {};
 
 std::string bytes(std::size_t size, char first) {
     std::string text(size, ' ');
@@ -146,7 +146,7 @@ std::string bytes(std::size_t size, char first) {
     return text;
 }
 
-TEST_P(append_received, adds_exactly_the_received_bytes_and_empties_temp) {
+TEST_P(AppendReceivedTest, adds_exactly_the_received_bytes_and_empties_temp) {
     const std::string received = bytes(GetParam().size, 'a');
     dir.write("recv/data.dat", "old:");
     dir.write("TEMP/DATA.DAT", received);
@@ -160,13 +160,13 @@ TEST_P(append_received, adds_exactly_the_received_bytes_and_empties_temp) {
     EXPECT_THAT(namesIn("TEMP"), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(sizes, append_received,
+INSTANTIATE_TEST_SUITE_P(Sizes, AppendReceivedTest,
                          ::testing::Values(AppendRow{"empty", 0}, AppendRow{"bytes_1000", 1000},
                                            AppendRow{"bytes_1024", 1024},
                                            AppendRow{"bytes_1537", 1537}),
                          testing::rowName);
 
-TEST_F(job_files, an_append_given_up_keeps_the_received_file_and_the_destination) {
+TEST_F(JobFilesTest, an_append_given_up_keeps_the_received_file_and_the_destination) {
     dir.write("TEMP/DATA.DAT", "received");
     dir.write("TEMP/OTHER.DAT", "other");
     const testing::UnixSocketFile socket(dir / "recv" / "DATA.DAT");  // opening it fails (68)
@@ -180,7 +180,7 @@ TEST_F(job_files, an_append_given_up_keeps_the_received_file_and_the_destination
     EXPECT_THAT(namesIn("TEMP"), ElementsAre("DATA.DAT"));
 }
 
-TEST_F(job_files, a_write_failing_part_way_leaves_no_half_appended_destination) {
+TEST_F(JobFilesTest, a_write_failing_part_way_leaves_no_half_appended_destination) {
     const std::string old = bytes(300, 'A');
     dir.write("recv/DATA.DAT", old);
     dir.write("TEMP/DATA.DAT", bytes(2000, 'a'));

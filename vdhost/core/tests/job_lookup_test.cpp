@@ -12,9 +12,9 @@ ConnInfo job(std::int32_t jobKind, std::int32_t sendKind = 0) {
     return testing::jobRecord("", jobKind, sendKind);
 }
 
-class job_lookup : public ::testing::Test {
+class JobLookupTest : public ::testing::Test {
   protected:
-    job_lookup() {
+    JobLookupTest() {
         settings.envSetting.dir = {"APPDIR", "RECVDIR", "SENDDIR"};
         settings.envSetting.fileKind = "ALL";
         settings.htIdTable[0] = {"HT0001", "own_recv", "own_send", "otr"};
@@ -27,14 +27,14 @@ class job_lookup : public ::testing::Test {
     SettingsState settings;
 };
 
-TEST_F(job_lookup, an_id_is_found_exactly_else_through_the_catch_all) {
+TEST_F(JobLookupTest, an_id_is_found_exactly_else_through_the_catch_all) {
     EXPECT_EQ(findTerminalIndex(settings, "HT0002"), 1);
     EXPECT_EQ(findTerminalIndex(settings, "HT0003"), 3);
     EXPECT_EQ(findTerminalIndex(settings, "ht0001"), 2);  // case counts
     EXPECT_EQ(findTerminalIndex(settings, "XX0000"), 2);
 }
 
-TEST_F(job_lookup, an_id_without_entry_or_catch_all_gets_the_settings) {
+TEST_F(JobLookupTest, an_id_without_entry_or_catch_all_gets_the_settings) {
     settings.htIdTable[2].htId = "HT0009";
     const std::int16_t k = findTerminalIndex(settings, "XX0000");
 
@@ -44,7 +44,7 @@ TEST_F(job_lookup, an_id_without_entry_or_catch_all_gets_the_settings) {
     EXPECT_EQ(terminalFileKind(settings, k), "ALL");
 }
 
-TEST_F(job_lookup, a_full_table_without_a_match_stays_inside_it) {
+TEST_F(JobLookupTest, a_full_table_without_a_match_stays_inside_it) {
     for (std::size_t k = 0; k < htIdTableSize; ++k) {
         settings.htIdTable[k] = {"HT" + std::to_string(1000 + k), "", "", "LOD"};
     }
@@ -64,14 +64,15 @@ struct DirectoryRow {
     const char* directory;
 };
 
-class job_directory : public job_lookup, public ::testing::WithParamInterface<DirectoryRow> {};
+class JobDirectoryTest : public JobLookupTest,
+                         public ::testing::WithParamInterface<DirectoryRow> {};
 
-TEST_P(job_directory, comes_from_the_entry_or_the_settings) {
+TEST_P(JobDirectoryTest, comes_from_the_entry_or_the_settings) {
     EXPECT_EQ(jobDirectory(settings, GetParam().record, GetParam().k), GetParam().directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    rows, job_directory,
+    Rows, JobDirectoryTest,
     ::testing::Values(DirectoryRow{"receive_own_dir", 0, job(jobKindHtSends), "own_recv"},
                       DirectoryRow{"receive_empty_dir", 1, job(jobKindHtSends), "RECVDIR"},
                       DirectoryRow{"receive_catch_all", 2, job(jobKindHtSends), "any_recv"},
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryRow{"unknown_job_kind_sends", 0, job(7), "own_send"}),
     testing::rowName);
 
-TEST_F(job_lookup, the_file_kind_falls_back_to_the_settings_when_left_open) {
+TEST_F(JobLookupTest, the_file_kind_falls_back_to_the_settings_when_left_open) {
     EXPECT_EQ(terminalFileKind(settings, 0), "otr");
     EXPECT_EQ(terminalFileKind(settings, 1), "ALL");  // three blanks
     EXPECT_EQ(terminalFileKind(settings, 2), "LOD");

@@ -12,7 +12,7 @@ namespace {
 using testing::ProgramEnded;
 using testing::ScriptedPrompt;
 
-TEST(show_app_error, composes_table_text_carriage_return_and_caller_text) {
+TEST(ShowAppError, composes_table_text_carriage_return_and_caller_text) {
     ScriptedPrompt prompt({PromptAnswer::ok, PromptAnswer::ok});
     showAppError(prompt, envFileError, "");
     showAppError(prompt, openError, "COM0");
@@ -31,9 +31,9 @@ struct FileErrorCase {
     ErrAnswer answer;
 };
 
-class file_err_handler : public ::testing::TestWithParam<FileErrorCase> {};
+class FileErrHandlerTest : public ::testing::TestWithParam<FileErrorCase> {};
 
-TEST_P(file_err_handler, shows_the_box_and_answers) {
+TEST_P(FileErrHandlerTest, shows_the_box_and_answers) {
     const FileErrorCase& c = GetParam();
     ScriptedPrompt prompt({c.userAnswer});
     EXPECT_EQ(fileErrHandler(prompt, c.number, "C:\\DATA"), c.answer);
@@ -44,7 +44,7 @@ TEST_P(file_err_handler, shows_the_box_and_answers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    numbers, file_err_handler,
+    Numbers, FileErrHandlerTest,
     ::testing::Values(
         FileErrorCase{52, PromptAnswer::ok, PromptButtons::ok, "File nume/number error\rC:\\DATA",
                       errFatal},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         return (n < 0 ? "minus" + std::to_string(-n) : "e" + std::to_string(n)) + answer;
     });
 
-TEST(take_end_step, runs_the_injected_action) {
+TEST(TakeEndStep, runs_the_injected_action) {
     int calls = 0;
     EXPECT_THROW(takeEndStep([&] {
                      ++calls;

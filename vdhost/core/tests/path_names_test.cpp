@@ -16,15 +16,15 @@ struct BackslashCase {
     std::string expected;
 };
 
-class add_backslash : public ::testing::TestWithParam<BackslashCase> {};
+class AddBackslashTest : public ::testing::TestWithParam<BackslashCase> {};
 
-TEST_P(add_backslash, appends_one_separator) {
+TEST_P(AddBackslashTest, appends_one_separator) {
     std::string path = GetParam().path;
     addBackslash(path);
     EXPECT_EQ(path, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, add_backslash,
+INSTANTIATE_TEST_SUITE_P(Paths, AddBackslashTest,
                          ::testing::Values(BackslashCase{"empty", "", "/"},
                                            BackslashCase{"root", "/", "/"},
                                            BackslashCase{"dir", "/data", "/data/"},
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(paths, add_backslash,
                                            BackslashCase{"windows_dir", "C:\\DATA", "C:\\DATA/"}),
                          testing::rowName);
 
-TEST(to_native_path, turns_backslashes_into_the_native_separator) {
+TEST(ToNativePath, turns_backslashes_into_the_native_separator) {
     EXPECT_EQ(toNativePath("\\LOG"), "/LOG");
     EXPECT_EQ(toNativePath("data\\in/x"), "data/in/x");
 }
@@ -45,14 +45,14 @@ struct PatternCase {
     bool matches;
 };
 
-class matches_pattern : public ::testing::TestWithParam<PatternCase> {};
+class MatchesPatternTest : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(matches_pattern, follows_the_windows_search) {
+TEST_P(MatchesPatternTest, follows_the_windows_search) {
     EXPECT_EQ(matchesPattern(GetParam().fileName, GetParam().pattern), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    names, matches_pattern,
+    Names, MatchesPatternTest,
     ::testing::Values(PatternCase{"exact_other_case", "HOSTPC.INI", "hostpc.ini", true},
                       PatternCase{"star_dot_star_with_dot", "a.lod", "*.*", true},
                       PatternCase{"star_dot_star_without_dot", "README", "*.*", true},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"utf8_bytes", "データ.LOD", "*.LOD", true}),
     testing::rowName);
 
-TEST(find_existing_name, finds_a_name_whatever_its_letter_case) {
+TEST(FindExistingName, finds_a_name_whatever_its_letter_case) {
     TempDir dir;
     dir.write("HOSTPC.INI", "x");
     EXPECT_EQ(findExistingName(dir / "hostpc.ini"), dir / "HOSTPC.INI");
@@ -74,7 +74,7 @@ TEST(find_existing_name, finds_a_name_whatever_its_letter_case) {
     EXPECT_EQ(findExistingName(dir / "other.ini"), dir / "other.ini");
 }
 
-TEST(find_existing_name, prefers_the_exact_name) {
+TEST(FindExistingName, prefers_the_exact_name) {
     TempDir dir;
     dir.write("HOSTPC.INI", "x");
     dir.write("hostpc.ini", "y");

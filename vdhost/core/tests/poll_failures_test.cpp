@@ -10,10 +10,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-class poll_failures : public ::testing::Test {
+class PollFailuresTest : public ::testing::Test {
   protected:
     // Cancel pressed: the pauses end at once, and only their lengths are looked at.
-    poll_failures() { run.cancelRequested = -1; }
+    PollFailuresTest() { run.cancelRequested = -1; }
 
     testing::ScriptedLine line;
     testing::RecordingDisplay display;
@@ -21,7 +21,7 @@ class poll_failures : public ::testing::Test {
     PollFailures failures;
 };
 
-TEST_F(poll_failures, pauses_grow_twice_over_up_to_the_cap_and_a_good_poll_resets_them) {
+TEST_F(PollFailuresTest, pauses_grow_twice_over_up_to_the_cap_and_a_good_poll_resets_them) {
     std::vector<milliseconds> pauses;
     for (int i = 0; i < 8; ++i) {
         failures.after(-1, display, line, run);
@@ -35,7 +35,7 @@ TEST_F(poll_failures, pauses_grow_twice_over_up_to_the_cap_and_a_good_poll_reset
     EXPECT_EQ(failures.nextPause(), milliseconds{0});
 }
 
-TEST_F(poll_failures, a_stop_answer_is_no_failure) {
+TEST_F(PollFailuresTest, a_stop_answer_is_no_failure) {
     failures.after(hstStopped, display, line, run);
     EXPECT_EQ(failures.nextPause(), milliseconds{0});
 }
@@ -51,16 +51,16 @@ void PrintTo(const VanishRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class line_vanished : public ::testing::TestWithParam<VanishRow> {};
+class LineVanishedTest : public ::testing::TestWithParam<VanishRow> {};
 
-TEST_P(line_vanished, only_a_failed_poll_with_the_line_failed_bit_counts) {
+TEST_P(LineVanishedTest, only_a_failed_poll_with_the_line_failed_bit_counts) {
     testing::ScriptedLine line;
     line.errorWords = {GetParam().errorWord};
     EXPECT_EQ(lineVanished(line, GetParam().pollResult), GetParam().vanished);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    rows, line_vanished,
+    Rows, LineVanishedTest,
     ::testing::Values(VanishRow{"failed_with_the_bit", -1, lineFailedBit, true},
                       VanishRow{"failed_with_the_bit_among_others", -1, 0x0111, true},
                       VanishRow{"failed_without_it", -1, 0x0100, false},

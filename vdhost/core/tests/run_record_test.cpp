@@ -10,8 +10,8 @@
 #include "vdhost/env_setting.h"
 #include "vdhost/run_display.h"
 #include "vdhost/run_record_file.h"
-#include "vdhost/run_record_texts.h"
 #include "vdhost/run_record_options.h"
+#include "vdhost/run_record_texts.h"
 
 namespace vdhost {
 namespace {
@@ -28,16 +28,16 @@ struct RecordPathCase {
     Arguments rest;
 };
 
-class take_run_record_path : public ::testing::TestWithParam<RecordPathCase> {};
+class TakeRunRecordPathTest : public ::testing::TestWithParam<RecordPathCase> {};
 
-TEST_P(take_run_record_path, chooses_the_file_and_leaves_the_rest_for_auto) {
+TEST_P(TakeRunRecordPathTest, chooses_the_file_and_leaves_the_rest_for_auto) {
     Arguments arguments = GetParam().arguments;
     EXPECT_EQ(takeRunRecordPath(arguments, GetParam().variable), GetParam().path);
     EXPECT_EQ(arguments, GetParam().rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    command_lines, take_run_record_path,
+    CommandLines, TakeRunRecordPathTest,
     ::testing::Values(
         RecordPathCase{"default_in_the_start_folder", {"AUTO"}, nullptr, "VDHOST.LOG", {"AUTO"}},
         RecordPathCase{"variable_names_a_file",
@@ -83,7 +83,7 @@ SettingsState settingsOfARun() {
     return settings;
 }
 
-TEST(run_record_texts, run_start_names_the_settings_in_force) {
+TEST(RunRecordTexts, run_start_names_the_settings_in_force) {
     const SettingsState settings = settingsOfARun();
     const EnvSetting& env = settings.envSetting;
     EXPECT_EQ(runStartText(settings),
@@ -95,7 +95,7 @@ TEST(run_record_texts, run_start_names_the_settings_in_force) {
                   env.htIdFile + "\" (3 entries)");
 }
 
-TEST(run_record_texts, connection_names_the_ht_and_its_box) {
+TEST(RunRecordTexts, connection_names_the_ht_and_its_box) {
     ConnInfo record;
     record.htId = "HT0007";
     record.extraValue = 12;
@@ -110,14 +110,14 @@ struct JobCase {
     std::string text;
 };
 
-class job_line : public ::testing::TestWithParam<JobCase> {};
+class JobLineTest : public ::testing::TestWithParam<JobCase> {};
 
-TEST_P(job_line, tells_kind_files_bytes_time_and_result_in_the_window_s_words) {
+TEST_P(JobLineTest, tells_kind_files_bytes_time_and_result_in_the_window_s_words) {
     EXPECT_EQ(jobText(GetParam().job), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    jobs, job_line,
+    Jobs, JobLineTest,
     ::testing::Values(
         JobCase{"received_two_files",
                 {"HT0001",
@@ -148,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "job: HT0009, no job, 0 files, 0 bytes, 0.0 s, Error end, no error"}),
     testing::rowName);
 
-TEST(run_record_texts, box_shows_its_two_lines_on_one) {
+TEST(RunRecordTexts, box_shows_its_two_lines_on_one) {
     EXPECT_EQ(boxShownText({"VARDOMAT", "Open error\rCOM0", PromptButtons::ok}),
               "box shown: Open error / COM0");
 }
 
-TEST(run_record_texts, run_end_gives_the_exit_code_of_an_unattended_run_only) {
+TEST(RunRecordTexts, run_end_gives_the_exit_code_of_an_unattended_run_only) {
     EXPECT_EQ(runEndText(RunOutcome::someHtFailed, true),
               "run end: at least one HT's job failed, exit code 4");
     EXPECT_EQ(runEndText(RunOutcome::openFailed, true),
@@ -173,14 +173,14 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-class run_record_file : public ::testing::Test {
+class RunRecordFileTest : public ::testing::Test {
   protected:
     test_support::TempDir dir;
     std::ostringstream copy;
     std::ostringstream errors;
 };
 
-TEST_F(run_record_file, appends_stamped_whole_lines_and_copies_them) {
+TEST_F(RunRecordFileTest, appends_stamped_whole_lines_and_copies_them) {
     dir.write("VDHOST.LOG", "2026-01-01 00:00:00 an older line\n");
     RunRecordFile file((dir / "VDHOST.LOG").string(), &copy, errors);
     file.write("run start: one");
@@ -195,7 +195,7 @@ TEST_F(run_record_file, appends_stamped_whole_lines_and_copies_them) {
     EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(run_record_file, moves_a_full_record_aside_once_and_starts_afresh) {
+TEST_F(RunRecordFileTest, moves_a_full_record_aside_once_and_starts_afresh) {
     const std::string full(runRecordCap - 10, 'x');
     dir.write("VDHOST.LOG", full);
     dir.write("VDHOST.LOG.1", "the oldest lines");
@@ -207,7 +207,7 @@ TEST_F(run_record_file, moves_a_full_record_aside_once_and_starts_afresh) {
     EXPECT_FALSE(fs::exists(dir / "VDHOST.LOG.2"));
 }
 
-TEST_F(run_record_file, keeps_a_record_below_its_cap_in_place) {
+TEST_F(RunRecordFileTest, keeps_a_record_below_its_cap_in_place) {
     const std::string almost(runRecordCap - 100, 'x');
     dir.write("VDHOST.LOG", almost);
     RunRecordFile file((dir / "VDHOST.LOG").string(), nullptr, errors);
@@ -221,10 +221,10 @@ struct UnwritableCase {
     std::string path;  // inside the test folder
 };
 
-class unwritable_record : public run_record_file,
-                          public ::testing::WithParamInterface<UnwritableCase> {};
+class UnwritableRecordTest : public RunRecordFileTest,
+                             public ::testing::WithParamInterface<UnwritableCase> {};
 
-TEST_P(unwritable_record, is_said_once_and_the_copy_still_gets_every_line) {
+TEST_P(UnwritableRecordTest, is_said_once_and_the_copy_still_gets_every_line) {
     fs::create_directory(dir / "a_folder");
     dir.write("a_file", "");
     const std::string path = (dir / GetParam().path).string();
@@ -238,13 +238,13 @@ TEST_P(unwritable_record, is_said_once_and_the_copy_still_gets_every_line) {
         << said[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(paths, unwritable_record,
+INSTANTIATE_TEST_SUITE_P(Paths, UnwritableRecordTest,
                          ::testing::Values(UnwritableCase{"a_folder", "a_folder"},
                                            UnwritableCase{"under_a_file", "a_file/VDHOST.LOG"},
                                            UnwritableCase{"missing_folder", "none/VDHOST.LOG"}),
                          testing::rowName);
 
-TEST_F(run_record_file, turned_off_writes_no_file_but_the_copy) {
+TEST_F(RunRecordFileTest, turned_off_writes_no_file_but_the_copy) {
     RunRecordFile file(std::nullopt, &copy, errors);
     file.write("one");
     EXPECT_TRUE(std::regex_match(copy.str(), stampedLine));

@@ -26,7 +26,7 @@ ConnInfo onBox(ConnInfo record, std::int32_t box) {
     return record;
 }
 
-class run_recorder : public testing::RunTest {
+class RunRecorderTest : public testing::RunTest {
   protected:
     // The record's texts, without their time stamps.
     std::vector<std::string> texts() const {
@@ -63,7 +63,7 @@ class run_recorder : public testing::RunTest {
     CommRun commRun{settings, run, files, recordLine, recordDisplay, display, display};
 };
 
-TEST_F(run_recorder, tells_connections_jobs_with_their_files_and_the_end) {
+TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
     test_support::writeFile(dir / "send/DOWN.DAT", "abc");
     test_support::writeFile(dir / "app/APP.LOD", "abcd");
     line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
@@ -101,7 +101,7 @@ TEST_F(run_recorder, tells_connections_jobs_with_their_files_and_the_end) {
     EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(run_recorder, tells_a_job_cancelled_under_way_as_stopped) {
+TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
     line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 7)};
     line.recordResults = {hstLastRecord};
     line.transfers = {{hstStopped, [this](const std::string&, ConnInfo&) { commRun.cancel(); }}};
@@ -117,7 +117,7 @@ TEST_F(run_recorder, tells_a_job_cancelled_under_way_as_stopped) {
                             "run end: stopped during a file transfer, exit code 5"));
 }
 
-TEST_F(run_recorder, tells_an_ht_asking_for_the_end) {
+TEST_F(RunRecorderTest, tells_an_ht_asking_for_the_end) {
     line.records = {onBox(jobRecord("HTEND1", jobKindEnd), 2)};
     line.recordResults = {hstLastRecord};
     line.pollResults = {1};
@@ -130,7 +130,7 @@ TEST_F(run_recorder, tells_an_ht_asking_for_the_end) {
     EXPECT_EQ(record[2], "run end: normal end, exit code 0");
 }
 
-TEST_F(run_recorder, tells_the_box_of_a_failed_open) {
+TEST_F(RunRecorderTest, tells_the_box_of_a_failed_open) {
     line.openResult = -1;
     RunRecordPrompt shownPrompt(prompt, recorder);
     GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());

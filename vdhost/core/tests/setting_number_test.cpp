@@ -13,14 +13,14 @@ struct NumberCase {
     std::optional<int> value;
 };
 
-class setting_number : public ::testing::TestWithParam<NumberCase> {};
+class SettingNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
-TEST_P(setting_number, reads_the_text) {
+TEST_P(SettingNumberTest, reads_the_text) {
     EXPECT_EQ(settingNumber(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    texts, setting_number,
+    Texts, SettingNumberTest,
     ::testing::Values(
         NumberCase{"zero_padded", "0050", 50}, NumberCase{"blanks_around", " 7 ", 7},
         NumberCase{"plus_sign", "+3", 3}, NumberCase{"minus_sign", "-1", -1},

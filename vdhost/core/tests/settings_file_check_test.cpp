@@ -35,8 +35,8 @@ const PlaceRow unusable[] = {
      }},
 };
 
-class unusable_settings_file : public testing::HostFilesTest,
-                               public ::testing::WithParamInterface<PlaceRow> {
+class UnusableSettingsFileTest : public testing::HostFilesTest,
+                                 public ::testing::WithParamInterface<PlaceRow> {
   protected:
     void expectSettingsErrorBox() {
         ASSERT_EQ(prompt.boxes.size(), 1u);
@@ -45,7 +45,7 @@ class unusable_settings_file : public testing::HostFilesTest,
     SettingsState state;
 };
 
-TEST_P(unusable_settings_file, as_the_ht_id_file_ends_with_the_settings_error) {
+TEST_P(UnusableSettingsFileTest, as_the_ht_id_file_ends_with_the_settings_error) {
     state.envSetting.htIdFile = (dir / "IDS.INF").string();
     GetParam().make(dir / "IDS.INF");
     prompt.script({PromptAnswer::ok});
@@ -54,7 +54,7 @@ TEST_P(unusable_settings_file, as_the_ht_id_file_ends_with_the_settings_error) {
     expectSettingsErrorBox();
 }
 
-TEST_P(unusable_settings_file, as_hostpc_ini_ends_with_the_settings_error) {
+TEST_P(UnusableSettingsFileTest, as_hostpc_ini_ends_with_the_settings_error) {
     GetParam().make(dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
 
@@ -62,10 +62,10 @@ TEST_P(unusable_settings_file, as_hostpc_ini_ends_with_the_settings_error) {
     expectSettingsErrorBox();
 }
 
-INSTANTIATE_TEST_SUITE_P(places, unusable_settings_file, ::testing::ValuesIn(unusable),
+INSTANTIATE_TEST_SUITE_P(Places, UnusableSettingsFileTest, ::testing::ValuesIn(unusable),
                          testing::rowName);
 
-TEST(settings_file_check, lets_a_regular_file_up_to_the_bound_be_read) {
+TEST(SettingsFileCheck, lets_a_regular_file_up_to_the_bound_be_read) {
     test_support::TempDir dir;
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
@@ -83,10 +83,10 @@ struct FolderRow {
     bool refused;
 };
 
-class receive_folder_check : public testing::HostFilesTest,
-                             public ::testing::WithParamInterface<FolderRow> {
+class ReceiveFolderCheckTest : public testing::HostFilesTest,
+                               public ::testing::WithParamInterface<FolderRow> {
   protected:
-    receive_folder_check() {
+    ReceiveFolderCheckTest() {
         for (const char* folder : {"TEMP/IN", "TEMPORARY", "recv"}) {
             fs::create_directories(dir / folder);
         }
@@ -95,7 +95,7 @@ class receive_folder_check : public testing::HostFilesTest,
     SettingsState state;
 };
 
-TEST_P(receive_folder_check, refuses_the_staging_folder_and_what_lies_inside) {
+TEST_P(ReceiveFolderCheckTest, refuses_the_staging_folder_and_what_lies_inside) {
     const FolderRow& row = GetParam();
     const std::string folder = (dir / row.recvDir).string();
     if (row.ofAnEntry) {
@@ -118,7 +118,7 @@ TEST_P(receive_folder_check, refuses_the_staging_folder_and_what_lies_inside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    folders, receive_folder_check,
+    Folders, ReceiveFolderCheckTest,
     ::testing::Values(FolderRow{"the_staging_folder", "TEMP", false, true},
                       FolderRow{"with_a_closing_separator", "TEMP/", false, true},
                       FolderRow{"inside_it", "TEMP/IN", false, true},

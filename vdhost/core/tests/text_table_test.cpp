@@ -8,7 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(text_table, every_english_text_has_its_japanese_twin_and_nothing_else_is_stored) {
+TEST(TextTable, every_english_text_has_its_japanese_twin_and_nothing_else_is_stored) {
     int englishTexts = 0;
     for (int number = 0; number < 3000; ++number) {
         const std::string_view text = textByNumber(number);
@@ -31,15 +31,15 @@ struct TextCase {
     std::string_view text;
 };
 
-class text_table_entries : public ::testing::TestWithParam<TextCase> {};
+class TextTableEntriesTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(text_table_entries, holds_the_exact_text) {
+TEST_P(TextTableEntriesTest, holds_the_exact_text) {
     EXPECT_EQ(textByNumber(GetParam().number), GetParam().text);
 }
 
 // The system's own spellings, odd ones included, must survive exactly.
 INSTANTIATE_TEST_SUITE_P(
-    texts, text_table_entries,
+    Texts, TextTableEntriesTest,
     ::testing::Values(TextCase{1100, "Settings(&F)"}, TextCase{1105, "Exit VARDOMAT(&X)"},
                       TextCase{105, "VARDOMATの終了(&X)"}, TextCase{1117, "Blue :Done"},
                       TextCase{1118, "Red  :Error end"}, TextCase{1120, "Cancel"},
@@ -59,19 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
         return n < 0 ? "minus" + std::to_string(-n) : "n" + std::to_string(n);
     });
 
-TEST(text_table, host_texts_are_the_english_set) {
+TEST(TextTable, host_texts_are_the_english_set) {
     EXPECT_EQ(hostText(105), textByNumber(1105));
     EXPECT_EQ(hostText(975), "Pass error");
 }
 
-TEST(text_table, the_five_communication_lists_end_at_each_end_item) {
+TEST(TextTable, the_five_communication_lists_end_at_each_end_item) {
     EXPECT_THAT(hostTextLists(440, 5),
                 ElementsAre(ElementsAre("1200BPS", "2400BPS", "4800BPS", "9600BPS", "19200BPS"),
                             ElementsAre("None", "Odd", "Even"), ElementsAre("8bit", "7bit"),
                             ElementsAre("1bit", "2bit"), ElementsAre("COM0", "COM1")));
 }
 
-TEST(text_table, a_list_running_past_the_table_is_dropped) {
+TEST(TextTable, a_list_running_past_the_table_is_dropped) {
     EXPECT_THAT(hostTextLists(453, 4),
                 ElementsAre(ElementsAre("1bit", "2bit"), ElementsAre("COM0", "COM1")));
 }

@@ -7,13 +7,13 @@
 namespace vdhost {
 namespace {
 
-TEST(ConnInfoRecord, EmptyRecordIsAllZeroBytes) {
+TEST(ConnInfoRecord, empty_record_is_all_zero_bytes) {
     const HstConnInfo record = toHstConnInfo(ConnInfo{});
     const HstConnInfo zeros{};
     EXPECT_EQ(std::memcmp(&record, &zeros, sizeof record), 0);
 }
 
-TEST(ConnInfoRecord, TextsAreCutToTheirWidthAndComeBackUpToTheFirstNul) {
+TEST(ConnInfoRecord, texts_are_cut_to_their_width_and_come_back_up_to_the_first_nul) {
     const HstConnInfo record = toHstConnInfo(ConnInfo{"HT00012345", "abc", 1, 2, 3, 255, 15});
     EXPECT_EQ(std::string(record.htId, 6), "HT0001");
     EXPECT_EQ(std::string(record.extraText, 2), "ab");
@@ -23,7 +23,7 @@ TEST(ConnInfoRecord, TextsAreCutToTheirWidthAndComeBackUpToTheFirstNul) {
     EXPECT_EQ(fromHstConnInfo(shortId).htId, "AB");
 }
 
-TEST(ConnInfoRecord, LineParametersKeepTheirOrder) {
+TEST(ConnInfoRecord, line_parameters_keep_their_order) {
     const HstLineParam p = toHstLineParam(LineParam{4, 1, 2, 2, 300, 10000, 99, 0, 0});
     EXPECT_EQ(p.comSpeed, 4);
     EXPECT_EQ(p.dataLength, 1);

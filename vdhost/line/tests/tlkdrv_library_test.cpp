@@ -14,13 +14,13 @@ using ::testing::HasSubstr;
 
 using FakeLine = testing::FakeLineTest;
 
-TEST_F(FakeLine, PassesTheLineParametersInTheirOrder) {
+TEST_F(FakeLine, passes_the_line_parameters_in_their_order) {
     const LineParam param{3, 0, 2, 1, 50, 3000, 3, 0, 0};
     EXPECT_EQ(line->hst_open(1, param), 0);
     EXPECT_EQ(lineLog(), "open 1 3 0 2 1 50 3000 3 0 0\n");
 }
 
-TEST_F(FakeLine, PassesTextsAsCopiesTheLibraryMayOverwrite) {
+TEST_F(FakeLine, passes_texts_as_copies_the_library_may_overwrite) {
     const std::string id = "&&&&&&";
     ConnInfo info;
     line->hst_idtbladd(id);
@@ -30,7 +30,7 @@ TEST_F(FakeLine, PassesTextsAsCopiesTheLibraryMayOverwrite) {
     EXPECT_THAT(lineLog(), HasSubstr("filerecv /data/recv/ "));
 }
 
-TEST_F(FakeLine, ReadsAFullWidthRecordIntoTheHostForm) {
+TEST_F(FakeLine, reads_a_full_width_record_into_the_host_form) {
     ConnInfo info;
     EXPECT_EQ(line->hst_getcinffirst(info), 0);
     const ConnInfo expected{"AB&CD1", "xy", 7, 3, 4096, 1, 15};
@@ -39,7 +39,7 @@ TEST_F(FakeLine, ReadsAFullWidthRecordIntoTheHostForm) {
     EXPECT_EQ(info, expected);
 }
 
-TEST_F(FakeLine, HandsTheRecordToATransferAndTakesItsChangesBack) {
+TEST_F(FakeLine, hands_the_record_to_a_transfer_and_takes_its_changes_back) {
     ConnInfo info{"HT0001", "", 0, 5, 1234, 1, 0};
     line->hst_filesend("/data/send/*.*", info);
     EXPECT_THAT(lineLog(), HasSubstr("filesend /data/send/*.* HT0001 5 1234\n"));
@@ -48,7 +48,7 @@ TEST_F(FakeLine, HandsTheRecordToATransferAndTakesItsChangesBack) {
     EXPECT_THAT(lineLog(), HasSubstr("disconnect 1 []\n"));
 }
 
-TEST_F(FakeLine, AnswersTheLibrarysResults) {
+TEST_F(FakeLine, answers_the_librarys_results) {
     reset(hstStopped);
     std::int32_t one = 1;
     EXPECT_EQ(line->hst_polling(one, 16), hstStopped);
@@ -59,7 +59,7 @@ TEST_F(FakeLine, AnswersTheLibrarysResults) {
     EXPECT_EQ(lineLog(), "polling 1 16\nidtblclr\ngeterrinf\nstopreq\nclose\n");
 }
 
-TEST_F(FakeLine, ReadsTheFileNameNoFurtherThanItsBuffer) {
+TEST_F(FakeLine, reads_the_file_name_no_further_than_its_buffer) {
     EXPECT_EQ(line->hst_getcomfname(), "DATA0001.DAT");
     reset(1);
     EXPECT_EQ(line->hst_getcomfname(), std::string(HST_FILE_NAME_BUFFER - 1, 'N'));
@@ -74,7 +74,7 @@ class RecordingView : public NoticeView {
     std::vector<std::string> shown;
 };
 
-TEST_F(FakeLine, NoticesReachTheWindowAndRefreshTheFileName) {
+TEST_F(FakeLine, notices_reach_the_window_and_refresh_the_file_name) {
     RecordingView view;
     MessageControl control([&](std::int32_t message, std::int32_t value) {
         handleLineNotice(message, value, *line, view);
@@ -91,19 +91,19 @@ TEST_F(FakeLine, NoticesReachTheWindowAndRefreshTheFileName) {
         << "another message than 1050 must not move the bar";
 }
 
-TEST(TlkdrvLoad, AMissingFileIsReportedNotFatal) {
+TEST(TlkdrvLoad, a_missing_file_is_reported_not_fatal) {
     std::string error;
     EXPECT_FALSE(TlkdrvLibrary::load("/nonexistent/libtlkdrv.so", error));
     EXPECT_THAT(error, HasSubstr("/nonexistent/libtlkdrv.so"));
 }
 
-TEST(TlkdrvLoad, ALibraryWithoutARoutineIsRefusedByName) {
+TEST(TlkdrvLoad, a_library_without_a_routine_is_refused_by_name) {
     std::string error;
     EXPECT_FALSE(TlkdrvLibrary::load(FAKE_TLKDRV_INCOMPLETE, error));
     EXPECT_THAT(error, HasSubstr("lacks the routine hst_close"));
 }
 
-TEST(TlkdrvLoad, TheVariableNamesTheOnlyFileTried) {
+TEST(TlkdrvLoad, the_variable_names_the_only_file_tried) {
     EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string("/x/my.so")),
               std::vector<std::filesystem::path>{"/x/my.so"});
     const std::vector<std::filesystem::path> defaults{
@@ -112,7 +112,7 @@ TEST(TlkdrvLoad, TheVariableNamesTheOnlyFileTried) {
     EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string()), defaults);
 }
 
-TEST(TlkdrvLoad, WithoutAPackageFolderTheSystemPathFollowsTheProgramFolder) {
+TEST(TlkdrvLoad, without_a_package_folder_the_system_path_follows_the_program_folder) {
     const std::vector<std::filesystem::path> candidates{"/opt/vdhost/libtlkdrv.so", "libtlkdrv.so"};
     EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", {}, std::nullopt), candidates);
 }
@@ -143,7 +143,7 @@ class TlkdrvPlaces : public ::testing::TestWithParam<PlacesCase> {
     test_support::TempDir packageDir;
 };
 
-TEST_P(TlkdrvPlaces, TakesTheFirstFileThereAndReportsItWhenItDoesNotLoad) {
+TEST_P(TlkdrvPlaces, takes_the_first_file_there_and_reports_it_when_it_does_not_load) {
     const PlacesCase& c = GetParam();
     place(programDir, c.besideProgram);
     place(packageDir, c.inPackageDir);

@@ -32,7 +32,7 @@ constexpr TwipsRect cancelPlace{6240, 1200, 1575, 495};
 
 FrmCommSet::FrmCommSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow,
                        const TextLookup& text)
-    : HostDialog(mainWindow, 8010, 2850), state_(state), files_(files) {
+    : DialogFrame(mainWindow, 8010, 2850), state_(state), files_(files) {
     setWindowTitle(fromTableText(text(captionText)));
     for (int i = 0; i < commListCount; ++i) {
         const QString name = QStringLiteral("(%1)").arg(i);
@@ -71,7 +71,7 @@ FrmCommSet::FrmCommSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
 }
 
 void FrmCommSet::showEvent(QShowEvent* event) {
-    HostDialog::showEvent(event);
+    DialogFrame::showEvent(event);
     selectStoredValues();
     dblCommPrm_[comSpeedList]->setFocus();
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "dialogs/comm_settings.h"
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/frm_comm_set_lists.h"
 #include "vdhost/text_table.h"
 
 class QComboBox;
@@ -18,7 +18,7 @@ struct SettingsState;
 // frmCommSet: the five line parameters of the settings record. Every showing selects the record's
 // values; OK stores the choices and rewrites the settings file, Cancel and Esc store nothing. It
 // leaves the line itself alone: the next run reads the file again before it opens the line.
-class FrmCommSet : public HostDialog {
+class FrmCommSet : public DialogFrame {
     Q_OBJECT
 
   public:

@@ -55,7 +55,7 @@ QString tableText(int base) {
 }  // namespace
 
 FrmFileSet::FrmFileSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
-    : HostDialog(mainWindow, 7890, 3600), state_(state), files_(files) {
+    : DialogFrame(mainWindow, 7890, 3600), state_(state), files_(files) {
     setWindowTitle(tableText(captionText));
     for (int i = 0; i < dirCount + 1; ++i) {
         lblFileSet_[i] = new QLabel(this);
@@ -97,7 +97,7 @@ FrmFileSet::FrmFileSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
 }
 
 void FrmFileSet::showEvent(QShowEvent* event) {
-    HostDialog::showEvent(event);
+    DialogFrame::showEvent(event);
     showStoredValues();
     txtDir_[0]->setFocus();
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +19,7 @@ struct SettingsState;
 // the directories one by one and stores each that exists; the first missing one beeps, takes the
 // focus and ends the OK without writing the file, while the directories before it stay stored in
 // the record. Cancel and Esc store nothing.
-class FrmFileSet : public HostDialog {
+class FrmFileSet : public DialogFrame {
     Q_OBJECT
 
   public:

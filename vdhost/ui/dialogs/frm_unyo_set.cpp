@@ -7,8 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <optional>
 
-#include "dialogs/box_num_entry.h"
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_box_num.h"
+#include "dialogs/frm_unyo_set_layout.h"
 #include "vdhost/env_file.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_table.h"
@@ -49,7 +49,7 @@ std::optional<int> characterCode(const QKeyEvent& key) {
 }  // namespace
 
 FrmUnyoSet::FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
-    : HostDialog(mainWindow, unyoDesignLayout.clientWidth, clientHeight),
+    : DialogFrame(mainWindow, unyoDesignLayout.clientWidth, clientHeight),
       state_(state),
       files_(files) {
     setWindowTitle(fromTableText(hostText(captionText)));
@@ -78,7 +78,7 @@ FrmUnyoSet::FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
 }
 
 void FrmUnyoSet::showEvent(QShowEvent* event) {
-    HostDialog::showEvent(event);
+    DialogFrame::showEvent(event);
     const QString shown = QString::fromStdString(boxNumShown(state_.envSetting.boxNum));
     txtBoxNum_->setText(shown);
     lblNowBoxNum_->setText(shown);
@@ -91,7 +91,7 @@ bool FrmUnyoSet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtBoxNum_ && event->type() == QEvent::KeyPress) {
         return filterKey(static_cast<const QKeyEvent&>(*event));
     }
-    return HostDialog::eventFilter(watched, event);
+    return DialogFrame::eventFilter(watched, event);
 }
 
 bool FrmUnyoSet::filterKey(const QKeyEvent& key) {

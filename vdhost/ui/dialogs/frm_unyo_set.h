@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 class QKeyEvent;
 class QLabel;
@@ -16,7 +16,7 @@ struct SettingsState;
 // frmUnyoSet: the number of I/O boxes on the line. It has no buttons: the box takes digits and
 // Backspace only, Enter stores a number from 1 to 16 (or empties the box for any other), Esc
 // leaves without storing.
-class FrmUnyoSet : public HostDialog {
+class FrmUnyoSet : public DialogFrame {
     Q_OBJECT
 
   public:

@@ -23,7 +23,7 @@ constexpr std::array<LabelPlace, 2> labelPlaces = {LabelPlace{1845, 240}, LabelP
 
 }  // namespace
 
-FrmVersion::FrmVersion(QWidget* mainWindow) : HostDialog(mainWindow, clientWidth, 1605) {
+FrmVersion::FrmVersion(QWidget* mainWindow) : DialogFrame(mainWindow, clientWidth, 1605) {
     // The product's name, not a text of the table.
     setWindowTitle(QStringLiteral("VARDOMAT"));
     imgVersion_ = new QLabel(this);

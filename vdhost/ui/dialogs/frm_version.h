@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ namespace vdhost {
 
 // frmVersion: the host's name, build and version under the main window's icon. OK, Enter and Esc
 // close it; its owner unloads it each time, so every showing builds it afresh.
-class FrmVersion : public HostDialog {
+class FrmVersion : public DialogFrame {
     Q_OBJECT
 
   public:

@@ -11,8 +11,8 @@ struct VersionRecord {
     int revision;
 };
 
-// This build's version record, set in one place: VDHOST_VERSION in
-// vdhost/ui/dialogs/CMakeLists.txt.
+// This build's version record, set in one place: VDHOST_VERSION in the
+// top-level CMakeLists.txt.
 VersionRecord hostVersion();
 
 // "VARDOMAT 32BIT English": the product, the build and the language of the texts.

@@ -22,9 +22,9 @@ namespace vdhost {
 namespace {
 
 // The main window without a line library, its dialogs hooked in as the program hooks them.
-class dialog_hooks : public ::testing::Test {
+class DialogHooksTest : public ::testing::Test {
   protected:
-    dialog_hooks() {
+    DialogHooksTest() {
         settings.envSetting = defaultEnvSetting(dir.path().string());
         hookDialogs(window, dialogs);
     }
@@ -55,11 +55,11 @@ class dialog_hooks : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files, nullptr};
+    FrmVardomat window{settings, files};
     HostDialogs dialogs{settings, files, &window};
 };
 
-TEST_F(dialog_hooks, each_menu_entry_opens_its_dialog) {
+TEST_F(DialogHooksTest, each_menu_entry_opens_its_dialog) {
     EXPECT_EQ(dialogOfMenu("mnuUnyoSet"), "vdhost::FrmUnyoSet");
     EXPECT_EQ(dialogOfMenu("mnuFileSet"), "vdhost::FrmFileSet");
     EXPECT_EQ(dialogOfMenu("mnuCommSet"), "vdhost::FrmCommSet");

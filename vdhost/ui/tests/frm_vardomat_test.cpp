@@ -8,17 +8,14 @@
 #include <QScreen>
 #include <filesystem>
 
-#include "support/fake_line_test.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
-#include "vdhost/tlkdrv_library.h"
 
 namespace vdhost {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 QStringList texts(const QList<QAction*>& actions) {
@@ -29,15 +26,11 @@ QStringList texts(const QList<QAction*>& actions) {
     return list;
 }
 
-// The window over a working folder of its own and the C test library as its line.
-class frm_vardomat : public testing::FakeLineTest {
+// The window over a working folder of its own.
+class FrmVardomatTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FakeLineTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        window = std::make_unique<FrmVardomat>(settings, files, line.get());
+    FrmVardomatTest() {
+        window = std::make_unique<FrmVardomat>(settings, files);
         window->hooks.cancel = [this] { ++cancels; };
     }
 
@@ -53,12 +46,17 @@ class frm_vardomat : public testing::FakeLineTest {
     int cancels = 0;
 };
 
-TEST_F(frm_vardomat, start_up_creates_the_files_and_temp_then_shows_and_registers) {
+TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_shows) {
+    int hookCalls = 0;
+    window->hooks.settingsLoaded = [&] {
+        ++hookCalls;
+        EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF")) << "after the settings files";
+        EXPECT_FALSE(window->isVisible()) << "before the window shows";
+    };
     window->load();
+    EXPECT_EQ(hookCalls, 1);
     EXPECT_TRUE(fs::exists(dir / "hostpc.ini"));
     EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF"));
-    EXPECT_TRUE(fs::is_directory(dir / "TEMP"));
-    EXPECT_EQ(window->tempDir(), (dir / "TEMP").string());
     EXPECT_EQ(settings.htIdCount, 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "VARDOMAT");
@@ -67,7 +65,6 @@ TEST_F(frm_vardomat, start_up_creates_the_files_and_temp_then_shows_and_register
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_EQ(icon.pixelColor(16, 8), QColor(0x9f, 0xd8, 0xa4));
     EXPECT_EQ(icon.pixelColor(2, 2).alpha(), 0) << "the corners stay clear";
-    EXPECT_EQ(lineLog(), "sethwnd 1050\n") << "registered after the settings, once";
     EXPECT_THAT(prompt.boxes, IsEmpty());
     for (const char* frame :
          {"fraStatus", "fraScale", "fraErrorInfo", "fraConnectionList", "cmdTransmitCancel"}) {
@@ -79,15 +76,7 @@ TEST_F(frm_vardomat, start_up_creates_the_files_and_temp_then_shows_and_register
     EXPECT_EQ(window->y(), (screen.height() - window->height()) / 2);
 }
 
-TEST_F(frm_vardomat, an_existing_temp_folder_is_reused_silently) {
-    fs::create_directory(dir / "TEMP");
-    dir.write("TEMP/staged.dat", "x");
-    window->load();
-    EXPECT_EQ(dir.read("TEMP/staged.dat"), "x");
-    EXPECT_THAT(prompt.boxes, IsEmpty());
-}
-
-TEST_F(frm_vardomat, a_broken_settings_file_ends_the_program_before_the_window_shows) {
+TEST_F(FrmVardomatTest, a_broken_settings_file_ends_the_program_before_the_window_shows) {
     dir.write("hostpc.ini", "broken\r\n");
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(window->load(), testing::ProgramEnded);
@@ -95,7 +84,7 @@ TEST_F(frm_vardomat, a_broken_settings_file_ends_the_program_before_the_window_s
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(frm_vardomat, menus_and_labels_carry_the_english_texts_in_order) {
+TEST_F(FrmVardomatTest, menus_and_labels_carry_the_english_texts_in_order) {
     window->loadCaptions();
     const QList<QAction*> bar = window->menuBar()->actions();
     EXPECT_EQ(texts(bar), (QStringList{"Settings(&F)", "Execute(&R)", "Version(&V)"}));
@@ -115,7 +104,7 @@ TEST_F(frm_vardomat, menus_and_labels_carry_the_english_texts_in_order) {
     EXPECT_EQ(window->findChild<QPushButton*>("cmdTransmitCancel")->text(), "Cancel");
 }
 
-TEST_F(frm_vardomat, menu_hooks_are_called_and_a_run_disables_its_menus) {
+TEST_F(FrmVardomatTest, menu_hooks_are_called_and_a_run_disables_its_menus) {
     window->loadCaptions();
     std::vector<std::string> called;
     window->hooks.execute = [&] { called.push_back("execute"); };
@@ -132,7 +121,7 @@ TEST_F(frm_vardomat, menu_hooks_are_called_and_a_run_disables_its_menus) {
     EXPECT_TRUE(window->findChild<QAction*>("mnuVersion")->isEnabled());
 }
 
-TEST_F(frm_vardomat, closing_during_a_run_is_refused_and_becomes_the_stop_request) {
+TEST_F(FrmVardomatTest, closing_during_a_run_is_refused_and_becomes_the_stop_request) {
     window->load();
     window->setRunMenusEnabled(false);
     EXPECT_FALSE(window->close());
@@ -143,14 +132,14 @@ TEST_F(frm_vardomat, closing_during_a_run_is_refused_and_becomes_the_stop_reques
     EXPECT_EQ(cancels, 1);
 }
 
-TEST_F(frm_vardomat, the_cancel_button_calls_the_cancel_hook) {
+TEST_F(FrmVardomatTest, the_cancel_button_calls_the_cancel_hook) {
     window->load();
     window->showRunControls(true);
     window->findChild<QPushButton*>("cmdTransmitCancel")->click();
     EXPECT_EQ(cancels, 1);
 }
 
-TEST_F(frm_vardomat, close_all_ends_even_during_a_run) {
+TEST_F(FrmVardomatTest, close_all_ends_even_during_a_run) {
     window->load();
     window->setRunMenusEnabled(false);
     window->closeAll();
@@ -158,7 +147,7 @@ TEST_F(frm_vardomat, close_all_ends_even_during_a_run) {
     EXPECT_EQ(cancels, 0);
 }
 
-TEST_F(frm_vardomat, six_ampersands_show_as_six_everywhere) {
+TEST_F(FrmVardomatTest, six_ampersands_show_as_six_everywhere) {
     window->load();
     window->showStatus(statusTransmitting, jobTransmitFile, "&&&&&&");
     window->showTerminalLabel(3, "&&&&&&", labelErrorEnd);
@@ -172,7 +161,7 @@ TEST_F(frm_vardomat, six_ampersands_show_as_six_everywhere) {
     EXPECT_TRUE(widget("fraErrorInfo")->isVisible());
 }
 
-TEST_F(frm_vardomat, polling_shows_hyphens_and_an_error_word_of_zero_changes_nothing) {
+TEST_F(FrmVardomatTest, polling_shows_hyphens_and_an_error_word_of_zero_changes_nothing) {
     window->load();
     window->showErrorInfo("HT0001", 32);
     window->showStatus(statusPolling, jobApInstall, "HT0001");
@@ -183,7 +172,7 @@ TEST_F(frm_vardomat, polling_shows_hyphens_and_an_error_word_of_zero_changes_not
     EXPECT_EQ(text("lblErrorInfo"), "HT0001:Done");
 }
 
-TEST_F(frm_vardomat, an_empty_id_clears_every_label_but_keeps_its_colour) {
+TEST_F(FrmVardomatTest, an_empty_id_clears_every_label_but_keeps_its_colour) {
     window->load();
     window->showTerminalLabel(0, "HT0001", labelDone);
     window->showTerminalLabel(15, "HT0016", labelWaiting);
@@ -193,7 +182,7 @@ TEST_F(frm_vardomat, an_empty_id_clears_every_label_but_keeps_its_colour) {
     EXPECT_EQ(label("lblHandyID_0")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 
-TEST_F(frm_vardomat, a_finished_transfer_leaves_the_bar_empty_and_the_minimised_caption_at_0) {
+TEST_F(FrmVardomatTest, a_finished_transfer_leaves_the_bar_empty_and_the_minimised_caption_at_0) {
     window->load();
     window->showJobFrames();
     window->showPercent(45);
@@ -206,21 +195,13 @@ TEST_F(frm_vardomat, a_finished_transfer_leaves_the_bar_empty_and_the_minimised_
     EXPECT_EQ(window->windowTitle(), "VARDOMAT - 0%");
 }
 
-TEST_F(frm_vardomat, the_caption_follows_the_window_state) {
+TEST_F(FrmVardomatTest, the_caption_follows_the_window_state) {
     window->load();
     window->setIconCaption(iconPolling);
     window->minimise();
     EXPECT_EQ(window->windowTitle(), "POLLING");
     window->showNormal();
     EXPECT_EQ(window->windowTitle(), "VARDOMAT");
-}
-
-TEST_F(frm_vardomat, the_librarys_notices_move_the_bar_and_refresh_the_file_name) {
-    window->load();
-    notify(45);
-    EXPECT_EQ(text("lblScale"), "45%");
-    EXPECT_EQ(text("lblFileName"), "DATA0001.DAT");
-    EXPECT_THAT(lineLog(), HasSubstr("getcomfname"));
 }
 
 }  // namespace

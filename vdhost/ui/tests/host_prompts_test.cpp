@@ -29,7 +29,7 @@ void pressWhenShown(Qt::Key key, std::shared_ptr<SeenBox> seen = std::make_share
     });
 }
 
-TEST(QtPrompt, EscapeCancelsARetryBoxAndEnterRetries) {
+TEST(QtPrompt, escape_cancels_a_retry_box_and_enter_retries) {
     QtPrompt prompt;
     const PromptBox box{"VARDOMAT", "No disc\r/mnt/data", PromptButtons::retryCancel};
     pressWhenShown(Qt::Key_Escape);
@@ -38,7 +38,7 @@ TEST(QtPrompt, EscapeCancelsARetryBoxAndEnterRetries) {
     EXPECT_EQ(prompt.ask(box), PromptAnswer::retry) << "Retry is the default button";
 }
 
-TEST(QtPrompt, AnOkBoxShowsTheExclamationIconTitleAndBothLines) {
+TEST(QtPrompt, an_ok_box_shows_the_exclamation_icon_title_and_both_lines) {
     QtPrompt prompt;
     auto seen = std::make_shared<SeenBox>();
     pressWhenShown(Qt::Key_Escape, seen);
@@ -49,7 +49,7 @@ TEST(QtPrompt, AnOkBoxShowsTheExclamationIconTitleAndBothLines) {
     EXPECT_EQ(seen->buttons, 1);
 }
 
-TEST(StreamPrompt, WritesOneLineAndNeverRetries) {
+TEST(StreamPrompt, writes_one_line_and_never_retries) {
     std::ostringstream out;
     StreamPrompt prompt(out);
     EXPECT_EQ(prompt.ask({"VARDOMAT", "No disc\r/mnt", PromptButtons::retryCancel}),

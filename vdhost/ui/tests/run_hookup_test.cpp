@@ -27,9 +27,9 @@ ConnInfo receiving(const std::string& htId) {
 
 // The real window, offscreen, over a folder of its own, with the run hooked in against the scripted
 // line.
-class run_hookup : public ::testing::Test {
+class RunHookupTest : public ::testing::Test {
   protected:
-    run_hookup() { window.load(); }
+    RunHookupTest() { window.load(); }
 
     QAction* action(const char* name) const { return window.findChild<QAction*>(name); }
     // Clicks Cancel the next time the run lets the window's events through.
@@ -42,12 +42,12 @@ class run_hookup : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files, nullptr};
+    FrmVardomat window{settings, files};
     testing::ScriptedLine line;
     RunHookup hookup{window, settings, files, line, window};
 };
 
-TEST_F(run_hookup, the_escape_key_cancels_a_run_while_it_polls) {
+TEST_F(RunHookupTest, the_escape_key_cancels_a_run_while_it_polls) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -59,7 +59,7 @@ TEST_F(run_hookup, the_escape_key_cancels_a_run_while_it_polls) {
     EXPECT_EQ(hookup.lastOutcome(), RunOutcome::normalEnd);
 }
 
-TEST_F(run_hookup, execute_serves_a_whole_cycle_until_the_cancel_button) {
+TEST_F(RunHookupTest, execute_serves_a_whole_cycle_until_the_cancel_button) {
     line.pollResults = {2};
     line.records = {receiving("HT0001"), receiving("HT0002")};
     line.transfers = {{0, {}}, {-5, [this](auto&, auto&) { clickCancelSoon(); }}};
@@ -83,9 +83,10 @@ struct CancelRow {
     void (*press)(FrmVardomat& window);
 };
 
-class run_hookup_cancel : public run_hookup, public ::testing::WithParamInterface<CancelRow> {};
+class RunHookupCancelTest : public RunHookupTest,
+                            public ::testing::WithParamInterface<CancelRow> {};
 
-TEST_P(run_hookup_cancel, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
+TEST_P(RunHookupCancelTest, a_notice_during_a_transfer_lets_cancel_stop_it_there) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -94,8 +95,8 @@ TEST_P(run_hookup_cancel, a_notice_during_a_transfer_lets_cancel_stop_it_there) 
     bool stoppedInsideTransfer = false;
     line.transfers = {{hstStopped, [&](auto&, auto&) {
                            QTimer::singleShot(0, &window, [this] { GetParam().press(window); });
-                           // What the window does for each progress notice of the library.
-                           window.hooks.lineNotice();
+                           // What the line session does after each notice of the library.
+                           hookup.afterLineNotice();
                            const std::vector<std::string> calls = line.lineCalls();
                            stoppedInsideTransfer = calls.back() == "stopreq";
                        }}};
@@ -109,7 +110,7 @@ TEST_P(run_hookup_cancel, a_notice_during_a_transfer_lets_cancel_stop_it_there) 
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdTransmitCancel")->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, run_hookup_cancel,
+INSTANTIATE_TEST_SUITE_P(Ways, RunHookupCancelTest,
                          ::testing::Values(CancelRow{"cancel_button_click",
                                                      [](FrmVardomat& window) {
                                                          QTest::mouseClick(
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, run_hookup_cancel,
                                                      }}),
                          testing::rowName);
 
-TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
+TEST_F(RunHookupTest, a_close_during_the_run_stops_it_and_the_window_stays) {
     line.pollResults = {0, 0};
     QTimer::singleShot(0, &window, [this] { window.close(); });
 
@@ -134,7 +135,7 @@ TEST_F(run_hookup, a_close_during_the_run_stops_it_and_the_window_stays) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(run_hookup, an_unattended_run_reports_a_failed_open) {
+TEST_F(RunHookupTest, an_unattended_run_reports_a_failed_open) {
     line.openResult = -1;
     prompt.script({PromptAnswer::ok});
 

@@ -63,12 +63,12 @@ ProgramResult runVdhost(const std::filesystem::path& folder, const QStringList& 
 const QString fakeLibrary = QStringLiteral(FAKE_TLKDRV);
 const QString missingLibrary = QStringLiteral("/nonexistent/libtlkdrv.so");
 
-class vdhost_program : public ::testing::Test {
+class VdhostProgramTest : public ::testing::Test {
   protected:
     test_support::TempDir dir;
 };
 
-TEST_F(vdhost_program, help_lists_every_exit_code_and_version_names_the_program) {
+TEST_F(VdhostProgramTest, help_lists_every_exit_code_and_version_names_the_program) {
     const ProgramResult help = runVdhost(dir.path(), {"--help"}, fakeLibrary);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
@@ -80,7 +80,7 @@ TEST_F(vdhost_program, help_lists_every_exit_code_and_version_names_the_program)
     EXPECT_FALSE(std::filesystem::exists(dir / "hostpc.ini")) << "an info request starts nothing";
 }
 
-TEST_F(vdhost_program, auto_on_a_fresh_folder_runs_until_sigterm_then_ends_silently) {
+TEST_F(VdhostProgramTest, auto_on_a_fresh_folder_runs_until_sigterm_then_ends_silently) {
     const ProgramResult result =
         runVdhost(dir.path(), {"auto"}, fakeLibrary, {}, Stop::sigtermWhenRunning);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -90,7 +90,7 @@ TEST_F(vdhost_program, auto_on_a_fresh_folder_runs_until_sigterm_then_ends_silen
     EXPECT_TRUE(std::filesystem::is_directory(dir / "TEMP"));
 }
 
-TEST_F(vdhost_program, a_missing_library_is_reported_and_auto_ends_with_the_open_failure) {
+TEST_F(VdhostProgramTest, a_missing_library_is_reported_and_auto_ends_with_the_open_failure) {
     const ProgramResult result = runVdhost(dir.path(), {"AUTO"}, missingLibrary);
     EXPECT_EQ(result.exitCode, 2) << result.err;
     EXPECT_THAT(result.err, HasSubstr("VARDOMAT: The line library could not be loaded / "
@@ -99,14 +99,14 @@ TEST_F(vdhost_program, a_missing_library_is_reported_and_auto_ends_with_the_open
     EXPECT_TRUE(std::filesystem::exists(dir / "hostpc.ini")) << "the window starts all the same";
 }
 
-TEST_F(vdhost_program, a_broken_settings_file_is_a_fatal_error) {
+TEST_F(VdhostProgramTest, a_broken_settings_file_is_a_fatal_error) {
     dir.write("hostpc.ini", "not the settings\r\n");
     const ProgramResult result = runVdhost(dir.path(), {"AUTO"}, fakeLibrary);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "VARDOMAT: Environment settingfile error / \n");
 }
 
-TEST_F(vdhost_program, a_display_that_cannot_be_reached_is_reported_once) {
+TEST_F(VdhostProgramTest, a_display_that_cannot_be_reached_is_reported_once) {
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X97"));
     const ProgramResult result =
         runVdhost(dir.path(), {"AUTO"}, fakeLibrary, ":97", Stop::sigtermWhenRunning);

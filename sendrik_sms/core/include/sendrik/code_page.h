@@ -29,6 +29,14 @@ std::string SystemCharacterSet();
 // sequence, a surrogate, anything past U+10FFFF.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
 
+// Length of the sequence a UTF-8 lead byte announces (2 to 4), or 1 for an
+// ASCII byte and for a byte that can lead no sequence. Past the end of a cut
+// field, fewer bytes may follow than announced.
+std::size_t Utf8AnnouncedLength(unsigned char lead);
+
+// The code point of a sequence that Utf8SequenceLength counted whole.
+char32_t Utf8CodePoint(std::string_view sequence);
+
 // Byte length of the character that begins at text[pos] (pos < size). In
 // UTF-8 a well-formed sequence counts whole; any other byte is a character of
 // one byte, so an invalid sequence never swallows the ASCII bytes after it.

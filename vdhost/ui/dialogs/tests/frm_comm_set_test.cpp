@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-class frm_comm_set : public testing::DialogTest {
+class FrmCommSetTest : public testing::DialogTest {
   protected:
     QComboBox& list(int i) {
         return *dialog().findChild<QComboBox*>(QStringLiteral("dblCommPrm(%1)").arg(i));
@@ -42,7 +42,7 @@ class frm_comm_set : public testing::DialogTest {
     std::unique_ptr<FrmCommSet> dialog_;
 };
 
-TEST_F(frm_comm_set, showing_selects_the_stored_values_with_focus_on_the_speed) {
+TEST_F(FrmCommSetTest, showing_selects_the_stored_values_with_focus_on_the_speed) {
     state.envSetting.comSpeed = "03";
     state.envSetting.parity = "02";
     state.envSetting.dataLength = "07";
@@ -53,7 +53,7 @@ TEST_F(frm_comm_set, showing_selects_the_stored_values_with_focus_on_the_speed) 
     EXPECT_EQ(QApplication::focusWidget(), &list(0));
 }
 
-TEST_F(frm_comm_set, enter_stores_the_choice_and_rewrites_the_settings_file) {
+TEST_F(FrmCommSetTest, enter_stores_the_choice_and_rewrites_the_settings_file) {
     showAndActivate(dialog());
     QTest::keyClick(&list(0), Qt::Key_Down);
     EXPECT_EQ(list(0).currentText(), "19200BPS");
@@ -63,7 +63,7 @@ TEST_F(frm_comm_set, enter_stores_the_choice_and_rewrites_the_settings_file) {
     EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI16000408000100500300003\r\n"));
 }
 
-TEST_F(frm_comm_set, ok_click_stores_data_length_and_stop_bit_by_their_rules) {
+TEST_F(FrmCommSetTest, ok_click_stores_data_length_and_stop_bit_by_their_rules) {
     state.envSetting.dataLength = "07";
     state.envSetting.stopBit = "02";
     showAndActivate(dialog());
@@ -82,7 +82,7 @@ TEST_F(frm_comm_set, ok_click_stores_data_length_and_stop_bit_by_their_rules) {
     EXPECT_EQ(state.envSetting.stopBit.str(), "01");
 }
 
-TEST_F(frm_comm_set, ok_without_change_rewrites_the_same_settings) {
+TEST_F(FrmCommSetTest, ok_without_change_rewrites_the_same_settings) {
     dir.write("hostpc.ini", "edited elsewhere\r\n");
     showAndActivate(dialog());
     QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
@@ -94,10 +94,10 @@ struct LeaveCase {
     void (*leave)(FrmCommSet& dialog);
 };
 
-class frm_comm_set_leaving : public frm_comm_set,
-                             public ::testing::WithParamInterface<LeaveCase> {};
+class FrmCommSetLeavingTest : public FrmCommSetTest,
+                              public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(frm_comm_set_leaving, stores_nothing_and_the_next_showing_selects_the_record) {
+TEST_P(FrmCommSetLeavingTest, stores_nothing_and_the_next_showing_selects_the_record) {
     const EnvSetting before = state.envSetting;
     showAndActivate(dialog());
     for (int i = 0; i < commListCount; ++i) {
@@ -113,7 +113,7 @@ TEST_P(frm_comm_set_leaving, stores_nothing_and_the_next_showing_selects_the_rec
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    paths, frm_comm_set_leaving,
+    Paths, FrmCommSetLeavingTest,
     ::testing::Values(LeaveCase{"cancel_click",
                                 [](FrmCommSet& d) {
                                     QTest::mouseClick(d.findChild<QPushButton*>(
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     testing::rowName);
 
-TEST_F(frm_comm_set, tab_goes_through_the_lists_then_ok_then_cancel) {
+TEST_F(FrmCommSetTest, tab_goes_through_the_lists_then_ok_then_cancel) {
     showAndActivate(dialog());
     std::vector<QString> order;
     for (int i = 0; i < commListCount + 2; ++i) {
@@ -144,7 +144,7 @@ TEST_F(frm_comm_set, tab_goes_through_the_lists_then_ok_then_cancel) {
                                               "cmdTransmitSetCancel"));
 }
 
-TEST_F(frm_comm_set, a_table_with_an_extra_speed_shifts_the_later_lists) {
+TEST_F(FrmCommSetTest, a_table_with_an_extra_speed_shifts_the_later_lists) {
     std::map<int, std::string> table;
     int base = commListsFirstBase;
     for (const char* item :
@@ -167,7 +167,7 @@ TEST_F(frm_comm_set, a_table_with_an_extra_speed_shifts_the_later_lists) {
     EXPECT_EQ(list(4).itemText(1), "COM1");
 }
 
-TEST_F(frm_comm_set, is_placed_on_the_main_window_at_load_only) {
+TEST_F(FrmCommSetTest, is_placed_on_the_main_window_at_load_only) {
     const QRect main = mainWindow.frameGeometry();
     showAndActivate(dialog());
     EXPECT_EQ(dialog().pos(), QPoint(main.left() + (main.width() - dialog().width()) / 2,
@@ -180,7 +180,7 @@ TEST_F(frm_comm_set, is_placed_on_the_main_window_at_load_only) {
     EXPECT_EQ(dialog().pos(), placed);
 }
 
-TEST_F(frm_comm_set, shows_the_english_texts) {
+TEST_F(FrmCommSetTest, shows_the_english_texts) {
     EXPECT_EQ(dialog().windowTitle(), "Communication");
     EXPECT_EQ(button("cmdTransmitSetOK").text(), "OK");
     EXPECT_EQ(button("cmdTransmitSetCancel").text(), "Cancel");

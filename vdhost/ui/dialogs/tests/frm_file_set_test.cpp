@@ -18,7 +18,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class frm_file_set : public testing::DialogTest {
+class FrmFileSetTest : public testing::DialogTest {
   protected:
     FrmFileSet dialog{state, files, &mainWindow};
 
@@ -38,7 +38,7 @@ class frm_file_set : public testing::DialogTest {
     void clickOk() { QTest::mouseClick(&button("cmdFileSetOK"), Qt::LeftButton); }
 };
 
-TEST_F(frm_file_set, showing_fills_the_boxes_with_their_whole_text_selected) {
+TEST_F(FrmFileSetTest, showing_fills_the_boxes_with_their_whole_text_selected) {
     state.envSetting.fileKind = "OTR";
     state.appendFlag = true;
     showAndActivate(dialog);
@@ -51,7 +51,7 @@ TEST_F(frm_file_set, showing_fills_the_boxes_with_their_whole_text_selected) {
     EXPECT_EQ(QApplication::focusWidget(), &txtDir(0));
 }
 
-TEST_F(frm_file_set, ok_with_existing_directories_stores_all_and_writes_the_file) {
+TEST_F(FrmFileSetTest, ok_with_existing_directories_stores_all_and_writes_the_file) {
     std::filesystem::create_directory(dir / "other");
     showAndActivate(dialog);
     retype(1, path("other"));
@@ -71,7 +71,7 @@ TEST_F(frm_file_set, ok_with_existing_directories_stores_all_and_writes_the_file
                                   "\r\nLOD\r\nHOSTPCID.INF\r\nAPPEND\r\n");
 }
 
-TEST_F(frm_file_set, a_missing_second_directory_keeps_the_dialog_open_and_the_file_unchanged) {
+TEST_F(FrmFileSetTest, a_missing_second_directory_keeps_the_dialog_open_and_the_file_unchanged) {
     std::filesystem::create_directory(dir / "new_app");
     showAndActivate(dialog);
     retype(0, path("new_app"));
@@ -97,10 +97,10 @@ struct NotAFolder {
     const char* entry;  // typed into the second box, under the test's folder
 };
 
-class frm_file_set_not_a_folder : public frm_file_set,
-                                  public ::testing::WithParamInterface<NotAFolder> {};
+class FrmFileSetNotAFolderTest : public FrmFileSetTest,
+                                 public ::testing::WithParamInterface<NotAFolder> {};
 
-TEST_P(frm_file_set_not_a_folder, keeps_the_dialog_open_and_stores_nothing) {
+TEST_P(FrmFileSetNotAFolderTest, keeps_the_dialog_open_and_stores_nothing) {
     test_support::writeFile(dir / "plain.txt", "x");
     showAndActivate(dialog);
     retype(1, path(GetParam().entry));
@@ -112,13 +112,13 @@ TEST_P(frm_file_set_not_a_folder, keeps_the_dialog_open_and_stores_nothing) {
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, frm_file_set_not_a_folder,
+INSTANTIATE_TEST_SUITE_P(Cases, FrmFileSetNotAFolderTest,
                          ::testing::Values(NotAFolder{"plain_file", "plain.txt"},
                                            NotAFolder{"wildcard", "*"},
                                            NotAFolder{"wildcard_of_a_file", "pl*.txt"}),
                          testing::rowName);
 
-TEST_F(frm_file_set, a_directory_with_a_closing_separator_is_stored_with_it) {
+TEST_F(FrmFileSetTest, a_directory_with_a_closing_separator_is_stored_with_it) {
     showAndActivate(dialog);
     retype(2, path("send") + "/");
     clickOk();
@@ -126,7 +126,7 @@ TEST_F(frm_file_set, a_directory_with_a_closing_separator_is_stored_with_it) {
     EXPECT_THAT(settingsFile(), HasSubstr(path("send") + "/\r\n"));
 }
 
-TEST_F(frm_file_set, unchecking_append_mode_stores_the_empty_text) {
+TEST_F(FrmFileSetTest, unchecking_append_mode_stores_the_empty_text) {
     state.appendFlag = true;
     state.envSetting.appendMode = "APPEND";
     showAndActivate(dialog);
@@ -136,7 +136,7 @@ TEST_F(frm_file_set, unchecking_append_mode_stores_the_empty_text) {
     EXPECT_EQ(state.envSetting.appendMode, "");
 }
 
-TEST_F(frm_file_set, choosing_others_stores_otr) {
+TEST_F(FrmFileSetTest, choosing_others_stores_otr) {
     showAndActivate(dialog);
     QTest::keyClick(&dblFileKind(), Qt::Key_Up);
     EXPECT_EQ(dblFileKind().currentText(), "Others");
@@ -145,7 +145,7 @@ TEST_F(frm_file_set, choosing_others_stores_otr) {
     EXPECT_THAT(settingsFile(), HasSubstr("\r\nOTR\r\n"));
 }
 
-TEST_F(frm_file_set, leaving_a_box_with_tab_and_coming_back_finds_its_whole_text_selected) {
+TEST_F(FrmFileSetTest, leaving_a_box_with_tab_and_coming_back_finds_its_whole_text_selected) {
     showAndActivate(dialog);
     QTest::keyClick(&txtDir(0), Qt::Key_End);
     EXPECT_TRUE(txtDir(0).selectedText().isEmpty());
@@ -157,7 +157,7 @@ TEST_F(frm_file_set, leaving_a_box_with_tab_and_coming_back_finds_its_whole_text
     EXPECT_EQ(txtDir(0).selectedText(), txtDir(0).text());
 }
 
-TEST_F(frm_file_set, tab_order_ends_with_append_mode) {
+TEST_F(FrmFileSetTest, tab_order_ends_with_append_mode) {
     showAndActivate(dialog);
     std::vector<QString> order;
     for (int i = 0; i < 7; ++i) {
@@ -173,10 +173,10 @@ struct LeaveCase {
     void (*leave)(FrmFileSet& dialog);
 };
 
-class frm_file_set_leaving : public frm_file_set,
-                             public ::testing::WithParamInterface<LeaveCase> {};
+class FrmFileSetLeavingTest : public FrmFileSetTest,
+                              public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(frm_file_set_leaving, stores_nothing_and_the_next_showing_shows_the_record) {
+TEST_P(FrmFileSetLeavingTest, stores_nothing_and_the_next_showing_shows_the_record) {
     const EnvSetting before = state.envSetting;
     std::filesystem::create_directory(dir / "other");
     showAndActivate(dialog);
@@ -194,7 +194,7 @@ TEST_P(frm_file_set_leaving, stores_nothing_and_the_next_showing_shows_the_recor
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    paths, frm_file_set_leaving,
+    Paths, FrmFileSetLeavingTest,
     ::testing::Values(LeaveCase{"cancel_click",
                                 [](FrmFileSet& d) {
                                     QTest::mouseClick(d.findChild<QPushButton*>(
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"close_box", [](FrmFileSet& d) { testing::clickCloseBox(d); }}),
     testing::rowName);
 
-TEST_F(frm_file_set, shows_the_english_texts) {
+TEST_F(FrmFileSetTest, shows_the_english_texts) {
     EXPECT_EQ(dialog.windowTitle(), "File setting");
     EXPECT_EQ(dblFileKind().itemText(0), "Only AP appointment file");
     EXPECT_EQ(dblFileKind().itemText(2), "All");

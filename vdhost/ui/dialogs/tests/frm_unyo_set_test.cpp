@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "dialog_test.h"
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_layout.h"
 #include "support/row_name.h"
 
 namespace vdhost {
@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::StartsWith;
 
-class frm_unyo_set : public testing::DialogTest {
+class FrmUnyoSetTest : public testing::DialogTest {
   protected:
     FrmUnyoSet dialog{state, files, &mainWindow};
 
@@ -31,7 +31,7 @@ class frm_unyo_set : public testing::DialogTest {
     }
 };
 
-TEST_F(frm_unyo_set, showing_sixteen_selects_it_in_the_box_and_the_label) {
+TEST_F(FrmUnyoSetTest, showing_sixteen_selects_it_in_the_box_and_the_label) {
     showAndActivate(dialog);
     EXPECT_EQ(txtBoxNum().text(), "16");
     EXPECT_EQ(label("lblNowBoxNum").text(), "16");
@@ -39,7 +39,7 @@ TEST_F(frm_unyo_set, showing_sixteen_selects_it_in_the_box_and_the_label) {
     EXPECT_EQ(QApplication::focusWidget(), &txtBoxNum());
 }
 
-TEST_F(frm_unyo_set, typing_5_and_enter_stores_05_and_the_next_showing_shows_5) {
+TEST_F(FrmUnyoSetTest, typing_5_and_enter_stores_05_and_the_next_showing_shows_5) {
     showAndActivate(dialog);
     type("5");
     enter();
@@ -57,10 +57,10 @@ struct RefusedCase {
     const char* typed;
 };
 
-class frm_unyo_set_refusing : public frm_unyo_set,
-                              public ::testing::WithParamInterface<RefusedCase> {};
+class FrmUnyoSetRefusingTest : public FrmUnyoSetTest,
+                               public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(frm_unyo_set_refusing, enter_empties_the_box_and_stays_open) {
+TEST_P(FrmUnyoSetRefusingTest, enter_empties_the_box_and_stays_open) {
     showAndActivate(dialog);
     txtBoxNum().selectAll();
     QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
@@ -72,14 +72,14 @@ TEST_P(frm_unyo_set_refusing, enter_empties_the_box_and_stays_open) {
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_refusing,
+INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetRefusingTest,
                          ::testing::Values(RefusedCase{"zero", "0"}, RefusedCase{"empty", ""},
                                            RefusedCase{"double_zero", "00"},
                                            RefusedCase{"seventeen", "17"},
                                            RefusedCase{"ninety_nine", "99"}),
                          testing::rowName);
 
-TEST_F(frm_unyo_set, a_third_digit_cannot_be_typed) {
+TEST_F(FrmUnyoSetTest, a_third_digit_cannot_be_typed) {
     showAndActivate(dialog);
     retype("123");
     EXPECT_EQ(txtBoxNum().text(), "12");
@@ -90,23 +90,23 @@ struct SwallowedCase {
     const char* typed;
 };
 
-class frm_unyo_set_swallowing : public frm_unyo_set,
-                                public ::testing::WithParamInterface<SwallowedCase> {};
+class FrmUnyoSetSwallowingTest : public FrmUnyoSetTest,
+                                 public ::testing::WithParamInterface<SwallowedCase> {};
 
-TEST_P(frm_unyo_set_swallowing, never_reach_the_box) {
+TEST_P(FrmUnyoSetSwallowingTest, never_reach_the_box) {
     showAndActivate(dialog);
     retype(GetParam().typed);
     EXPECT_EQ(txtBoxNum().text(), "4");
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_swallowing,
+INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetSwallowingTest,
                          ::testing::Values(SwallowedCase{"letters", "a4b"},
                                            SwallowedCase{"signs", "+-4"},
                                            SwallowedCase{"decimal_point", ".4"},
                                            SwallowedCase{"blanks", " 4 "}),
                          testing::rowName);
 
-TEST_F(frm_unyo_set, paste_never_reaches_the_box) {
+TEST_F(FrmUnyoSetTest, paste_never_reaches_the_box) {
     showAndActivate(dialog);
     QApplication::clipboard()->setText(QStringLiteral("x"));
     QTest::keyClick(&txtBoxNum(), Qt::Key_V, Qt::ControlModifier);
@@ -119,11 +119,11 @@ struct MousePaste {
     const char* text;  // in the box afterwards; it held "16", all selected
 };
 
-class frm_unyo_set_mouse_paste : public frm_unyo_set,
+class FrmUnyoSetMousePasteTest : public FrmUnyoSetTest,
                                  public ::testing::WithParamInterface<MousePaste> {};
 
 // The middle button and the context menu's Paste insert the clipboard without a key press.
-TEST_P(frm_unyo_set_mouse_paste, lets_digits_only_into_the_box) {
+TEST_P(FrmUnyoSetMousePasteTest, lets_digits_only_into_the_box) {
     showAndActivate(dialog);
     txtBoxNum().selectAll();
     QApplication::clipboard()->setText(QString::fromLatin1(GetParam().clipboard));
@@ -131,14 +131,14 @@ TEST_P(frm_unyo_set_mouse_paste, lets_digits_only_into_the_box) {
     EXPECT_EQ(txtBoxNum().text(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, frm_unyo_set_mouse_paste,
+INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetMousePasteTest,
                          ::testing::Values(MousePaste{"digits", "7", "7"},
                                            MousePaste{"letters", "ab", "16"},
                                            MousePaste{"digit_and_letter", "1x", "16"},
                                            MousePaste{"signed", "-3", "16"}),
                          testing::rowName);
 
-TEST_F(frm_unyo_set, backspace_and_arrows_edit_the_box) {
+TEST_F(FrmUnyoSetTest, backspace_and_arrows_edit_the_box) {
     showAndActivate(dialog);
     QTest::keyClick(&txtBoxNum(), Qt::Key_End);
     QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
@@ -147,7 +147,7 @@ TEST_F(frm_unyo_set, backspace_and_arrows_edit_the_box) {
     EXPECT_EQ(txtBoxNum().text(), "21");
 }
 
-TEST_F(frm_unyo_set, escape_hides_and_stores_nothing) {
+TEST_F(FrmUnyoSetTest, escape_hides_and_stores_nothing) {
     showAndActivate(dialog);
     retype("3");
     QTest::keyClick(&txtBoxNum(), Qt::Key_Escape);
@@ -160,7 +160,7 @@ TEST_F(frm_unyo_set, escape_hides_and_stores_nothing) {
     EXPECT_EQ(txtBoxNum().text(), "16");
 }
 
-TEST_F(frm_unyo_set, close_box_stores_nothing) {
+TEST_F(FrmUnyoSetTest, close_box_stores_nothing) {
     showAndActivate(dialog);
     retype("3");
     testing::clickCloseBox(dialog);
@@ -170,7 +170,7 @@ TEST_F(frm_unyo_set, close_box_stores_nothing) {
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 
-TEST_F(frm_unyo_set, number_and_box_keep_their_gap_after_the_labels) {
+TEST_F(FrmUnyoSetTest, number_and_box_keep_their_gap_after_the_labels) {
     const QLabel& label0 = label("lblUnyoSet(0)");
     const QLabel& label1 = label("lblUnyoSet(1)");
     EXPECT_EQ(label0.text(), "Number of current settings");

@@ -20,13 +20,13 @@ struct MainWindow : QWidget {
     }
 };
 
-class frm_version : public ::testing::Test {
+class FrmVersionTest : public ::testing::Test {
   protected:
     MainWindow mainWindow;
     FrmVersion dialog{&mainWindow};
 };
 
-TEST_F(frm_version, shows_name_build_and_version_under_the_main_window_icon) {
+TEST_F(FrmVersionTest, shows_name_build_and_version_under_the_main_window_icon) {
     EXPECT_EQ(dialog.windowTitle(), "VARDOMAT");
     EXPECT_EQ(dialog.findChild<QLabel*>("lblVersion(0)")->text(), "VARDOMAT 32BIT English");
     EXPECT_EQ(dialog.findChild<QLabel*>("lblVersion(1)")->text(), "Version 1.02");
@@ -37,7 +37,7 @@ TEST_F(frm_version, shows_name_build_and_version_under_the_main_window_icon) {
     EXPECT_EQ(dialog.findChild<QPushButton*>("cmdOK")->text(), "OK");
 }
 
-TEST_F(frm_version, both_labels_fit_inside_the_window) {
+TEST_F(FrmVersionTest, both_labels_fit_inside_the_window) {
     for (const char* name : {"lblVersion(0)", "lblVersion(1)"}) {
         const QLabel& label = *dialog.findChild<QLabel*>(name);
         EXPECT_LE(label.x() + label.width(), dialog.width()) << name;
@@ -50,9 +50,10 @@ struct CloseCase {
     void (*close)(FrmVersion& dialog);
 };
 
-class frm_version_closing : public frm_version, public ::testing::WithParamInterface<CloseCase> {};
+class FrmVersionClosingTest : public FrmVersionTest,
+                              public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(frm_version_closing, closes_the_box) {
+TEST_P(FrmVersionClosingTest, closes_the_box) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -62,7 +63,7 @@ TEST_P(frm_version_closing, closes_the_box) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    paths, frm_version_closing,
+    Paths, FrmVersionClosingTest,
     ::testing::Values(CloseCase{"ok_click",
                                 [](FrmVersion& d) {
                                     QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"),

@@ -17,7 +17,7 @@
 namespace vdhost {
 namespace {
 
-class host_dialogs : public testing::DialogTest {
+class HostDialogsTest : public testing::DialogTest {
   protected:
     // Runs act on the modal dialog as soon as it is up and keyboard-active; the show call that
     // opened it returns once act has left it.
@@ -39,7 +39,7 @@ class host_dialogs : public testing::DialogTest {
     HostDialogs dialogs{state, files, &mainWindow};
 };
 
-TEST_F(host_dialogs, a_settings_dialog_stays_loaded_between_showings) {
+TEST_F(HostDialogsTest, a_settings_dialog_stays_loaded_between_showings) {
     QWidget* first = nullptr;
     whenModal([&first](QWidget& modal) {
         first = &modal;
@@ -62,7 +62,7 @@ TEST_F(host_dialogs, a_settings_dialog_stays_loaded_between_showings) {
     EXPECT_EQ(mainWindow.findChildren<FrmCommSet*>().size(), 1);
 }
 
-TEST_F(host_dialogs, the_close_box_unloads_a_settings_dialog) {
+TEST_F(HostDialogsTest, the_close_box_unloads_a_settings_dialog) {
     whenModal([](QWidget& modal) { modal.close(); });
     dialogs.showFileSet();
     EXPECT_TRUE(mainWindow.findChildren<FrmFileSet*>().isEmpty());
@@ -75,7 +75,7 @@ TEST_F(host_dialogs, the_close_box_unloads_a_settings_dialog) {
     EXPECT_EQ(mainWindow.findChildren<FrmFileSet*>().size(), 1);
 }
 
-TEST_F(host_dialogs, enter_in_the_operative_dialog_stores_through_the_record) {
+TEST_F(HostDialogsTest, enter_in_the_operative_dialog_stores_through_the_record) {
     whenModal([](QWidget& modal) {
         QLineEdit* box = modal.findChild<QLineEdit*>("txtBoxNum");
         QTest::keyClicks(box, QStringLiteral("8"));
@@ -86,7 +86,7 @@ TEST_F(host_dialogs, enter_in_the_operative_dialog_stores_through_the_record) {
     EXPECT_EQ(settingsFile().substr(0, 12), "HOSTPC.INI08");
 }
 
-TEST_F(host_dialogs, the_version_box_is_unloaded_after_every_showing) {
+TEST_F(HostDialogsTest, the_version_box_is_unloaded_after_every_showing) {
     int shown = 0;
     const auto closeWithEnter = [&shown](QWidget& modal) {
         EXPECT_NE(qobject_cast<FrmVersion*>(&modal), nullptr);

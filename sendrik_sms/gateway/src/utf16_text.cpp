@@ -1,4 +1,4 @@
-#include "sendrik/gateway/code_page.h"
+#include "sendrik/gateway/utf16_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,32 +49,13 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-// Length of the UTF-8 sequence a lead byte opens, 0 for a byte that cannot lead.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Decodes the sequence at text[0..length), or returns nothing when a
-// continuation byte is wrong or the form is overlong, a surrogate or too large.
-bool decodeSequence(std::string_view text, std::size_t length, char32_t& code) {
-    static constexpr char32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    code = static_cast<unsigned char>(text[0]) & kLeadMask[length];
-    for (std::size_t i = 1; i < length; ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte & 0xC0) != 0x80) return false;
-        code = code << 6 | (byte & 0x3F);
-    }
-    return code >= kSmallest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-}
-
-// True when what follows a lead byte at the end is only continuation bytes.
-bool isCutAtEnd(std::string_view rest) {
-    return std::all_of(rest.begin(), rest.end(),
+// True when the lead byte at text[pos] announces more bytes than the text has
+// left and only continuation bytes follow it: the field ended inside it.
+bool isCutAtEnd(std::string_view text, std::size_t pos) {
+    const std::size_t announced = Utf8AnnouncedLength(static_cast<unsigned char>(text[pos]));
+    const std::string_view rest = text.substr(pos + 1);
+    return announced > 1 && text.size() - pos < announced &&
+           std::all_of(rest.begin(), rest.end(),
                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
 }
 
@@ -85,16 +66,13 @@ std::u16string utf8ToUtf16(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
-        char32_t code = 0;
-        if (length == 0) {
-            out.push_back(kReplacement);
-            ++i;
-        } else if (i + length > text.size() && isCutAtEnd(text.substr(i + 1))) {
-            break;  // the field ended inside its last character
-        } else if (i + length <= text.size() && decodeSequence(text.substr(i), length, code)) {
-            appendUtf16(out, code);
+        // The core's rule of what is a whole character, the one its cuts follow.
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length > 1 || static_cast<unsigned char>(text[i]) < 0x80) {
+            appendUtf16(out, Utf8CodePoint(text.substr(i, length)));
             i += length;
+        } else if (isCutAtEnd(text, i)) {
+            break;  // the field ended inside its last character
         } else {
             out.push_back(kReplacement);
             ++i;

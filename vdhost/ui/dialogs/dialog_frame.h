@@ -11,7 +11,7 @@ namespace vdhost {
 // The frame every dialog of the host shares: a fixed dialog without minimise and maximise buttons,
 // kept out of the task bar by its owner, the main window, whose icon it shows; every control in
 // "MS Sans Serif" 9.75 pt; places and sizes given in twips.
-class HostDialog : public QDialog {
+class DialogFrame : public QDialog {
     Q_OBJECT
 
   public:
@@ -20,7 +20,7 @@ class HostDialog : public QDialog {
     bool closedByCloseBox() const { return closedByCloseBox_; }
 
   protected:
-    HostDialog(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips);
+    DialogFrame(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips);
 
     void setClientWidthTwips(int widthTwips);
     void place(QWidget& control, const TwipsRect& rect) const;

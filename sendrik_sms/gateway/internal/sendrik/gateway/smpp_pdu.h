@@ -9,9 +9,10 @@
 #include <vector>
 
 // SMPP 3.4 protocol data units as plain values: the 16-octet header with its
-// body octets, and the few bodies a transmitter and an SMSC exchange. All
-// integers on the wire are big-endian; text fields are NUL-terminated
-// C-octet strings with a protocol maximum that includes the NUL.
+// body octets (section 3.2), and the few bodies a transmitter and an SMSC
+// exchange. All integers on the wire are big-endian; text fields are
+// NUL-terminated C-octet strings with a protocol maximum that includes the NUL
+// (section 3.1).
 namespace sendrik::smpp {
 
 // Input that is not a well-formed PDU. The connection that delivered it cannot
@@ -21,6 +22,7 @@ class PduError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// command_id values (section 5.1.2.1).
 namespace command {
 constexpr std::uint32_t kGenericNack = 0x80000000;
 constexpr std::uint32_t kBindTransmitter = 0x00000002;
@@ -35,6 +37,7 @@ constexpr std::uint32_t kEnquireLinkResp = 0x80000015;
 constexpr std::uint32_t kResponseBit = 0x80000000;
 }  // namespace command
 
+// command_status values (section 5.1.3).
 namespace status {
 constexpr std::uint32_t kOk = 0x00;
 constexpr std::uint32_t kInvalidMessageLength = 0x01;
@@ -52,6 +55,7 @@ constexpr std::uint32_t kMessageQueueFull = 0x14;
 constexpr std::uint32_t kThrottled = 0x58;
 }  // namespace status
 
+// data_coding values (section 5.2.19).
 namespace data_coding {
 constexpr std::uint8_t kDefaultAlphabet = 0x00;
 constexpr std::uint8_t kIa5 = 0x01;
@@ -61,12 +65,14 @@ constexpr std::uint8_t kKsc5601 = 0x0E;
 }  // namespace data_coding
 
 constexpr std::size_t kHeaderLength = 16;
-// Largest PDU either side accepts: a message_payload of up to 64 KiB plus the
+// Largest PDU either side accepts: a message_payload of up to 64 KiB (section
+// 5.3.2.32) plus the
 // rest of a submit_sm. Anything longer is treated as a framing error rather
 // than buffered.
 constexpr std::size_t kMaxPduLength = 0x10000 + 512;
 
-// C-octet string maxima, NUL included.
+// C-octet string maxima, NUL included (the bodies' tables in sections 4.1 and
+// 4.4).
 constexpr std::size_t kSystemIdMax = 16;
 constexpr std::size_t kPasswordMax = 9;
 constexpr std::size_t kSystemTypeMax = 13;
@@ -88,6 +94,7 @@ std::vector<std::uint8_t> encodePdu(const Pdu& pdu);
 // One whole frame whose command_length matches its size.
 Pdu decodePdu(std::span<const std::uint8_t> frame);
 
+// bind_transmitter (section 4.1.1).
 struct BindTransmitter {
     std::string systemId;
     std::string password;
@@ -99,12 +106,14 @@ struct BindTransmitter {
     bool operator==(const BindTransmitter&) const = default;
 };
 
-// Also the body of an error response, which some SMSCs send empty.
+// bind_transmitter_resp (section 4.1.2); also the body of an error response,
+// which some SMSCs send empty.
 struct BindTransmitterResp {
     std::string systemId;
     bool operator==(const BindTransmitterResp&) const = default;
 };
 
+// submit_sm (section 4.4.1).
 struct SubmitSm {
     std::string serviceType;
     std::uint8_t sourceAddrTon = 0;
@@ -123,8 +132,9 @@ struct SubmitSm {
     std::uint8_t dataCoding = 0;
     std::uint8_t smDefaultMsgId = 0;
     std::vector<std::uint8_t> shortMessage;
-    // The message_payload parameter, used instead of short_message for a text
-    // longer than one short message (short_message is then empty).
+    // The message_payload parameter (section 5.3.2.32), used instead of
+    // short_message for a text longer than one short message (short_message
+    // is then empty: the two exclude each other).
     std::optional<std::vector<std::uint8_t>> messagePayload;
     bool operator==(const SubmitSm&) const = default;
 
@@ -132,6 +142,7 @@ struct SubmitSm {
     const std::vector<std::uint8_t>& messageOctets() const;
 };
 
+// submit_sm_resp (section 4.4.2).
 struct SubmitSmResp {
     std::string messageId;
     bool operator==(const SubmitSmResp&) const = default;
@@ -147,7 +158,8 @@ BindTransmitterResp decodeBindTransmitterResp(std::span<const std::uint8_t> body
 SubmitSm decodeSubmitSm(std::span<const std::uint8_t> body);
 SubmitSmResp decodeSubmitSmResp(std::span<const std::uint8_t> body);
 
-// The command_status of a response to a request. A generic_nack never accepts
+// The command_status of a response to a request. A generic_nack (section 4.3)
+// never accepts
 // anything: one that carries status 0 still refuses, as "invalid command" like
 // any request the peer could not take.
 std::uint32_t responseStatus(const Pdu& response);

@@ -1,4 +1,4 @@
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_layout.h"
 
 namespace vdhost {
 

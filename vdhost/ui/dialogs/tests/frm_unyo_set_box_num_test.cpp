@@ -1,4 +1,4 @@
-#include "dialogs/box_num_entry.h"
+#include "dialogs/frm_unyo_set_box_num.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@ struct KeyCase {
     BoxNumKey action;
 };
 
-class box_num_key : public ::testing::TestWithParam<KeyCase> {};
+class BoxNumKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(box_num_key, filters_by_character_code) {
+TEST_P(BoxNumKeyTest, filters_by_character_code) {
     EXPECT_EQ(boxNumKey(GetParam().code), GetParam().action);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, box_num_key,
+    Cases, BoxNumKeyTest,
     ::testing::Values(
         KeyCase{"digit_0", '0', BoxNumKey::pass}, KeyCase{"digit_9", '9', BoxNumKey::pass},
         KeyCase{"backspace", 8, BoxNumKey::pass}, KeyCase{"enter", 13, BoxNumKey::store},
@@ -39,14 +39,14 @@ struct FieldCase {
     std::optional<std::string> field;
 };
 
-class box_num_field : public ::testing::TestWithParam<FieldCase> {};
+class BoxNumFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(box_num_field, stores_one_to_sixteen_with_two_digits) {
+TEST_P(BoxNumFieldTest, stores_one_to_sixteen_with_two_digits) {
     EXPECT_EQ(boxNumField(GetParam().text), GetParam().field);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, box_num_field,
+    Cases, BoxNumFieldTest,
     ::testing::Values(FieldCase{"one", "1", "01"}, FieldCase{"five", "5", "05"},
                       FieldCase{"leading_zero", "07", "07"}, FieldCase{"sixteen", "16", "16"},
                       FieldCase{"zero", "0", std::nullopt},
@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"long_run_of_digits", "99999999999999999999", std::nullopt}),
     testing::rowName);
 
-TEST(box_num_entry, shows_the_number_without_leading_zero) {
+TEST(BoxNumEntry, shows_the_number_without_leading_zero) {
     EXPECT_EQ(boxNumShown("16"), "16");
     EXPECT_EQ(boxNumShown("03"), "3");
     EXPECT_EQ(boxNumShown("xx"), "");
 }
 
-TEST(box_num_entry, leading_digits_value) {
+TEST(BoxNumEntry, leading_digits_value) {
     EXPECT_EQ(leadingDigitsValue(""), 0);
     EXPECT_EQ(leadingDigitsValue("12a4"), 12);
     EXPECT_EQ(leadingDigitsValue(" 5"), 0);

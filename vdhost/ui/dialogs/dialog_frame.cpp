@@ -1,4 +1,4 @@
-#include "dialogs/host_dialog.h"
+#include "dialogs/dialog_frame.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,7 +20,7 @@ constexpr Qt::WindowFlags dialogFrameFlags = Qt::Dialog | Qt::CustomizeWindowHin
 
 }  // namespace
 
-HostDialog::HostDialog(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips)
+DialogFrame::DialogFrame(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips)
     : QDialog(mainWindow, dialogFrameFlags), clientHeightTwips_(clientHeightTwips) {
     setFont(dialogFont());
     if (mainWindow != nullptr) {
@@ -29,23 +29,23 @@ HostDialog::HostDialog(QWidget* mainWindow, int clientWidthTwips, int clientHeig
     setClientWidthTwips(clientWidthTwips);
 }
 
-void HostDialog::setClientWidthTwips(int widthTwips) {
+void DialogFrame::setClientWidthTwips(int widthTwips) {
     setFixedSize(pixelsX(widthTwips), pixelsY(clientHeightTwips_));
 }
 
-void HostDialog::place(QWidget& control, const TwipsRect& rect) const {
+void DialogFrame::place(QWidget& control, const TwipsRect& rect) const {
     control.setGeometry(pixelsX(rect.left), pixelsY(rect.top), pixelsX(rect.width),
                         pixelsY(rect.height));
 }
 
-int HostDialog::placeLabel(QLabel& label, const QString& text, int left, int top) const {
+int DialogFrame::placeLabel(QLabel& label, const QString& text, int left, int top) const {
     label.setText(text);
     label.adjustSize();
     label.move(pixelsX(left), pixelsY(top));
     return pixelsToTwips(label.width(), logicalDpiX());
 }
 
-void HostDialog::centreOnMainWindow() {
+void DialogFrame::centreOnMainWindow() {
     const QWidget* mainWindow = parentWidget();
     if (mainWindow == nullptr) {
         return;
@@ -55,16 +55,16 @@ void HostDialog::centreOnMainWindow() {
          outer.top() + (outer.height() - height()) / 2);
 }
 
-void HostDialog::closeEvent(QCloseEvent* event) {
+void DialogFrame::closeEvent(QCloseEvent* event) {
     closedByCloseBox_ = true;
     QDialog::closeEvent(event);
 }
 
-int HostDialog::pixelsX(int twips) const {
+int DialogFrame::pixelsX(int twips) const {
     return twipsToPixels(twips, logicalDpiX());
 }
 
-int HostDialog::pixelsY(int twips) const {
+int DialogFrame::pixelsY(int twips) const {
     return twipsToPixels(twips, logicalDpiY());
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs/box_num_entry.h"
+#include "dialogs/frm_unyo_set_box_num.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "dialogs/comm_settings.h"
+#include "dialogs/frm_comm_set_lists.h"
 
 #include <cstdio>
 

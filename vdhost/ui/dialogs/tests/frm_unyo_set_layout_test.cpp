@@ -1,4 +1,4 @@
-#include "dialogs/unyo_layout.h"
+#include "dialogs/frm_unyo_set_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ struct LayoutCase {
     int clientWidth;
 };
 
-class unyo_layout : public ::testing::TestWithParam<LayoutCase> {};
+class UnyoLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(unyo_layout, moves_with_the_label_widths) {
+TEST_P(UnyoLayoutTest, moves_with_the_label_widths) {
     const UnyoLayout layout = unyoLayout(GetParam().width0, GetParam().width1);
     EXPECT_EQ(layout.nowBoxNumLeft, GetParam().nowBoxNumLeft);
     EXPECT_EQ(layout.boxNumLeft, GetParam().boxNumLeft);
@@ -26,7 +26,7 @@ TEST_P(unyo_layout, moves_with_the_label_widths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, unyo_layout,
+    Cases, UnyoLayoutTest,
     ::testing::Values(LayoutCase{"design_widths", 2280, 2520, 2640, 2880, 3615},
                       LayoutCase{"second_label_grows_more", 2380, 2820, 2740, 3180, 3915},
                       LayoutCase{"first_label_grows_more", 2880, 2620, 3240, 2980, 4215},

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// How a message text travels in a submit_sm: its data_coding and octets.
+// How a message text travels in a submit_sm: its data_coding (SMPP 3.4
+// section 5.2.19) and octets.
 namespace sendrik::gateway {
 
 // The coding used for a text that is not plain ASCII.

@@ -1,4 +1,4 @@
-#include "vdhost/run_state.h"
+#include "vdhost/line_calls.h"
 
 #include "vdhost/run_display.h"
 #include "vdhost/setting_number.h"

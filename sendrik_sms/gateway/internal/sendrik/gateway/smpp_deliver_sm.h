@@ -8,8 +8,9 @@
 
 #include "sendrik/gateway/smpp_pdu.h"
 
-// deliver_sm, by which an SMSC hands an ESME a delivery receipt or a
-// message from a handset, and the binds that let it do so.
+// deliver_sm (SMPP 3.4 section 4.6), by which an SMSC hands an ESME a
+// delivery receipt or a message from a handset, and the binds that let it do
+// so (section 4.1).
 namespace sendrik::smpp {
 
 namespace command {
@@ -40,8 +41,8 @@ constexpr std::uint8_t kUnknown = 7;
 constexpr std::uint8_t kRejected = 8;
 }  // namespace message_state
 
-// The body has the layout of submit_sm; the optional parameters a receipt
-// may carry are kept apart.
+// The body has the layout of submit_sm (section 4.6.1); the optional
+// parameters a receipt may carry are kept apart.
 struct DeliverSm {
     std::string serviceType;
     std::uint8_t sourceAddrTon = 0;

@@ -1,4 +1,4 @@
-#include "dialogs/comm_settings.h"
+#include "dialogs/frm_comm_set_lists.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ struct SelectionCase {
     int stopBitIndex;
 };
 
-class comm_selection : public ::testing::TestWithParam<SelectionCase> {};
+class CommSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
-TEST_P(comm_selection, selects_the_entries_of_the_stored_values) {
+TEST_P(CommSelectionTest, selects_the_entries_of_the_stored_values) {
     EnvSetting envSetting = defaults();
     envSetting.dataLength = GetParam().dataLength;
     envSetting.stopBit = GetParam().stopBit;
@@ -36,14 +36,14 @@ TEST_P(comm_selection, selects_the_entries_of_the_stored_values) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, comm_selection,
+    Cases, CommSelectionTest,
     ::testing::Values(SelectionCase{"eight_bits_one_stop_bit", "08", "01", 0, 0},
                       SelectionCase{"seven_bits_two_stop_bits", "07", "02", 1, 1},
                       // Only 8 selects the first entry; any other length is the second.
                       SelectionCase{"any_other_length_is_seven_bits", "05", "01", 1, 0}),
     testing::rowName);
 
-TEST(comm_selection, default_record_selects_9600_none_com0) {
+TEST(CommSelectionTest, default_record_selects_9600_none_com0) {
     EXPECT_THAT(commSelection(defaults()), ElementsAre(3, 0, 0, 0, 0));
 }
 
@@ -57,9 +57,9 @@ struct StoreCase {
     const char* comPort;
 };
 
-class store_comm_selection : public ::testing::TestWithParam<StoreCase> {};
+class StoreCommSelectionTest : public ::testing::TestWithParam<StoreCase> {};
 
-TEST_P(store_comm_selection, stores_two_digit_fields) {
+TEST_P(StoreCommSelectionTest, stores_two_digit_fields) {
     EnvSetting envSetting = defaults();
     storeCommSelection(GetParam().selection, envSetting);
     EXPECT_EQ(envSetting.comSpeed.str(), GetParam().comSpeed);
@@ -70,14 +70,14 @@ TEST_P(store_comm_selection, stores_two_digit_fields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, store_comm_selection,
+    Cases, StoreCommSelectionTest,
     ::testing::Values(StoreCase{"first_entries", {0, 0, 0, 0, 0}, "00", "00", "08", "01", "00"},
                       StoreCase{"last_entries", {4, 2, 1, 1, 1}, "04", "02", "07", "02", "01"},
                       // A list longer than the table's own keeps the same rules.
                       StoreCase{"extra_entries", {5, 3, 2, 2, 2}, "05", "03", "07", "03", "02"}),
     testing::rowName);
 
-TEST(comm_list_texts, extra_entry_shifts_the_later_lists) {
+TEST(CommListTexts, extra_entry_shifts_the_later_lists) {
     // The compiled-in table with one more speed before the first "end".
     const std::map<int, std::string_view> table = {
         {440, "1200BPS"}, {441, "2400BPS"}, {442, "38400BPS"}, {443, "end"},  {444, "None"},
@@ -92,7 +92,7 @@ TEST(comm_list_texts, extra_entry_shifts_the_later_lists) {
                             ElementsAre("8bit"), ElementsAre("1bit"), ElementsAre("COM0")));
 }
 
-TEST(comm_list_texts, host_table_fills_five_lists) {
+TEST(CommListTexts, host_table_fills_five_lists) {
     EXPECT_THAT(commListTexts(hostText),
                 ElementsAre(ElementsAre("1200BPS", "2400BPS", "4800BPS", "9600BPS", "19200BPS"),
                             ElementsAre("None", "Odd", "Even"), ElementsAre("8bit", "7bit"),
