@@ -40,13 +40,16 @@ void TReceiptMatcher::Remove(Ids& ids, const std::string& messageId, std::int32_
     if (const auto value = NumberIn(messageId, 10)) erase(ids.asDecimal, *value);
 }
 
+std::optional<std::int32_t> TReceiptMatcher::FindExact(const Ids& ids,
+                                                       const std::string& receiptId) {
+    const auto found = ids.exact.find(receiptId);
+    if (found == ids.exact.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<std::int32_t> TReceiptMatcher::Find(const Ids& ids,
                                                   const std::string& receiptId) const {
-    const auto exact = [&]() -> std::optional<std::int32_t> {
-        const auto found = ids.exact.find(receiptId);
-        if (found == ids.exact.end()) return std::nullopt;
-        return found->second;
-    };
+    const auto exact = [&] { return FindExact(ids, receiptId); };
     // The receipt's decimal id names a submit answered in hexadecimal, and
     // the other way round.
     const auto fromDecimal = [&] { return Lookup(ids.asHex, NumberIn(receiptId, 10)); };
@@ -86,6 +89,15 @@ ReceiptMatchResult TReceiptMatcher::Match(const std::string& receiptId) {
 }
 
 ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId) const {
+    // An id in the very form the SMSC answered with names its own message, receipted or not: read
+    // in the other form, a repeated receipt could otherwise pass for another message's.
+    if (form_ == ReceiptIdForm::Auto) {
+        if (const auto entry = FindExact(waiting_, receiptId))
+            return {ReceiptMatch::Matched, *entry};
+        if (const auto entry = FindExact(receipted_, receiptId)) {
+            return {ReceiptMatch::Duplicate, *entry};
+        }
+    }
     if (const auto entry = Find(waiting_, receiptId)) return {ReceiptMatch::Matched, *entry};
     if (const auto entry = Find(receipted_, receiptId)) return {ReceiptMatch::Duplicate, *entry};
     const bool seen = unmatchedSeen_.contains(receiptId);

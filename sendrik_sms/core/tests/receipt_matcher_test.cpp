@@ -87,6 +87,20 @@ TEST(ReceiptMatcher, second_receipt_for_a_message_is_a_duplicate) {
     EXPECT_EQ(matcher.Outstanding(), 0u);
 }
 
+// Message 0x24 is receipted; message 36 still waits. With auto, the repeated "24" is message
+// 0x24's receipt again, not message 36's read in hexadecimal.
+TEST(ReceiptMatcher, repeated_receipt_in_auto_is_not_another_message_read_in_the_other_form) {
+    TReceiptMatcher matcher(ReceiptIdForm::Auto);
+    matcher.Expect("24", 1);
+    matcher.Expect("36", 2);
+    EXPECT_EQ(matcher.Match("24").Entry, 1);
+    const ReceiptMatchResult again = matcher.Match("24");
+    EXPECT_EQ(again.Match, ReceiptMatch::Duplicate);
+    EXPECT_EQ(again.Entry, 1);
+    EXPECT_EQ(matcher.Outstanding(), 1u);
+    EXPECT_EQ(matcher.Match("36").Entry, 2);
+}
+
 TEST(ReceiptMatcher, unknown_id_is_unmatched_once) {
     TReceiptMatcher matcher(ReceiptIdForm::Same);
     EXPECT_EQ(matcher.Match("x").Match, ReceiptMatch::Unmatched);

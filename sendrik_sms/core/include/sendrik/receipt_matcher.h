@@ -56,6 +56,7 @@ class TReceiptMatcher {
 
     static void Add(Ids& ids, const std::string& messageId, std::int32_t entry);
     static void Remove(Ids& ids, const std::string& messageId, std::int32_t entry);
+    static std::optional<std::int32_t> FindExact(const Ids& ids, const std::string& receiptId);
     std::optional<std::int32_t> Find(const Ids& ids, const std::string& receiptId) const;
 
     ReceiptIdForm form_;
