@@ -109,7 +109,8 @@ out=$(cd "$run_dir" && LD_LIBRARY_PATH=$usr/$libdir "$usr/bin/bcdconv-tool" --ve
 [ "$out" = "bcdconv-tool $version" ] || fail "bcdconv-tool --version printed '$out'"
 (cd "$run_dir" && QT_QPA_PLATFORM=offscreen "$usr/bin/SendrikSMS" --version >/dev/null) ||
   fail "SendrikSMS --version failed"
-(cd "$run_dir" && "$usr/bin/smsc_simulator" --help >/dev/null) || fail "smsc_simulator --help failed"
+out=$(cd "$run_dir" && "$usr/bin/smsc_simulator" --version) || fail "smsc_simulator --version failed"
+[ "$out" = "smsc_simulator $version" ] || fail "smsc_simulator --version printed '$out'"
 if has_target vdhost; then
   (cd "$run_dir" && QT_QPA_PLATFORM=offscreen "$usr/bin/vdhost" --version >/dev/null) ||
     fail "vdhost --version failed"
@@ -118,7 +119,7 @@ if has_target ht_emulator; then
   out=$(cd "$run_dir" && "$usr/bin/ht_emulator" --version) || fail "ht_emulator --version failed"
   [ "$out" = "ht_emulator $version" ] || fail "ht_emulator --version printed '$out'"
 fi
-[ -z "$(ls -A "$run_dir")" ] || fail "--help/--version wrote files: $(ls -A "$run_dir")"
+[ -z "$(ls -A "$run_dir")" ] || fail "--version wrote files: $(ls -A "$run_dir")"
 
 echo "-- a C program built with pkg-config against the staged install"
 export PKG_CONFIG_PATH=$usr/$libdir/pkgconfig

@@ -19,8 +19,7 @@ for program in SendrikSMS vdhost; do
   echo "$ $program --version"
   QT_QPA_PLATFORM=offscreen "$program" --version || fail "$program --version"
 done
-smsc_simulator --help >/dev/null || fail "smsc_simulator --help"
-for program in ht_emulator bcdconv-tool; do
+for program in smsc_simulator ht_emulator bcdconv-tool; do
   echo "$ $program --version"
   "$program" --version || fail "$program --version"
 done
