@@ -5,8 +5,18 @@ namespace sendrik {
 TReceiptBook::TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form)
     : table_(table), matcher_(form), log_(state) {}
 
-void TReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
+std::optional<std::int32_t> TReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
     matcher_.Expect(messageId, index);
+    for (auto early = early_.begin(); early != early_.end(); ++early) {
+        const ReceiptMatchResult found = matcher_.Peek(early->MessageId);
+        if (found.Match != ReceiptMatch::Matched || found.Entry != index) continue;
+        WriteMatched(index, *early);
+        --counts_.Unmatched;
+        matcher_.Settle(early->MessageId, found);
+        early_.erase(early);
+        return index;
+    }
+    return std::nullopt;
 }
 
 void TReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t index) {
@@ -19,16 +29,26 @@ std::optional<std::int32_t> TReceiptBook::Take(const TDeliveryReceipt& receipt) 
     // SMSC's redelivery of it is written then.
     const ReceiptMatchResult found = matcher_.Peek(receipt.MessageId);
     if (found.Match == ReceiptMatch::Matched) {
-        const TSMSCounter entry = table_.Entry(found.Entry);
-        log_.Matched(found.Entry + 1, entry.Field1, entry.Digits2, receipt);
-        ++(receipt.State == "DELIVRD" ? counts_.Delivered : counts_.NotDelivered);
+        WriteMatched(found.Entry, receipt);
     } else if (found.Match == ReceiptMatch::Unmatched) {
         log_.Unmatched(receipt);
         ++counts_.Unmatched;
+        KeepEarly(receipt);
     }
     matcher_.Settle(receipt.MessageId, found);
     if (found.Match != ReceiptMatch::Matched) return std::nullopt;
     return found.Entry;
+}
+
+void TReceiptBook::WriteMatched(std::int32_t index, const TDeliveryReceipt& receipt) {
+    const TSMSCounter entry = table_.Entry(index);
+    log_.Matched(index + 1, entry.Field1, entry.Digits2, receipt);
+    ++(receipt.State == "DELIVRD" ? counts_.Delivered : counts_.NotDelivered);
+}
+
+void TReceiptBook::KeepEarly(const TDeliveryReceipt& receipt) {
+    if (early_.size() == kEarlyKept) early_.pop_front();
+    early_.push_back(receipt);
 }
 
 TDeliveryCounts TReceiptBook::Counts() const {

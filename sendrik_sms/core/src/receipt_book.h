@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -30,12 +32,17 @@ struct TDeliveryCounts {
 // redelivers whatever was not kept. A duplicate writes nothing; an id of no
 // message of the list is written once, as unmatched; an intermediate state
 // (ENROUTE, ACCEPTD) writes nothing and leaves its message outstanding.
+// On two connections a receipt can overtake its submit's answer: it is
+// written as unmatched when it comes, and again, matched, when the answer
+// names its message; it then counts once, as matched.
 class TReceiptBook {
   public:
     TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form);
 
-    // The accepted submit of entry `index` (0-based) under this id.
-    void Expect(const std::string& messageId, std::int32_t index);
+    // The accepted submit of entry `index` (0-based) under this id. Returns
+    // the entry when a receipt that came before the answer told its outcome
+    // (written before Expect returns; throws as a log write does).
+    std::optional<std::int32_t> Expect(const std::string& messageId, std::int32_t index);
     // A receipt for it was written by an earlier run.
     void AlreadyReceipted(const std::string& messageId, std::int32_t index);
     // Throws as a log write does; the receipt then counts as not taken.
@@ -44,10 +51,18 @@ class TReceiptBook {
     TDeliveryCounts Counts() const;
 
   private:
+    // The most unmatched receipts kept for an answer still to come: a race
+    // with the answers spans no more than the submit window.
+    static constexpr std::size_t kEarlyKept = 128;
+
+    void WriteMatched(std::int32_t entry, const TDeliveryReceipt& receipt);
+    void KeepEarly(const TDeliveryReceipt& receipt);
+
     const SmsTable& table_;
     TReceiptMatcher matcher_;
     TDeliveryLog log_;
     TDeliveryCounts counts_;
+    std::deque<TDeliveryReceipt> early_;
 };
 
 }  // namespace sendrik

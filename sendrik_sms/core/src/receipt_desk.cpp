@@ -18,7 +18,10 @@ void TReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::st
 }
 
 void TReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
-    book_.Expect(messageId, index);
+    if (const auto entry = book_.Expect(messageId, index)) {
+        journal_.Receipted(*entry);
+        journal_.Flush();
+    }
 }
 
 void TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {

@@ -75,6 +75,23 @@ TEST_F(ReceiptBookTest, unknown_id_is_written_once_as_unmatched) {
     EXPECT_EQ(book.Counts().Unmatched, 1);
 }
 
+// On two connections the receipt can come before the answer that names its
+// message.
+TEST_F(ReceiptBookTest, receipt_that_overtakes_its_answer_is_matched_when_the_answer_comes) {
+    table.Add({"choi", "0104", "02", "d"});
+    book.Take({"1d", "DELIVRD", "000", "2612161531"});
+    EXPECT_EQ(book.Counts().Unmatched, 1);
+    EXPECT_EQ(book.Expect("1e", 4), std::nullopt);
+    EXPECT_EQ(book.Expect("1d", 3), 3);
+    book.Take({"1d", "DELIVRD", "000", "2612161531"});  // and again, from the SMSC
+    EXPECT_EQ(Log(), (Texts{"-  -  -  1d  DELIVRD  000  2612161531",
+                            "4  choi  0104  1d  DELIVRD  000  2612161531"}));
+    const TDeliveryCounts counts = book.Counts();
+    EXPECT_EQ(counts.Delivered, 1);
+    EXPECT_EQ(counts.Unmatched, 0);
+    EXPECT_EQ(counts.Outstanding, 4);
+}
+
 // The SMSC redelivers a receipt it had no answer for: the second try is
 // written when the first could not be.
 TEST_F(ReceiptBookTest, receipt_that_could_not_be_written_is_taken_when_it_comes_again) {
