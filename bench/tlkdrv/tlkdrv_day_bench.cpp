@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "io_boxes.h"
 #include "paced_relay.h"
 #include "serial_port.h"
@@ -88,14 +89,6 @@ double cpuSeconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-std::string load() {
-    double averages[1] = {0};
-    getloadavg(averages, 1);
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", averages[0]);
-    return text;
 }
 
 // The HTs of the day in their boxes, played by the emulator on the relay's far side. The relay
@@ -228,11 +221,11 @@ int main(int argc, char** argv) {
     char any[] = HST_ANY_HT_ID;
     hst_idtbladd(any);
 
-    const std::string loadBefore = load();
+    const std::string loadBefore = bench_support::loadAverage();
     relay.resetCount();
     const Collection day = collect(2 * options.hts, options.hts, dir.path() / "host_in", outbox);
     const std::uint64_t wire = relay.wireBytes();
-    const std::string loadAfter = load();
+    const std::string loadAfter = bench_support::loadAverage();
 
     const auto payload = static_cast<double>(options.hts) * (options.up + options.down) * kFileSize;
     const double floor = payload * 10 / options.bitsPerSecond;
@@ -256,7 +249,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     idlePolling(options.idleSeconds, options.hts);
-    std::printf("  load after idle polling %s\n", load().c_str());
+    std::printf("  load after idle polling %s\n", bench_support::loadAverage().c_str());
     HstConnInfo empty{};
     hst_disconnect(1, &empty);
     hst_close();

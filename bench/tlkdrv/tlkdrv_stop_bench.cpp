@@ -10,19 +10,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
+#include "emulated_line.h"
 #include "io_boxes.h"
-#include "paced_transport.h"
 #include "pty_pair.h"
-#include "serial_port.h"
 #include "test_support/temp_dir.h"
 #include "tlkdrv.h"
 
@@ -38,38 +36,18 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The boxes on the far end of a fresh pseudo-terminal pair, served from a thread.
+// The boxes on the far end of a fresh pseudo-terminal pair, which the line library is pointed at;
+// paced: see EmulatedBoxes.
 class Boxes {
   public:
-    // paced: the boxes write no faster than 19,200 bit/s, so a transfer lasts long enough to be
-    // stopped in the middle.
     explicit Boxes(std::vector<ht_emulator::HtPlan> hts, bool paced = false)
-        : hts_(std::move(hts)) {
+        : boxes_(pty_, std::move(hts), paced) {
         setenv("TLKDRV_PORT0", pty_.device().c_str(), 1);
-        std::string error;
-        port_ = tlkdrv::SerialPort::adopt(dup(pty_.controller()), settings_, error);
-        thread_ = std::thread([this, paced] {
-            tlkdrv::PacedTransport pacedPort(*port_, settings_.bitsPerSecond,
-                                             settings_.bitsPerByte());
-            tlkdrv::Transport& line = paced ? static_cast<tlkdrv::Transport&>(pacedPort) : *port_;
-            ht_emulator::IoBoxes boxes(line, settings_, hts_, log_, stop_);
-            boxes.run(false);
-        });
     }
-    ~Boxes() {
-        stop_ = true;
-        thread_.join();
-    }
-    int controller() const { return pty_.controller(); }
 
   private:
     tlkdrv::PtyPair pty_;
-    tlkdrv::LineSettings settings_{19200, 8, tlkdrv::Parity::None, 1, 500, 3000, 3};
-    std::vector<ht_emulator::HtPlan> hts_;
-    std::ostringstream log_;
-    std::atomic<bool> stop_{false};
-    std::unique_ptr<tlkdrv::SerialPort> port_;
-    std::thread thread_;
+    bench_support::EmulatedBoxes boxes_;
 };
 
 void open(int linePrmA) {
@@ -215,33 +193,17 @@ void stopInTransfer(int stops, const fs::path& folder) {
 void stopUnderJunk(int stops) {
     tlkdrv::PtyPair pty;
     setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
-    std::atomic<bool> quit{false};
-    std::thread junk([&] {
-        std::mt19937 generator(5);
-        std::vector<unsigned char> bytes(64);
-        while (!quit) {
-            for (auto& byte : bytes) byte = static_cast<unsigned char>(generator());
-            if (write(pty.controller(), bytes.data(), bytes.size()) < 0) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+    const bench_support::LineNoise junk(pty);
     open(300);
     report("stop under a junk stream (A=0300)",
            stopTimes(stops, std::chrono::milliseconds(300), pollUntilStopped), stops);
     hst_close();
-    quit = true;
-    junk.join();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 60;
-    int stops = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--stops") == 0) stops = std::atoi(argv[i + 1]);
-    }
+    const auto [seconds, stops] = bench_support::stopOptions(argc, argv, 20);
     test_support::TempDir dir;
     longestPollCall(50, seconds, dir.path() / "ht");
     longestPollCall(300, seconds, dir.path() / "ht");

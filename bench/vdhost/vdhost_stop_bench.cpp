@@ -20,24 +20,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
+#include "emulated_line.h"
 #include "frm_vardomat.h"
 #include "host_prompts.h"
 #include "io_boxes.h"
 #include "line_session.h"
-#include "paced_transport.h"
 #include "pty_pair.h"
 #include "run_hookup.h"
-#include "serial_port.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/env_file.h"
 #include "vdhost/guarded_files.h"
@@ -48,16 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using bench_support::EmulatedBoxes;
+using bench_support::LineNoise;
+using bench_support::loadAverage;
+
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::string load() {
-    double averages[1] = {0};
-    getloadavg(averages, 1);
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", averages[0]);
-    return text;
 }
 
 // The times between two turns of the event loop: a zero timer fires at every turn.
@@ -89,59 +83,6 @@ class LoopGaps {
     QTimer timer_;
     Clock::time_point last_;
     std::vector<double> gaps_;
-};
-
-// The boxes on the far end of the line, served from a thread; paced ones write no faster than
-// 19,200 bit/s, so that a transfer lasts long enough to be cancelled in its middle.
-class Boxes {
-  public:
-    Boxes(const tlkdrv::PtyPair& pty, std::vector<ht_emulator::HtPlan> hts, bool paced)
-        : hts_(std::move(hts)) {
-        std::string error;
-        port_ = tlkdrv::SerialPort::adopt(dup(pty.controller()), settings_, error);
-        thread_ = std::thread([this, paced] {
-            tlkdrv::PacedTransport pacedPort(*port_, settings_.bitsPerSecond,
-                                             settings_.bitsPerByte());
-            tlkdrv::Transport& line = paced ? static_cast<tlkdrv::Transport&>(pacedPort) : *port_;
-            ht_emulator::IoBoxes(line, settings_, hts_, log_, stop_).run(false);
-        });
-    }
-    ~Boxes() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    tlkdrv::LineSettings settings_{19200, 8, tlkdrv::Parity::None, 1, 500, 3000, 3};
-    std::vector<ht_emulator::HtPlan> hts_;
-    std::ostringstream log_;
-    std::atomic<bool> stop_{false};
-    std::unique_ptr<tlkdrv::SerialPort> port_;
-    std::thread thread_;
-};
-
-// Random bytes into the line, 64 every 2 ms (about 256 kbit/s, far above any box's rate).
-class Noise {
-  public:
-    explicit Noise(const tlkdrv::PtyPair& pty) {
-        thread_ = std::thread([this, fd = pty.controller()] {
-            std::mt19937 generator(5);
-            std::vector<unsigned char> bytes(64);
-            while (!stop_) {
-                for (auto& byte : bytes) byte = static_cast<unsigned char>(generator());
-                if (write(fd, bytes.data(), bytes.size()) < 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    ~Noise() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 enum class CancelBy { escapeKey, click };
@@ -255,19 +196,19 @@ void report(const char* what, std::vector<double> times) {
     }
     std::sort(times.begin(), times.end());
     std::printf("%s: %zu runs, median %.1f ms, longest %.1f ms (load %s)\n", what, times.size(),
-                times[times.size() / 2], times.back(), load().c_str());
+                times[times.size() / 2], times.back(), loadAverage().c_str());
     std::fflush(stdout);
 }
 
 void pollingGaps(Host& host, const tlkdrv::PtyPair& pty, int linePrmA, int seconds) {
     // Boxes 3 and 9 there and empty; the other 14 silent.
-    Boxes boxes(
+    EmulatedBoxes boxes(
         pty, {{3, "", ht_emulator::HtJob::End, {}, {}}, {9, "", ht_emulator::HtJob::End, {}, {}}},
         false);
     host.configure(linePrmA, "HT0001");
     LoopGaps gaps;
     gaps.start();
-    const std::string before = load();
+    const std::string before = loadAverage();
     double cancelMs =
         host.runUntilCancelled(CancelBy::escapeKey, after(std::chrono::seconds(seconds)));
     gaps.stop();
@@ -276,7 +217,7 @@ void pollingGaps(Host& host, const tlkdrv::PtyPair& pty, int linePrmA, int secon
         "percentile %.1f ms, longest %.1f ms; Esc to the run's end %.1f ms (load %s before, %s "
         "after)\n",
         linePrmA, seconds, gaps.turns(), gaps.percentileMs(99), gaps.longestMs(), cancelMs,
-        before.c_str(), load().c_str());
+        before.c_str(), loadAverage().c_str());
     std::fflush(stdout);
 }
 
@@ -293,7 +234,7 @@ void cancelInTransfer(Host& host, const tlkdrv::PtyPair& pty, const fs::path& di
     for (int i = 0; i < stops; ++i) {
         hts.push_back({1, "HT0001", ht_emulator::HtJob::Send, outbox, {}});
     }
-    Boxes boxes(pty, hts, true);
+    EmulatedBoxes boxes(pty, hts, true);
     host.configure(50, "HT0001");
     LoopGaps gaps;
     gaps.start();
@@ -310,7 +251,7 @@ void cancelInTransfer(Host& host, const tlkdrv::PtyPair& pty, const fs::path& di
 }
 
 void cancelUnderNoise(Host& host, const tlkdrv::PtyPair& pty, int stops) {
-    Noise noise(pty);
+    LineNoise noise(pty);
     host.configure(300, "HT0001");
     std::vector<double> times;
     for (int i = 0; i < stops; ++i) {
@@ -324,12 +265,7 @@ void cancelUnderNoise(Host& host, const tlkdrv::PtyPair& pty, int stops) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seconds = 60;
-    int stops = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--stops") == 0) stops = std::atoi(argv[i + 1]);
-    }
+    const auto [seconds, stops] = bench_support::stopOptions(argc, argv, 10);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);

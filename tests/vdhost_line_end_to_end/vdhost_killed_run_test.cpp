@@ -16,24 +16,14 @@
 #include "test_support/temp_dir.h"
 #include "vdhost_process.h"
 
+namespace vdhost_e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
-using vdhost_e2e::countOf;
-using vdhost_e2e::data;
-using vdhost_e2e::hostEnvironment;
-using vdhost_e2e::hostPcIni;
-using vdhost_e2e::Ht;
-using vdhost_e2e::HtEmulator;
-using vdhost_e2e::startHost;
 
 // Paths relative to the test's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
-
-// Generous for a loaded machine; they bound a hang, they time nothing.
-constexpr int runLimitMs = 240000;
 
 // The emulator's pace while a reception is to be cut: a file of 64 KiB takes some six seconds, so
 // the cut lands inside it however late the test process gets the processor.
@@ -189,7 +179,7 @@ class VdhostKilledRunTest : public ::testing::TestWithParam<KillPoint> {
 TEST_P(VdhostKilledRunTest, a_new_run_takes_each_file_once) {
     const KillPoint& point = GetParam();
     HtEmulator emulator(dir.path(), point.hts,
-                        point.cut == Cut::killInReception ? cutPace : vdhost_e2e::unpaced);
+                        point.cut == Cut::killInReception ? cutPace : unpaced);
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 
@@ -234,28 +224,34 @@ const std::string oldA = "A kept\r\n";
 const std::string oldB = "B kept\r\n";
 const std::string hugeOld = data(8 * mib, 35);
 
+// What one destination held before the run, and what the HT sends to it.
+struct Destination {
+    std::string old;
+    std::string sent;
+};
+
+// One HT sending A.DAT and B.DAT in append mode to a receive folder that already holds both: each
+// must end as its old bytes followed by the sent ones.
+KillPoint oneHtAppending(std::string name, const Destination& a, const Destination& b, Cut cut,
+                         std::string watched, std::uintmax_t at) {
+    return {.name = std::move(name),
+            .hts = {{1, "HT0001", "send", "ht1", ""}},
+            .before = {{"host/recv/A.DAT", a.old},
+                       {"host/recv/B.DAT", b.old},
+                       {"ht1/A.DAT", a.sent},
+                       {"ht1/B.DAT", b.sent}},
+            .received = {{"A.DAT", a.old + a.sent}, {"B.DAT", b.old + b.sent}},
+            .cut = cut,
+            .watched = std::move(watched),
+            .at = at};
+}
+
 // A destination of 8 MiB leaves room under the limit for every other file vdhost writes.
 const KillPoint killPoints[] = {
-    {.name = "killed_in_the_first_file_received",
-     .hts = {{1, "HT0001", "send", "ht1", ""}},
-     .before = {{"host/recv/A.DAT", oldA},
-                {"host/recv/B.DAT", oldB},
-                {"ht1/A.DAT", bigA},
-                {"ht1/B.DAT", smallB}},
-     .received = {{"A.DAT", oldA + bigA}, {"B.DAT", oldB + smallB}},
-     .cut = Cut::killInReception,
-     .watched = "A.DAT",
-     .at = 8192},
-    {.name = "killed_in_the_second_file_the_first_one_staged",
-     .hts = {{1, "HT0001", "send", "ht1", ""}},
-     .before = {{"host/recv/A.DAT", oldA},
-                {"host/recv/B.DAT", oldB},
-                {"ht1/A.DAT", smallA},
-                {"ht1/B.DAT", bigB}},
-     .received = {{"A.DAT", oldA + smallA}, {"B.DAT", oldB + bigB}},
-     .cut = Cut::killInReception,
-     .watched = "B.DAT",
-     .at = 8192},
+    oneHtAppending("killed_in_the_first_file_received", {oldA, bigA}, {oldB, smallB},
+                   Cut::killInReception, "A.DAT", 8192),
+    oneHtAppending("killed_in_the_second_file_the_first_one_staged", {oldA, smallA}, {oldB, bigB},
+                   Cut::killInReception, "B.DAT", 8192),
     {.name = "killed_in_the_second_ht_s_file_the_first_ht_served",
      .hts = {{1, "HT0001", "send", "ht1", ""}, {2, "HT0002", "send", "ht2", ""}},
      .before = {{"host/recv/A.DAT", oldA}, {"ht1/A.DAT", smallA}, {"ht2/B.DAT", bigB}},
@@ -263,36 +259,12 @@ const KillPoint killPoints[] = {
      .cut = Cut::killInReception,
      .watched = "B.DAT",
      .at = 8192},
-    {.name = "killed_once_the_append_is_recorded",
-     .hts = {{1, "HT0001", "send", "ht1", ""}},
-     .before = {{"host/recv/A.DAT", hugeOld},
-                {"host/recv/B.DAT", oldB},
-                {"ht1/A.DAT", smallA},
-                {"ht1/B.DAT", smallB}},
-     .received = {{"A.DAT", hugeOld + smallA}, {"B.DAT", oldB + smallB}},
-     .cut = Cut::endAtFileSize,
-     .watched = "host/recv/A.DAT",
-     .at = 8 * mib},
-    {.name = "killed_half_way_through_an_append",
-     .hts = {{1, "HT0001", "send", "ht1", ""}},
-     .before = {{"host/recv/A.DAT", hugeOld},
-                {"host/recv/B.DAT", oldB},
-                {"ht1/A.DAT", smallA},
-                {"ht1/B.DAT", smallB}},
-     .received = {{"A.DAT", hugeOld + smallA}, {"B.DAT", oldB + smallB}},
-     .cut = Cut::endAtFileSize,
-     .watched = "host/recv/A.DAT",
-     .at = 8 * mib + 10000},
-    {.name = "killed_half_way_through_the_second_append",
-     .hts = {{1, "HT0001", "send", "ht1", ""}},
-     .before = {{"host/recv/A.DAT", oldA},
-                {"host/recv/B.DAT", hugeOld},
-                {"ht1/A.DAT", smallA},
-                {"ht1/B.DAT", smallB}},
-     .received = {{"A.DAT", oldA + smallA}, {"B.DAT", hugeOld + smallB}},
-     .cut = Cut::endAtFileSize,
-     .watched = "host/recv/B.DAT",
-     .at = 8 * mib + 4500},
+    oneHtAppending("killed_once_the_append_is_recorded", {hugeOld, smallA}, {oldB, smallB},
+                   Cut::endAtFileSize, "host/recv/A.DAT", 8 * mib),
+    oneHtAppending("killed_half_way_through_an_append", {hugeOld, smallA}, {oldB, smallB},
+                   Cut::endAtFileSize, "host/recv/A.DAT", 8 * mib + 10000),
+    oneHtAppending("killed_half_way_through_the_second_append", {oldA, smallA}, {hugeOld, smallB},
+                   Cut::endAtFileSize, "host/recv/B.DAT", 8 * mib + 4500),
     {.name = "killed_in_a_file_received_without_append_mode",
      .hts = {{1, "HT0001", "send", "ht1", ""}},
      .before = {{"host/recv/A.DAT", oldA}, {"ht1/A.DAT", bigA}, {"ht1/B.DAT", smallB}},
@@ -309,3 +281,4 @@ INSTANTIATE_TEST_SUITE_P(Points, VdhostKilledRunTest, ::testing::ValuesIn(killPo
                          });
 
 }  // namespace
+}  // namespace vdhost_e2e

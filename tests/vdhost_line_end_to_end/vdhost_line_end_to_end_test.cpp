@@ -18,19 +18,12 @@
 #include "test_support/temp_dir.h"
 #include "vdhost_process.h"
 
+namespace vdhost_e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
 using ::testing::HasSubstr;
-using vdhost_e2e::countOf;
-using vdhost_e2e::data;
-using vdhost_e2e::hostEnvironment;
-using vdhost_e2e::hostPcIni;
-using vdhost_e2e::Ht;
-using vdhost_e2e::HtEmulator;
-using vdhost_e2e::startHost;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -38,9 +31,6 @@ using Files = std::map<std::string, std::string>;
 // Every folder a run may change: the host's three directories and staging folder, the HTs' own.
 const std::vector<std::string> watchedFolders = {"host/app",  "host/recv", "host/send",
                                                  "host/TEMP", "ht1",       "ht2"};
-
-// A generous wait for a loaded machine; it bounds a hang, it times nothing.
-constexpr int runLimitMs = 240000;
 
 // How the run is ended once the HTs are served.
 enum class Stop { endRequest, sigterm };
@@ -407,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, VdhostLineEndToEndTest, ::testing::ValuesIn(scena
                          });
 
 }  // namespace
+}  // namespace vdhost_e2e
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -11,6 +11,10 @@ namespace vdhost_e2e {
 
 namespace fs = std::filesystem;
 
+// How long a run, or any wait on one, may take on a loaded machine: it bounds a hang, it times
+// nothing.
+constexpr int runLimitMs = 240000;
+
 // The environment of a run on the line device; errorWords, when given, is the file that collects
 // the error words the host reads.
 QProcessEnvironment hostEnvironment(const std::string& device, const fs::path& errorWords = {});

@@ -16,21 +16,12 @@
 #include "test_support/temp_dir.h"
 #include "vdhost_process.h"
 
+namespace vdhost_e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
 using ::testing::HasSubstr;
-using vdhost_e2e::countOf;
-using vdhost_e2e::data;
-using vdhost_e2e::hostEnvironment;
-using vdhost_e2e::hostPcIni;
-using vdhost_e2e::HtEmulator;
-using vdhost_e2e::startHost;
-
-// Generous for a loaded machine; they bound a hang, they time nothing.
-constexpr int runLimitMs = 240000;
 
 // Mounts "$1" read-only over itself, then runs the rest of the command line.
 const char* const readOnlyMount =
@@ -137,3 +128,4 @@ TEST_F(VdhostReadOnlyFolderTest, fails_the_job_and_takes_the_files_once_it_is_wr
 }
 
 }  // namespace
+}  // namespace vdhost_e2e

@@ -18,20 +18,11 @@
 #include "test_support/terminal_program.h"
 #include "vdhost_process.h"
 
+namespace vdhost_e2e {
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
-using vdhost_e2e::data;
-using vdhost_e2e::hostEnvironment;
-using vdhost_e2e::hostPcIni;
-using vdhost_e2e::Ht;
-using vdhost_e2e::HtEmulator;
-using vdhost_e2e::startHost;
-
-// Generous for a loaded machine; they bound a hang, they time nothing.
-constexpr int runLimitMs = 240000;
 
 const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )");
 
@@ -237,3 +228,4 @@ INSTANTIATE_TEST_SUITE_P(Records, VdhostUnwritableRecordTest,
                          });
 
 }  // namespace
+}  // namespace vdhost_e2e
