@@ -133,11 +133,16 @@ class VdhostLineEndToEndTest : public ::testing::TestWithParam<Scenario> {
         }
     }
 
-    // Once every HT has been served and released, stops the run as a service manager does.
-    static void terminateWhenServed(QProcess& vdhost, HtEmulator& emulator, std::size_t htCount) {
+    // Once every HT has been served and released, and the host has read each job's error word
+    // (its release answered by then), stops the run as a service manager does.
+    void terminateWhenServed(QProcess& vdhost, HtEmulator& emulator, std::size_t htCount,
+                             std::size_t jobCount) const {
         QDeadlineTimer limit(runLimitMs);
-        while (countOf(emulator.output(), " released") < static_cast<int>(htCount) &&
-               vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
+        const auto served = [&] {
+            return countOf(emulator.output(), " released") >= static_cast<int>(htCount) &&
+                   recordedErrorWords().size() >= jobCount;
+        };
+        while (!served() && vdhost.state() != QProcess::NotRunning && !limit.hasExpired() &&
                emulator.readMore()) {
         }
         vdhost.terminate();
@@ -178,7 +183,7 @@ TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_c
         ASSERT_TRUE(startHost(vdhost, root / "host", hostEnvironment(device, root / "words")));
     }
     if (scenario.stop == Stop::sigterm) {
-        terminateWhenServed(vdhost, emulator, hts.size());
+        terminateWhenServed(vdhost, emulator, hts.size(), scenario.errorWords.size());
     }
     const bool ended = vdhost.waitForFinished(runLimitMs);
     if (!ended) {
