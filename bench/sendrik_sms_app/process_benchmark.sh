@@ -14,21 +14,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
-sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc_simulator.sh"
-cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
-
-work=$(mktemp -d)
-trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
-
-make_list() {
-  awk -v n="$1" 'BEGIN {
-    for (i = 0; i < n; i++)
-      printf "고객%06d,010-%04d-%04d,02-555-0100,안녕하세요 고객님. 주문하신 상품 %d번이 오늘 발송되었습니다.\n",
-             i, int(i / 10000), i % 10000, i
-  }' >"$2/sms.txt"
-}
-load() { cut -d' ' -f1 /proc/loadavg; }
+source "$root/bench/sendrik_sms_app/sender_runs.sh"
+prepare_sender_runs "$build"
 
 mkdir "$work/startup"
 make_list 100 "$work/startup"

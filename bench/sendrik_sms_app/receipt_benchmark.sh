@@ -16,15 +16,10 @@ latency=${2:-10}
 runs=${3:-5}
 # About five seconds of traffic at the ideal rate of window / latency.
 entries=${4:-$((32 * 5000 / latency))}
-sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc_simulator.sh"
 source "$root/bench/sendrik_sms_app/sender_runs.sh"
-cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
-
-work=$(mktemp -d)
-trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
+prepare_sender_runs "$build"
 start_smsc_simulator "$build" "$work" --latency-ms "$latency" --receipts --receipt-delay-ms 0-50
-load() { cut -d' ' -f1 /proc/loadavg; }
 rate() { awk -v n="$entries" -v s="$1" 'BEGIN { printf "%.0f", (n - 1) / s }'; }
 
 echo "$entries messages, window 32, latency $latency ms (ideal $((32 * 1000 / latency))/s)"

@@ -7,20 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 entries=${2:-500001}
-sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc_simulator.sh"
-cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
+source "$root/bench/sendrik_sms_app/sender_runs.sh"
+prepare_sender_runs "$build"
 
-work=$(mktemp -d)
-trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
-
-# Korean names and messages of the usual length, every number distinct.
-awk -v n="$entries" 'BEGIN {
-  for (i = 0; i < n; i++)
-    printf "고객%06d,010-%04d-%04d,02-555-0100,안녕하세요 고객님. 주문하신 상품 %d번이 오늘 발송되었습니다.\n",
-           i, int(i / 10000), i % 10000, i
-}' >"$work/sms.txt"
-
+make_list "$entries"
 start_smsc_simulator "$build" "$work" --record "$work/accepted.txt"
 
 status=0

@@ -9,13 +9,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 latency=${2:-10}
-sender="$build/sendrik_sms/app/SendrikSMS"
 source "$root/scripts/lib/smsc_simulator.sh"
 source "$root/bench/sendrik_sms_app/sender_runs.sh"
-cmake --build "$build" --target SendrikSMS smsc_simulator >/dev/null
-
-work=$(mktemp -d)
-trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
+prepare_sender_runs "$build"
 start_smsc_simulator "$build" "$work" --latency-ms "$latency"
 
 message='[센드릭] 고객님의 주문이 발송되었습니다. 감사합니다.'

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "program_info.h"
 
 namespace sendrik {
@@ -12,11 +13,6 @@ struct OutcomeCase {
     TRunOutcome outcome;
     ExitCode expected;
 };
-
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const OutcomeCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class ExitCodeFromOutcome : public testing::TestWithParam<OutcomeCase> {};
 
@@ -45,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"ErrorBeforeReceiptsOutstanding",
                     {false, false, true, 0, false, 0, 2},
                     ExitCode::StoppedByError}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
     EXPECT_EQ(InfoRequested({"--help"}), UsageText());

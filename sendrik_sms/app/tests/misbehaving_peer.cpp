@@ -1,13 +1,12 @@
 #include "misbehaving_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
-#include <stdexcept>
+
+#include "loopback_listener.h"
 
 namespace sendrik::testing_support {
 
@@ -66,17 +65,9 @@ bool ReadExactly(int connection, std::uint8_t* into, std::size_t count,
 
 MisbehavingPeer::MisbehavingPeer(Fault fault, int faultySubmit)
     : fault_(fault), faultySubmit_(faultySubmit) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 1) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("the misbehaving peer could not listen");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback(1, "misbehaving peer");
+    listener_ = listener.socket;
+    port_ = listener.port;
     thread_ = std::thread([this] { Serve(); });
 }
 

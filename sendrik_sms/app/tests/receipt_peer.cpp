@@ -1,7 +1,5 @@
 #include "receipt_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,8 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <list>
-#include <stdexcept>
 
+#include "loopback_listener.h"
 #include "sendrik/gateway/pdu_framer.h"
 #include "sendrik/gateway/smpp_deliver_sm.h"
 
@@ -48,17 +46,9 @@ struct ReceiptPeer::Connection {
 
 ReceiptPeer::ReceiptPeer(unsigned flags, int receiptsAfter)
     : flags_(flags), receiptsAfter_(receiptsAfter) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("the receipt peer could not listen");
-    }
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = ListenOnLoopback(4, "receipt peer");
+    listener_ = listener.socket;
+    port_ = listener.port;
     thread_ = std::thread([this] { Serve(); });
 }
 

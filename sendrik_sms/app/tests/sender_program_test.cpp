@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "case_names.h"
 #include "fakes.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
@@ -58,11 +59,6 @@ struct StartUpCase {
     ExitCode exitCode;
 };
 
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const StartUpCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
 
 TEST_P(StartUpMessages, ShowTheBoxesAndSendOnlyWhenBothAreThere) {
@@ -90,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {{NotConnected, false}, {NoListFile, true}},
                     ExitCode::NotConnected}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(ProgramRun, NotConnectedBoxCarriesTheGatewaysReasonOnItsSecondLine) {
     gateway.ConnectAnswer = 0;

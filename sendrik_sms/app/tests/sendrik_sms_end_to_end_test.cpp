@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "case_names.h"
 #include "processes.h"
 #include "sendrik/profile_file.h"
 #include "test_support/temp_dir.h"
@@ -115,10 +116,6 @@ struct UnseenRun {
     QStringList variables;
 };
 
-void PrintTo(const UnseenRun& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const UnseenRun UnseenRuns[] = {{"NoWindow", {}},
                                 {"OffscreenWindow", {"QT_QPA_PLATFORM=offscreen"}}};
 
@@ -177,8 +174,7 @@ TEST_P(SenderUnseen, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
                                                 "\\LOG", "1", "1", "1", "1", "4"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, SenderUnseen, testing::ValuesIn(UnseenRuns),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, SenderUnseen, testing::ValuesIn(UnseenRuns), CaseName{});
 
 // Nothing of the window is made: not even the font configuration is read.
 TEST_F(SenderEndToEnd, ARunWithoutADisplayReadsNoFontConfiguration) {
@@ -223,11 +219,6 @@ struct StartUpFailure {
     int exitCode;
     std::vector<std::string> messages;
 };
-
-// Names the row in test listings instead of dumping its bytes.
-void PrintTo(const StartUpFailure& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class SenderStartUpFailure
     : public SenderEndToEnd,

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "case_names.h"
 #include "misbehaving_peer.h"
 #include "processes.h"
 #include "test_support/temp_dir.h"
@@ -42,10 +43,6 @@ struct PeerFault {
     std::size_t failureLines;
     std::string stopText;  // the start of the stop reason, when the run stopped
 };
-
-void PrintTo(const PeerFault& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class SenderAgainstMisbehavingPeer : public testing::TestWithParam<PeerFault> {
   protected:
@@ -88,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PeerFault{"Silence", Fault::Silence, 4, 2, 1, 0, StoppedInFlight},
                     PeerFault{"Close", Fault::Close, 4, 2, 1, 0, StoppedInFlight},
                     PeerFault{"TornFrame", Fault::TornFrame, 4, 2, 1, 0, StoppedInFlight}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST(SenderAgainstMisbehavingPeerNack, NackZeroIsLoggedAsARefusalWithStatus3) {
     TempDir dir;
@@ -129,10 +126,6 @@ struct StopSignal {
     int signal;
     int window;
 };
-
-void PrintTo(const StopSignal& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class SenderStopSignal : public testing::TestWithParam<StopSignal> {};
 
@@ -188,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SenderStopSignal,
                                          StopSignal{"SIGINT", "SIGINT", SIGINT, 1},
                                          StopSignal{"SIGHUP", "SIGHUP", SIGHUP, 1},
                                          StopSignal{"SIGTERMWindow16", "SIGTERM", SIGTERM, 16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName{});
 
 }  // namespace
 }  // namespace sendrik

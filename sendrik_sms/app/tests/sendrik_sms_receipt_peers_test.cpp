@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "case_names.h"
 #include "child_process.h"
 #include "processes.h"
 #include "test_support/temp_dir.h"
@@ -84,10 +85,6 @@ struct IdFormCase {
     bool decimal;
 };
 
-void PrintTo(const IdFormCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class SimulatorReceipts : public ReceiptPeers, public testing::WithParamInterface<IdFormCase> {};
 
 TEST_P(SimulatorReceipts, WritesOneLinePerEntryWhateverTheOrderFormAndRepeats) {
@@ -121,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--receipt-ids", "decimal"},
                                "receipt_id_form = hex-to-decimal\n",
                                true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(ReceiptPeers, SimulatorRefusingTransceiversGetsTwoConnections) {
     Simulator simulator(dir.path() / "accepted.txt", {},
@@ -208,10 +205,6 @@ struct NpmCase {
     std::vector<std::string> totalEnd;
 };
 
-void PrintTo(const NpmCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class NpmReceiptForms : public NpmReceipts, public testing::WithParamInterface<NpmCase> {};
 
 const std::string ThreeEntries =
@@ -259,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {"-  -  -  7fff0000  DELIVRD  000", HexLines[0], HexLines[1], HexLines[2]},
             {Counts(1, 2, 0), "목록에 없는 전달 확인 1건, 전달 확인이 아닌 수신 메시지 1건"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(NpmReceipts, ARefusedTransceiverFallsBackToTwoConnections) {
     const int port = Start(R"({"refuseTransceiver":true})");

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include "case_names.h"
 #include "processes.h"
 #include "receipt_peer.h"
 #include "sendrik/gateway/smpp_deliver_sm.h"
@@ -53,10 +54,6 @@ struct ReceiptCase {
     std::vector<std::string> totalLogEnd;
     int acknowledged;
 };
-
-void PrintTo(const ReceiptCase& row, std::ostream* out) {
-    *out << row.name;
-}
 
 class SenderWithReceipts : public testing::TestWithParam<ReceiptCase> {
   protected:
@@ -133,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"(전송 성공)  다 01011110009  02  셋" + std::string(77, ' ')},
                     0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 class CollectingReceipts : public testing::Test {
   protected:

@@ -86,4 +86,10 @@ std::vector<Tlv> readTlvs(OctetReader& in) {
     return tlvs;
 }
 
+void writeTlv(OctetWriter& out, std::uint16_t tag, std::span<const std::uint8_t> value) {
+    out.u16(tag);
+    out.u16(static_cast<std::uint16_t>(value.size()));
+    out.octets(value);
+}
+
 }  // namespace sendrik::smpp

@@ -56,5 +56,7 @@ struct Tlv {
 
 // Optional parameters: tag, length, value, until the body ends.
 std::vector<Tlv> readTlvs(OctetReader& in);
+// One optional parameter; the caller keeps the value within 65535 octets.
+void writeTlv(OctetWriter& out, std::uint16_t tag, std::span<const std::uint8_t> value);
 
 }  // namespace sendrik::smpp

@@ -3,18 +3,13 @@
 #include <cstdio>
 
 #include "octet_stream.h"
+#include "short_message_body.h"
 
 namespace sendrik::smpp {
 namespace {
 
-// C-octet maxima of the submit_sm and bind fields that only this codec uses
-// (SMPP 3.4 sections 4.4.1 and 4.1.1); short_message holds at most 254 octets
-// (section 5.2.22), a longer text goes in message_payload (section 5.3.2.32).
-constexpr std::size_t kServiceTypeMax = 6;
-constexpr std::size_t kTimeMax = 17;
+// address_range of a bind (section 4.1.1), NUL included.
 constexpr std::size_t kAddressRangeMax = 41;
-constexpr std::size_t kShortMessageMax = 254;
-constexpr std::uint16_t kTagMessagePayload = 0x0424;
 
 void requireEnd(const OctetReader& in, const char* pdu) {
     if (!in.atEnd()) {
@@ -23,10 +18,6 @@ void requireEnd(const OctetReader& in, const char* pdu) {
 }
 
 }  // namespace
-
-const std::vector<std::uint8_t>& SubmitSm::messageOctets() const {
-    return messagePayload ? *messagePayload : shortMessage;
-}
 
 std::vector<std::uint8_t> encodePdu(const Pdu& pdu) {
     std::size_t length = kHeaderLength + pdu.body.size();
@@ -105,65 +96,17 @@ BindTransmitterResp decodeBindTransmitterResp(std::span<const std::uint8_t> body
 }
 
 std::vector<std::uint8_t> encodeBody(const SubmitSm& submit) {
-    if (submit.shortMessage.size() > kShortMessageMax) {
-        throw PduError("short_message is longer than 254 octets");
-    }
     std::vector<std::uint8_t> body;
     body.reserve(64 + submit.shortMessage.size());
     OctetWriter out(body);
-    out.cString(submit.serviceType, kServiceTypeMax, "service_type");
-    out.u8(submit.sourceAddrTon);
-    out.u8(submit.sourceAddrNpi);
-    out.cString(submit.sourceAddr, kAddressMax, "source_addr");
-    out.u8(submit.destAddrTon);
-    out.u8(submit.destAddrNpi);
-    out.cString(submit.destinationAddr, kAddressMax, "destination_addr");
-    out.u8(submit.esmClass);
-    out.u8(submit.protocolId);
-    out.u8(submit.priorityFlag);
-    out.cString(submit.scheduleDeliveryTime, kTimeMax, "schedule_delivery_time");
-    out.cString(submit.validityPeriod, kTimeMax, "validity_period");
-    out.u8(submit.registeredDelivery);
-    out.u8(submit.replaceIfPresentFlag);
-    out.u8(submit.dataCoding);
-    out.u8(submit.smDefaultMsgId);
-    out.u8(static_cast<std::uint8_t>(submit.shortMessage.size()));
-    out.octets(submit.shortMessage);
-    if (submit.messagePayload) {
-        if (submit.messagePayload->size() > 0xFFFF) {
-            throw PduError("message_payload is longer than 65535 octets");
-        }
-        out.u16(kTagMessagePayload);
-        out.u16(static_cast<std::uint16_t>(submit.messagePayload->size()));
-        out.octets(*submit.messagePayload);
-    }
+    writeShortMessageBody(out, submit, submit);
     return body;
 }
 
 SubmitSm decodeSubmitSm(std::span<const std::uint8_t> body) {
     OctetReader in(body);
     SubmitSm submit;
-    submit.serviceType = in.cString(kServiceTypeMax, "service_type");
-    submit.sourceAddrTon = in.u8("source_addr_ton");
-    submit.sourceAddrNpi = in.u8("source_addr_npi");
-    submit.sourceAddr = in.cString(kAddressMax, "source_addr");
-    submit.destAddrTon = in.u8("dest_addr_ton");
-    submit.destAddrNpi = in.u8("dest_addr_npi");
-    submit.destinationAddr = in.cString(kAddressMax, "destination_addr");
-    submit.esmClass = in.u8("esm_class");
-    submit.protocolId = in.u8("protocol_id");
-    submit.priorityFlag = in.u8("priority_flag");
-    submit.scheduleDeliveryTime = in.cString(kTimeMax, "schedule_delivery_time");
-    submit.validityPeriod = in.cString(kTimeMax, "validity_period");
-    submit.registeredDelivery = in.u8("registered_delivery");
-    submit.replaceIfPresentFlag = in.u8("replace_if_present_flag");
-    submit.dataCoding = in.u8("data_coding");
-    submit.smDefaultMsgId = in.u8("sm_default_msg_id");
-    std::uint8_t smLength = in.u8("sm_length");
-    if (smLength > kShortMessageMax) {
-        throw PduError("sm_length 255 exceeds the 254-octet maximum");
-    }
-    submit.shortMessage = in.octets(smLength, "short_message");
+    readMandatoryFields(in, submit, submit);
     for (Tlv& tlv : readTlvs(in)) {
         if (tlv.tag == kTagMessagePayload) {
             submit.messagePayload = std::move(tlv.value);

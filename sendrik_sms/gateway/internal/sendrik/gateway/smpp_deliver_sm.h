@@ -43,21 +43,7 @@ constexpr std::uint8_t kRejected = 8;
 
 // The body has the layout of submit_sm (section 4.6.1); the optional
 // parameters a receipt may carry are kept apart.
-struct DeliverSm {
-    std::string serviceType;
-    std::uint8_t sourceAddrTon = 0;
-    std::uint8_t sourceAddrNpi = 0;
-    std::string sourceAddr;
-    std::uint8_t destAddrTon = 0;
-    std::uint8_t destAddrNpi = 0;
-    std::string destinationAddr;
-    std::uint8_t esmClass = 0;
-    std::uint8_t protocolId = 0;
-    std::uint8_t priorityFlag = 0;
-    std::uint8_t registeredDelivery = 0;
-    std::uint8_t dataCoding = 0;
-    std::vector<std::uint8_t> shortMessage;
-    std::optional<std::vector<std::uint8_t>> messagePayload;
+struct DeliverSm : ShortMessageFields {
     std::optional<std::string> receiptedMessageId;
     std::optional<std::uint8_t> messageState;
     bool operator==(const DeliverSm&) const = default;
@@ -65,8 +51,6 @@ struct DeliverSm {
     bool isDeliveryReceipt() const {
         return (esmClass & esm_class::kMessageTypeMask) == esm_class::kDeliveryReceipt;
     }
-    // The text octets, wherever they were carried.
-    const std::vector<std::uint8_t>& messageOctets() const;
 };
 
 std::vector<std::uint8_t> encodeBody(const DeliverSm& deliver);

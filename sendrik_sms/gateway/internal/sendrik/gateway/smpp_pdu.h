@@ -113,8 +113,13 @@ struct BindTransmitterResp {
     bool operator==(const BindTransmitterResp&) const = default;
 };
 
-// submit_sm (section 4.4.1).
-struct SubmitSm {
+// The mandatory fields submit_sm (section 4.4.1) and deliver_sm (section
+// 4.6.1) share, with the message_payload parameter (section 5.3.2.32) either
+// may carry instead of short_message (short_message is then empty: the two
+// exclude each other). The body layout also holds schedule_delivery_time,
+// validity_period, replace_if_present_flag and sm_default_msg_id, which only
+// submit_sm uses.
+struct ShortMessageFields {
     std::string serviceType;
     std::uint8_t sourceAddrTon = 0;
     std::uint8_t sourceAddrNpi = 0;
@@ -125,21 +130,28 @@ struct SubmitSm {
     std::uint8_t esmClass = 0;
     std::uint8_t protocolId = 0;
     std::uint8_t priorityFlag = 0;
-    std::string scheduleDeliveryTime;
-    std::string validityPeriod;
     std::uint8_t registeredDelivery = 0;
-    std::uint8_t replaceIfPresentFlag = 0;
     std::uint8_t dataCoding = 0;
-    std::uint8_t smDefaultMsgId = 0;
     std::vector<std::uint8_t> shortMessage;
-    // The message_payload parameter (section 5.3.2.32), used instead of
-    // short_message for a text longer than one short message (short_message
-    // is then empty: the two exclude each other).
     std::optional<std::vector<std::uint8_t>> messagePayload;
-    bool operator==(const SubmitSm&) const = default;
+    bool operator==(const ShortMessageFields&) const = default;
 
     // The message octets, wherever they were carried.
     const std::vector<std::uint8_t>& messageOctets() const;
+};
+
+// The fields of that layout only submit_sm fills; deliver_sm sends them NULL.
+struct SubmitOnlyFields {
+    std::string scheduleDeliveryTime;
+    std::string validityPeriod;
+    std::uint8_t replaceIfPresentFlag = 0;
+    std::uint8_t smDefaultMsgId = 0;
+    bool operator==(const SubmitOnlyFields&) const = default;
+};
+
+// submit_sm (section 4.4.1).
+struct SubmitSm : ShortMessageFields, SubmitOnlyFields {
+    bool operator==(const SubmitSm&) const = default;
 };
 
 // submit_sm_resp (section 4.4.2).
