@@ -34,15 +34,15 @@ class PercentMeter {
     const JobEvents& events_;
 };
 
-// The job's ticks on the line for as long as the job runs.
-class JobTicks {
+// Ticks on the line for as long as a job or a release runs.
+class WaitTicks {
   public:
-    JobTicks(LineReader& line, const JobEvents& events) : line_(line) {
-        line_.setTick(events.onTick);
+    WaitTicks(LineReader& line, const std::function<void()>& tick) : line_(line) {
+        line_.setTick(tick);
     }
-    ~JobTicks() { line_.setTick({}); }
-    JobTicks(const JobTicks&) = delete;
-    JobTicks& operator=(const JobTicks&) = delete;
+    ~WaitTicks() { line_.setTick({}); }
+    WaitTicks(const WaitTicks&) = delete;
+    WaitTicks& operator=(const WaitTicks&) = delete;
 
   private:
     LineReader& line_;
@@ -221,7 +221,7 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     }
     // What a killed program left half written there must not pass for a received file later.
     removeLeftTemporaries(directory);
-    const JobTicks ticks(line_, events);
+    const WaitTicks ticks(line_, events.onTick);
     if (int started = startJob(*known, 0, 0); started != 0) {
         return started;
     }
@@ -252,7 +252,7 @@ int HostSession::send(const HstConnInfo& info, const std::string& pattern,
     std::uint64_t total = totalSize(*files);
     auto jobBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
     auto jobCount = static_cast<std::uint16_t>(std::min<std::size_t>(files->size(), UINT16_MAX));
-    const JobTicks ticks(line_, events);
+    const WaitTicks ticks(line_, events.onTick);
     if (int started = startJob(*known, jobCount, jobBytes); started != 0) {
         return started;
     }
@@ -271,6 +271,7 @@ int HostSession::send(const HstConnInfo& info, const std::string& pattern,
 HostSession::Exchange HostSession::sendRelease(std::uint8_t address, std::uint16_t jobNumber,
                                                const Deadline& until) {
     LineFrame answer;
+    const WaitTicks ticks(line_, releaseTick_);
     Exchange result =
         exchange({address, frame::kRelease, encodeRelease(jobNumber)}, answer, true, until);
     if (result == Exchange::Answered && answer.command != frame::kAck) {

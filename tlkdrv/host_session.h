@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "completed_jobs.h"
@@ -55,6 +56,11 @@ class HostSession {
     bool release(const HstConnInfo& info);
     bool releaseAll();
 
+    // Called about every LineReader::kTickMs while a release waits for its box: a box that does
+    // not answer may hold a release for its answer time-out times the tries, and the host's
+    // window handles its events only at a notice.
+    void setReleaseTick(std::function<void()> tick) { releaseTick_ = std::move(tick); }
+
     std::uint16_t errorWord() const { return errorWord_; }
     // A stop request answered before the session saw it (between two calls) counts as a stop of
     // the session's last call.
@@ -96,6 +102,7 @@ class HostSession {
     std::uint16_t errorWord_ = 0;
     std::uint16_t boxLineErrors_ = 0;  // what the boxes' UARTs reported during this job
     bool stopped_ = false;             // the last call ended on a stop request
+    std::function<void()> releaseTick_;
 };
 
 }  // namespace tlkdrv

@@ -141,6 +141,9 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     }
     serial->watchWake(lib.stopWake.readFd());
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
+    // The last percentage again, as between a job's blocks: the host's window stays live while a
+    // release waits on a box that does not answer.
+    lib.session->setReleaseTick([] { post(library().lastPercent); });
     for (const auto& id : lib.accepted) {
         lib.session->addAccepted(id);
     }

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -398,7 +399,11 @@ TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_a
     auto inbox = folder("in");
     ASSERT_EQ(receive(records[0], inbox), HST_OK);
     std::filesystem::remove(inbox / "LOG.DAT");
+    const std::size_t noticesBefore = window.percents.size();
     EXPECT_EQ(hst_disconnect(1, &empty), row.disconnected);
+    // Each lost release costs an answer time-out, and the host hears from the library meanwhile.
+    const auto lostHere = static_cast<std::size_t>(std::min(row.lostReleases, 3));
+    EXPECT_GE(window.percents.size() - noticesBefore, lostHere);
     EXPECT_EQ(hst_geterrinf(), row.errorWord);
 
     records = connect({HST_ANY_HT_ID}, 1);
