@@ -7,7 +7,7 @@
 namespace app_support {
 namespace {
 
-TEST(StderrBox, OneLineWithTheTitleInFront) {
+TEST(StderrBox, one_line_with_the_title_in_front) {
     std::ostringstream out;
     writeBoxLine(out, "VARDOMAT", "Open error\rCOM0");
     writeBoxLine(out, "SendrikSMS", "two\nlines\r\n");

@@ -16,7 +16,7 @@ struct OutcomeCase {
 
 class ExitCodeFromOutcome : public testing::TestWithParam<OutcomeCase> {};
 
-TEST_P(ExitCodeFromOutcome, PicksTheCodeThatTellsTheMostImportantThing) {
+TEST_P(ExitCodeFromOutcome, picks_the_code_that_tells_the_most_important_thing) {
     EXPECT_EQ(ExitCodeFor(GetParam().outcome), GetParam().expected);
 }
 
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::StoppedByError}),
     CaseName{});
 
-TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
+TEST(ProgramInfo, only_a_single_help_or_version_argument_is_an_info_request) {
     EXPECT_EQ(InfoRequested({"--help"}), UsageText());
     EXPECT_EQ(InfoRequested({"--version"}), VersionText());
     EXPECT_FALSE(InfoRequested({}));
@@ -52,7 +52,7 @@ TEST(ProgramInfo, OnlyASingleHelpOrVersionArgumentIsAnInfoRequest) {
     EXPECT_FALSE(InfoRequested({"--HELP"}));
 }
 
-TEST(ProgramInfo, UsageListsEveryExitCode) {
+TEST(ProgramInfo, usage_lists_every_exit_code) {
     for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 "}) {
         EXPECT_NE(UsageText().find(code), std::string::npos) << code;
     }

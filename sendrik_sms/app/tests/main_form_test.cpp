@@ -46,7 +46,7 @@ struct ControlCase {
     bool bold;
 };
 
-TEST(MainFormLayout, WindowHasCaptionSizeAndNoCaptionButtons) {
+TEST(MainFormLayout, window_has_caption_size_and_no_caption_buttons) {
     RecordingEvents events;
     TMainForm form(events);
     EXPECT_EQ(form.objectName(), "MainForm");
@@ -63,7 +63,7 @@ TEST(MainFormLayout, WindowHasCaptionSizeAndNoCaptionButtons) {
     EXPECT_TRUE(form.Panel1->autoFillBackground());
 }
 
-TEST(MainFormLayout, LabelsSitAtTheirPlacesWithTheirTextsAndFonts) {
+TEST(MainFormLayout, labels_sit_at_their_places_with_their_texts_and_fonts) {
     RecordingEvents events;
     TMainForm form(events);
     const std::vector<ControlCase> cases = {
@@ -91,7 +91,7 @@ TEST(MainFormLayout, LabelsSitAtTheirPlacesWithTheirTextsAndFonts) {
     EXPECT_EQ(form.lblTotal->font().families().front(), QStringLiteral("돋움"));
 }
 
-TEST(MainFormLayout, BarsRunFromZeroToAHundred) {
+TEST(MainFormLayout, bars_run_from_zero_to_a_hundred) {
     RecordingEvents events;
     TMainForm form(events);
     EXPECT_EQ(form.pbTotal->geometry(), QRect(70, 24, 407, 25));
@@ -103,7 +103,7 @@ TEST(MainFormLayout, BarsRunFromZeroToAHundred) {
     }
 }
 
-TEST(MainFormDisplay, BothBarsShareTheMaximumAndMoveApart) {
+TEST(MainFormDisplay, both_bars_share_the_maximum_and_move_apart) {
     RecordingEvents events;
     TMainForm form(events);
     form.SetProgressMaximum(7);
@@ -116,7 +116,7 @@ TEST(MainFormDisplay, BothBarsShareTheMaximumAndMoveApart) {
     EXPECT_EQ(form.pbSuccess->value(), 4);
 }
 
-TEST(MainFormDisplay, CounterGrowsWithItsTextAndKeepsItsPlace) {
+TEST(MainFormDisplay, counter_grows_with_its_text_and_keeps_its_place) {
     RecordingEvents events;
     TMainForm form(events);
     form.SetTotalSendCaption("전체 : 500001");
@@ -133,7 +133,7 @@ void RunUntilClosed(TMainForm& form) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
 }
 
-TEST(MainFormLifeCycle, EventsArriveInOrderAndTheRunHappensOnce) {
+TEST(MainFormLifeCycle, events_arrive_in_order_and_the_run_happens_once) {
     RecordingEvents events;
     auto form = std::make_unique<TMainForm>(events);
     TMainForm* window = form.get();
@@ -148,7 +148,7 @@ TEST(MainFormLifeCycle, EventsArriveInOrderAndTheRunHappensOnce) {
     EXPECT_EQ(events.Calls, WindowLifeCycle);
 }
 
-TEST(MainFormLifeCycle, RunRepaintsCountersWithoutTakingUserInput) {
+TEST(MainFormLifeCycle, run_repaints_counters_without_taking_user_input) {
     RecordingEvents events;
     TMainForm form(events);
     EventCounter labelPaints(form.lblTotalSend, QEvent::Paint);

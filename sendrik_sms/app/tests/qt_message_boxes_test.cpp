@@ -31,14 +31,14 @@ class BoxWatchdog {
     QTimer timer_;
 };
 
-TEST(QtMessageBoxes, BoxShownAfterAnEndRequestClosesByItself) {
+TEST(QtMessageBoxes, box_shown_after_an_end_request_closes_by_itself) {
     QtMessageBoxes boxes;
     BoxWatchdog watchdog;
     boxes.Inform("전송할 파일이 존재하지 않습니다.", true);
     EXPECT_FALSE(watchdog.hadToClose);
 }
 
-TEST(QtMessageBoxes, BoxWithoutAnEndRequestWaitsForTheUser) {
+TEST(QtMessageBoxes, box_without_an_end_request_waits_for_the_user) {
     QtMessageBoxes boxes;
     BoxWatchdog watchdog;
     boxes.Inform("SMS Server와 연결이 되지 않았습니다.", false);

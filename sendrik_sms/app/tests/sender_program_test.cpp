@@ -61,7 +61,7 @@ struct StartUpCase {
 
 class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
 
-TEST_P(StartUpMessages, ShowTheBoxesAndSendOnlyWhenBothAreThere) {
+TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
     const StartUpCase& c = GetParam();
     gateway.ConnectAnswer = c.connected ? 1 : 0;
     if (c.listPresent) dir.write("sms.txt", ThreeLines);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::NotConnected}),
     CaseName{});
 
-TEST_F(ProgramRun, NotConnectedBoxCarriesTheGatewaysReasonOnItsSecondLine) {
+TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_line) {
     gateway.ConnectAnswer = 0;
     gateway.FailureReason = "TLS: the server's certificate has expired";
     dir.write("sms.txt", ThreeLines);
@@ -101,7 +101,7 @@ TEST_F(ProgramRun, NotConnectedBoxCarriesTheGatewaysReasonOnItsSecondLine) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::NotConnected);
 }
 
-TEST_F(ProgramRun, ConnectionErrorIsShownAndSkipsTheStartUpMessages) {
+TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
     gateway.ConnectFails = true;
     TSenderProgram program = Start();
     RunAllEvents(program);
@@ -113,7 +113,7 @@ TEST_F(ProgramRun, ConnectionErrorIsShownAndSkipsTheStartUpMessages) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
-TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
+TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
     dir.write("sms.txt", ThreeLines);
     gateway.DropAtCall = 3;
     TSenderProgram program = Start();
@@ -139,7 +139,7 @@ TEST_F(ProgramRun, ServerLostMidRunStopsThereAndSendsNothingTwice) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
-TEST_F(ProgramRun, RefusalsAreCountedForTheExitCode) {
+TEST_F(ProgramRun, refusals_are_counted_for_the_exit_code) {
     dir.write("sms.txt", ThreeLines);
     gateway.RefusedNumber = "01033334444";
     TSenderProgram program = Start();
@@ -152,7 +152,7 @@ TEST_F(ProgramRun, RefusalsAreCountedForTheExitCode) {
     EXPECT_EQ(display.TotalPosition, 3);
 }
 
-TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
+TEST_F(ProgramRun, load_error_ends_only_the_show_step_and_the_loaded_entries_are_sent) {
     dir.write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
     TSenderProgram program = Start();
     RunAllEvents(program);
@@ -164,7 +164,7 @@ TEST_F(ProgramRun, LoadErrorEndsOnlyTheShowStepAndTheLoadedEntriesAreSent) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
-TEST_F(ProgramRun, UnwritableSettingsAreShownOnce) {
+TEST_F(ProgramRun, unwritable_settings_are_shown_once) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "Sendrik.INI");
     TSenderProgram program = Start();
@@ -175,7 +175,7 @@ TEST_F(ProgramRun, UnwritableSettingsAreShownOnce) {
     EXPECT_EQ(gateway.Sent.size(), 3u);
 }
 
-TEST_F(ProgramRun, FullDiskWhileLoadingIsShownOnceAndNothingIsSent) {
+TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "LOG");
     dir.write("LOG/sms.txt.TOTAL.Log", std::string(1000, 'x'));
@@ -191,7 +191,7 @@ TEST_F(ProgramRun, FullDiskWhileLoadingIsShownOnceAndNothingIsSent) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
-TEST_F(ProgramRun, SecondProgramOnTheSameListIsToldAndSendsNothing) {
+TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
     dir.write("sms.txt", ThreeLines);
     TSenderProgram first = Start();
     first.FormCreate();

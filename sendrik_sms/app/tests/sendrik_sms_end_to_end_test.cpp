@@ -121,7 +121,7 @@ const UnseenRun UnseenRuns[] = {{"NoWindow", {}},
 
 class SenderUnseen : public SenderEndToEnd, public testing::WithParamInterface<UnseenRun> {};
 
-TEST_P(SenderUnseen, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
+TEST_P(SenderUnseen, sends_the_list_logs_every_outcome_and_stores_the_settings) {
     Simulator simulator(
         record, {QString::fromLatin1(RefusedNumber) + "=" + QString::number(RefusalStatus)});
     dir.write("sms.txt", SampleList);
@@ -177,7 +177,7 @@ TEST_P(SenderUnseen, SendsTheListLogsEveryOutcomeAndStoresTheSettings) {
 INSTANTIATE_TEST_SUITE_P(Ways, SenderUnseen, testing::ValuesIn(UnseenRuns), CaseName{});
 
 // Nothing of the window is made: not even the font configuration is read.
-TEST_F(SenderEndToEnd, ARunWithoutADisplayReadsNoFontConfiguration) {
+TEST_F(SenderEndToEnd, a_run_without_a_display_reads_no_font_configuration) {
     Simulator simulator(record);
     dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n");
     const std::string missing = (dir.path() / "no-fonts.conf").string();
@@ -188,7 +188,7 @@ TEST_F(SenderEndToEnd, ARunWithoutADisplayReadsNoFontConfiguration) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(SenderEndToEnd, EveryEntryAcceptedEndsWithZero) {
+TEST_F(SenderEndToEnd, every_entry_accepted_ends_with_zero) {
     Simulator simulator(record);
     dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n김철수,010-3333-4444,02,둘\n");
     const ProgramResult result =
@@ -199,7 +199,7 @@ TEST_F(SenderEndToEnd, EveryEntryAcceptedEndsWithZero) {
     EXPECT_EQ(LogLines(Log("list.txt.SUCCESS.Log")).size(), 2u);
 }
 
-TEST_F(SenderEndToEnd, ADisplayThatCannotBeReachedIsReportedOnceAndTheRunGoesOn) {
+TEST_F(SenderEndToEnd, a_display_that_cannot_be_reached_is_reported_once_and_the_run_goes_on) {
     // No X server listens on a display number this high on the test machines.
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X97"));
     Simulator simulator(record);
@@ -224,7 +224,7 @@ class SenderStartUpFailure
     : public SenderEndToEnd,
       public testing::WithParamInterface<std::tuple<StartUpFailure, UnseenRun>> {};
 
-TEST_P(SenderStartUpFailure, TellsWhyAndSendsNothing) {
+TEST_P(SenderStartUpFailure, tells_why_and_sends_nothing) {
     const auto& [c, way] = GetParam();
     std::optional<Simulator> simulator;
     if (c.serverRunning) simulator.emplace(record);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SenderStartUpFailure,
                                     std::get<1>(info.param).name;
                          });
 
-TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
+TEST_F(SenderEndToEnd, server_lost_mid_run_stops_with_an_error_and_sends_nothing_twice) {
     constexpr int EntryCount = 20000;
     dir.write("sms.txt", testing_support::LongList(EntryCount));
     Simulator simulator(record);
@@ -301,7 +301,7 @@ TEST_F(SenderEndToEnd, ServerLostMidRunStopsWithAnErrorAndSendsNothingTwice) {
     EXPECT_EQ(Log("sms.txt.ERROR.Log"), "");
 }
 
-TEST_F(SenderEndToEnd, HelpAndVersionSendNothingAndWriteNoSettings) {
+TEST_F(SenderEndToEnd, help_and_version_send_nothing_and_write_no_settings) {
     for (const char* argument : {"--help", "--version"}) {
         const ProgramResult result = RunSender(dir.path(), {argument});
         EXPECT_EQ(result.exitCode, 0);

@@ -49,7 +49,7 @@ class SenderAgainstMisbehavingPeer : public testing::TestWithParam<PeerFault> {
     TempDir dir;
 };
 
-TEST_P(SenderAgainstMisbehavingPeer, StopsOrGoesOnWithEveryHandOverLogged) {
+TEST_P(SenderAgainstMisbehavingPeer, stops_or_goes_on_with_every_hand_over_logged) {
     const PeerFault& c = GetParam();
     MisbehavingPeer peer(c.fault, 2);
     dir.write("sms.txt", ThreeEntries);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PeerFault{"TornFrame", Fault::TornFrame, 4, 2, 1, 0, StoppedInFlight}),
     CaseName{});
 
-TEST(SenderAgainstMisbehavingPeerNack, NackZeroIsLoggedAsARefusalWithStatus3) {
+TEST(SenderAgainstMisbehavingPeerNack, nack_zero_is_logged_as_a_refusal_with_status3) {
     TempDir dir;
     MisbehavingPeer peer(Fault::NackZero, 1);
     dir.write("sms.txt", "가,010-1111-0001,02,하나\n");
@@ -98,7 +98,7 @@ TEST(SenderAgainstMisbehavingPeerNack, NackZeroIsLoggedAsARefusalWithStatus3) {
                                        std::string(74, ' ')});
 }
 
-TEST(SenderRunsTogether, SecondRunOnTheSameListSendsNothingAndSaysSo) {
+TEST(SenderRunsTogether, second_run_on_the_same_list_sends_nothing_and_says_so) {
     constexpr int EntryCount = 20000;
     TempDir dir;
     dir.write("sms.txt", LongList(EntryCount));
@@ -131,7 +131,7 @@ class SenderStopSignal : public testing::TestWithParam<StopSignal> {};
 
 // With a window the entries in flight all have their answers and lines, and
 // the journal marks them: the resumed run sends exactly the rest.
-TEST_P(SenderStopSignal, StopsAfterTheEntriesInFlightLogsUnbindsAndWritesSettings) {
+TEST_P(SenderStopSignal, stops_after_the_entries_in_flight_logs_unbinds_and_writes_settings) {
     constexpr int EntryCount = 20000;
     TempDir dir;
     dir.write("sms.txt", LongList(EntryCount));

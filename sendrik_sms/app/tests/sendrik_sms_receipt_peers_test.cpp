@@ -87,7 +87,7 @@ struct IdFormCase {
 
 class SimulatorReceipts : public ReceiptPeers, public testing::WithParamInterface<IdFormCase> {};
 
-TEST_P(SimulatorReceipts, WritesOneLinePerEntryWhateverTheOrderFormAndRepeats) {
+TEST_P(SimulatorReceipts, writes_one_line_per_entry_whatever_the_order_form_and_repeats) {
     const int entries = 24;
     Simulator simulator(
         dir.path() / "accepted.txt", {},
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     CaseName{});
 
-TEST_F(ReceiptPeers, SimulatorRefusingTransceiversGetsTwoConnections) {
+TEST_F(ReceiptPeers, simulator_refusing_transceivers_gets_two_connections) {
     Simulator simulator(dir.path() / "accepted.txt", {},
                         {"--receipts", "--receipt-delay-ms", "0-200", "--refuse-transceiver"});
     dir.write("sms.txt", ListOf(6));
@@ -140,7 +140,7 @@ TEST_F(ReceiptPeers, SimulatorRefusingTransceiversGetsTwoConnections) {
 
 // Receipts right behind their answers, while 32 submits wait for theirs:
 // as many deliver_sm come in as submits go out.
-TEST_F(ReceiptPeers, AFloodOfReceiptsWhileTheWindowIsFullLosesNone) {
+TEST_F(ReceiptPeers, a_flood_of_receipts_while_the_window_is_full_loses_none) {
     const int entries = 3000;
     Simulator simulator(dir.path() / "accepted.txt", {},
                         {"--receipts", "--receipt-delay-ms", "0-5", "--latency-ms", "20"});
@@ -158,7 +158,7 @@ TEST_F(ReceiptPeers, AFloodOfReceiptsWhileTheWindowIsFullLosesNone) {
     EXPECT_EQ(Log("TOTAL").back(), Counts(entries / 6, entries - entries / 6, 0));
 }
 
-TEST_F(ReceiptPeers, CollectingAfterAKilledRunTakesWhatTheSimulatorStillHeld) {
+TEST_F(ReceiptPeers, collecting_after_a_killed_run_takes_what_the_simulator_still_held) {
     // The receipts come seconds after the answers, when the run is gone.
     Simulator simulator(dir.path() / "accepted.txt", {},
                         {"--receipts", "--receipt-delay-ms", "2000-3000"});
@@ -210,7 +210,7 @@ class NpmReceiptForms : public NpmReceipts, public testing::WithParamInterface<N
 const std::string ThreeEntries =
     "가,010-1111-0001,02,하나\n나,010-1111-0002,02,둘\n다,010-1111-0003,02,셋\n";
 
-TEST_P(NpmReceiptForms, WritesEachReceiptOnceMatchedToItsEntry) {
+TEST_P(NpmReceiptForms, writes_each_receipt_once_matched_to_its_entry) {
     const int port = Start(GetParam().receipts);
     dir.write("sms.txt", ThreeEntries);
     dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n" + GetParam().settings);
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
             {Counts(1, 2, 0), "목록에 없는 전달 확인 1건, 전달 확인이 아닌 수신 메시지 1건"}}),
     CaseName{});
 
-TEST_F(NpmReceipts, ARefusedTransceiverFallsBackToTwoConnections) {
+TEST_F(NpmReceipts, a_refused_transceiver_falls_back_to_two_connections) {
     const int port = Start(R"({"refuseTransceiver":true})");
     dir.write("sms.txt", ThreeEntries);
     dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");

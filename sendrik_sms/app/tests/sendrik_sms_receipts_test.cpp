@@ -60,7 +60,7 @@ class SenderWithReceipts : public testing::TestWithParam<ReceiptCase> {
     TempDir dir;
 };
 
-TEST_P(SenderWithReceipts, WritesEachReceiptOnceMatchedToItsEntry) {
+TEST_P(SenderWithReceipts, writes_each_receipt_once_matched_to_its_entry) {
     const ReceiptCase& c = GetParam();
     ReceiptPeer peer(c.peer, 3);
     dir.write("sms.txt", ThreeEntries);
@@ -145,7 +145,7 @@ class CollectingReceipts : public testing::Test {
     TempDir dir;
 };
 
-TEST_F(CollectingReceipts, TakesWhatCameAfterTheRunEnded) {
+TEST_F(CollectingReceipts, takes_what_came_after_the_run_ended) {
     ReceiptPeer peer(OnlyToLaterReceiver);
     dir.write("smpp-gateway.conf", Receipts + "receipt_wait_s = 1\n");
     const ProgramResult run = RunSender(dir.path(), Server(peer));
@@ -162,7 +162,7 @@ TEST_F(CollectingReceipts, TakesWhatCameAfterTheRunEnded) {
               (std::vector<std::uint32_t>{command::kBindTransceiver, command::kBindReceiver}));
 }
 
-TEST_F(CollectingReceipts, TakesTheReceiptsOfARunKilledWhileItWaited) {
+TEST_F(CollectingReceipts, takes_the_receipts_of_a_run_killed_while_it_waited) {
     ReceiptPeer peer(OnlyToLaterReceiver);
     dir.write("smpp-gateway.conf", Receipts + "receipt_wait_s = 600\n");
     QProcess run;
@@ -179,7 +179,7 @@ TEST_F(CollectingReceipts, TakesTheReceiptsOfARunKilledWhileItWaited) {
     EXPECT_TRUE(std::filesystem::exists(dir / "LOG/sms.txt.JOURNAL"));
 }
 
-TEST_F(CollectingReceipts, EndsWithItsOwnCodeWhileReceiptsAreOutstanding) {
+TEST_F(CollectingReceipts, ends_with_its_own_code_while_receipts_are_outstanding) {
     ReceiptPeer peer(0);
     dir.write("smpp-gateway.conf", Receipts + "receipt_wait_s = 0\n");
     EXPECT_EQ(RunSender(dir.path(), Server(peer)).exitCode, 0);
@@ -190,7 +190,7 @@ TEST_F(CollectingReceipts, EndsWithItsOwnCodeWhileReceiptsAreOutstanding) {
     EXPECT_TRUE(std::filesystem::exists(dir / "LOG/sms.txt.JOURNAL"));
 }
 
-TEST_F(CollectingReceipts, WithoutARunToCollectForSaysSo) {
+TEST_F(CollectingReceipts, without_a_run_to_collect_for_says_so) {
     ReceiptPeer peer(0);
     const ProgramResult collect = Collect(peer, 1);
     EXPECT_EQ(collect.exitCode, 4);

@@ -55,7 +55,7 @@ class SenderOverTls : public testing::Test {
     CertificateFiles server;
 };
 
-TEST_F(SenderOverTls, LogsExactlyAsAPlainRun) {
+TEST_F(SenderOverTls, logs_exactly_as_a_plain_run) {
     const std::string list = testing_support::LongList(40);
     std::vector<std::string> logs[2];
     for (const bool tls : {false, true}) {
@@ -77,7 +77,7 @@ TEST_F(SenderOverTls, LogsExactlyAsAPlainRun) {
     EXPECT_EQ(logs[true], logs[false]);
 }
 
-TEST_F(SenderOverTls, UncheckedServerIsSaidInTheTotalLog) {
+TEST_F(SenderOverTls, unchecked_server_is_said_in_the_total_log) {
     TestAuthority stranger(dir.path(), "stranger-ca");
     Simulator simulator(dir.path() / "accepted.txt", {},
                         Served(stranger.issue("stranger", Issue{{"127.0.0.1"}})));
@@ -101,7 +101,7 @@ struct HandshakeFailure {
 class SenderTlsFailure : public SenderOverTls,
                          public testing::WithParamInterface<HandshakeFailure> {};
 
-TEST_P(SenderTlsFailure, TellsWhichAndSendsNothing) {
+TEST_P(SenderTlsFailure, tells_which_and_sends_nothing) {
     const HandshakeFailure& c = GetParam();
     TestAuthority stranger(dir.path(), "stranger-ca");
     QStringList options;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "the SMS server closed the connection without an answer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SenderOverTls, SessionLostMidWindowIsResumedWithNothingTwice) {
+TEST_F(SenderOverTls, session_lost_mid_window_is_resumed_with_nothing_twice) {
     constexpr int Entries = 3000;
     dir.write("sms.txt", testing_support::LongList(Entries));
     const QStringList options = Served(server) + QStringList{"--latency-ms", "2"};

@@ -51,7 +51,7 @@ QString Window(int window) {
     return QString("SENDRIK_SMPP_WINDOW=%1").arg(window);
 }
 
-TEST(SenderWindow, LogsAreTheSameForEveryWindow) {
+TEST(SenderWindow, logs_are_the_same_for_every_window) {
     constexpr int Entries = 300;
     std::vector<std::string> first[3];
     for (int window : {1, 8, 64}) {
@@ -74,7 +74,7 @@ TEST(SenderWindow, LogsAreTheSameForEveryWindow) {
     }
 }
 
-TEST(SenderWindow, ThrottledMessagesArriveOnceAndNoneIsLoggedThrottled) {
+TEST(SenderWindow, throttled_messages_arrive_once_and_none_is_logged_throttled) {
     constexpr int Entries = 600;
     TempDir dir;
     Simulator simulator(dir.path() / "accepted.txt", {}, {"--throttle", "300"});
@@ -104,7 +104,7 @@ bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count
     return false;
 }
 
-TEST(SenderWindow, KilledRunsResumeWithNothingTwiceAndNothingLost) {
+TEST(SenderWindow, killed_runs_resume_with_nothing_twice_and_nothing_lost) {
     constexpr int Entries = 1200;
     TempDir dir;
     Simulator simulator(dir.path() / "accepted.txt", {}, {"--latency-ms", "10"});
@@ -144,7 +144,7 @@ TEST(SenderWindow, KilledRunsResumeWithNothingTwiceAndNothingLost) {
     }
 }
 
-TEST(SenderWindow, ChangedListIsNotResumed) {
+TEST(SenderWindow, changed_list_is_not_resumed) {
     TempDir dir;
     Simulator simulator(dir.path() / "accepted.txt", {}, {"--latency-ms", "10"});
     dir.write("sms.txt", NumberedList(1000));

@@ -10,7 +10,7 @@ namespace {
 using testing_support::RecordingEvents;
 using testing_support::WindowLifeCycle;
 
-TEST(WindowlessRun, SendsTheWindowsEventsInTheWindowsOrder) {
+TEST(WindowlessRun, sends_the_windows_events_in_the_windows_order) {
     RecordingEvents events;
     RunWithoutWindow(events);
     EXPECT_EQ(events.Calls, WindowLifeCycle);
