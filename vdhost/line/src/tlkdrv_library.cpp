@@ -42,7 +42,7 @@ void stopLibraryCall() {
 }
 
 template <typename Pointer>
-bool bind(const SharedLibrary& library, const char* name, Pointer& routine,
+bool bind(const app_support::SharedLibrary& library, const char* name, Pointer& routine,
           std::vector<std::string>& missing) {
     routine = reinterpret_cast<Pointer>(library.symbol(name));
     if (routine == nullptr) {
@@ -69,7 +69,7 @@ std::int16_t withRecord(ConnInfo& info, Call call) {
 
 }  // namespace
 
-TlkdrvLibrary::TlkdrvLibrary(SharedLibrary library, std::unique_ptr<Routines> routines)
+TlkdrvLibrary::TlkdrvLibrary(app_support::SharedLibrary library, std::unique_ptr<Routines> routines)
     : library_(std::move(library)), routines_(std::move(routines)) {
     signalStop = routines_->stopreq;
     setStopSignalWake(&stopLibraryCall);
@@ -82,7 +82,7 @@ TlkdrvLibrary::~TlkdrvLibrary() {
 
 std::unique_ptr<TlkdrvLibrary> TlkdrvLibrary::load(const std::filesystem::path& file,
                                                    std::string& error) {
-    SharedLibrary library;
+    app_support::SharedLibrary library;
     if (!library.open(file, error)) {
         return nullptr;
     }

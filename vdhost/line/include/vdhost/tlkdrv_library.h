@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app_support/shared_library.h"
 #include "tlkdrv.h"
 #include "vdhost/host_line.h"
-#include "vdhost/shared_library.h"
 
 namespace vdhost {
 
@@ -50,9 +50,9 @@ class TlkdrvLibrary final : public HostLine {
 
   private:
     struct Routines;
-    TlkdrvLibrary(SharedLibrary library, std::unique_ptr<Routines> routines);
+    TlkdrvLibrary(app_support::SharedLibrary library, std::unique_ptr<Routines> routines);
 
-    SharedLibrary library_;
+    app_support::SharedLibrary library_;
     std::unique_ptr<Routines> routines_;
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "vdhost/shared_library.h"
+#include "app_support/shared_library.h"
 #include "vdhost/tlkdrv_library.h"
 
 namespace vdhost::testing {
@@ -34,7 +34,7 @@ class FakeLineTest : public ::testing::Test {
     }
 
     std::unique_ptr<TlkdrvLibrary> line;
-    SharedLibrary controls;
+    app_support::SharedLibrary controls;
 };
 
 }  // namespace vdhost::testing

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vdhost {
+namespace app_support {
 
 // A shared library loaded at run time and unloaded with this object.
 class SharedLibrary {
@@ -29,4 +29,4 @@ class SharedLibrary {
     void* handle_ = nullptr;
 };
 
-}  // namespace vdhost
+}  // namespace app_support

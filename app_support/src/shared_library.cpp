@@ -1,4 +1,4 @@
-#include "vdhost/shared_library.h"
+#include "app_support/shared_library.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace vdhost {
+namespace app_support {
 
 SharedLibrary::~SharedLibrary() {
     close();
@@ -75,4 +75,4 @@ void SharedLibrary::close() {
 
 #endif
 
-}  // namespace vdhost
+}  // namespace app_support
