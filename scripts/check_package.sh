@@ -48,8 +48,9 @@ files_of() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 files_of "$stage" >"$work/stage.files"
 
 tlkdrv_dir=$libdir/vdhost   # VDHOST_TLKDRV_DIR in CMakeLists.txt
+window_dir=$libdir/sendriksms   # SENDRIK_WINDOW_DIR in CMakeLists.txt
 required=(
-  usr/bin/SendrikSMS usr/bin/smsc_simulator usr/bin/bcdconv-tool
+  usr/bin/SendrikSMS "usr/$window_dir/libsendrik_window.so" usr/bin/smsc_simulator usr/bin/bcdconv-tool
   "usr/$libdir/libbcdconv.so.1" "usr/$libdir/libbcdconv.so"
   "usr/$libdir/pkgconfig/bcdconv.pc" "usr/$libdir/cmake/bcdconv/bcdconv-config.cmake"
   usr/include/bcdconv/bcdconv.h
@@ -78,6 +79,7 @@ done
 packages=(libbcdconv1 libbcdconv-dev sendriksms vdhost vardomat-tools)
 allowed='^usr/bin/(SendrikSMS|vdhost|smsc_simulator|ht_emulator|bcdconv-tool)$'
 allowed+="|^usr/$libdir/libbcdconv\.so(\.[0-9]+)*$|^usr/$tlkdrv_dir/libtlkdrv\.so$"
+allowed+="|^usr/$window_dir/libsendrik_window\.so$"
 allowed+="|^usr/$libdir/pkgconfig/bcdconv\.pc$|^usr/$libdir/cmake/bcdconv/bcdconv-[a-z-]+\.cmake$"
 allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.[13]\.gz$'
 allowed+='|^usr/share/applications/(sendrik_sms|vdhost)\.desktop$'

@@ -41,15 +41,6 @@ void filterHeadlessNotices(QtMsgType type, const QMessageLogContext& context,
 
 }  // namespace
 
-bool noDisplayNamed() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("DISPLAY");
-#else
-    return false;
-#endif
-}
-
 void prepareDisplayPlatform() {
     previousHandler = qInstallMessageHandler(filterHeadlessNotices);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

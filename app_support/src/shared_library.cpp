@@ -27,14 +27,19 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
 
 #if defined(_WIN32)
 
-bool SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
+bool SharedLibrary::open(const std::filesystem::path& file, std::string& error, Unload unload) {
     close();
     handle_ = ::LoadLibraryW(file.wstring().c_str());
     if (handle_ == nullptr) {
         error = file.string() + ": cannot be loaded (system error " +
                 std::to_string(::GetLastError()) + ")";
+        return false;
     }
-    return handle_ != nullptr;
+    if (unload == Unload::never) {
+        HMODULE pinned = nullptr;
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, file.wstring().c_str(), &pinned);
+    }
+    return true;
 }
 
 void* SharedLibrary::symbol(const char* name) const {
@@ -51,11 +56,12 @@ void SharedLibrary::close() {
 
 #else
 
-bool SharedLibrary::open(const std::filesystem::path& file, std::string& error) {
+bool SharedLibrary::open(const std::filesystem::path& file, std::string& error, Unload unload) {
     close();
     // Every routine is bound at once, so a library that lacks one of its own dependencies is
     // refused here rather than in the middle of a run.
-    handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const int residence = unload == Unload::never ? RTLD_NODELETE : 0;
+    handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | residence);
     if (handle_ == nullptr) {
         const char* reason = ::dlerror();
         error = reason != nullptr ? reason : file.string() + ": cannot be loaded";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Uses the installed Debian packages as a user would: each program starts from the system's
-# folders, vdhost finds its line library in its own folder, and a C program builds with
-# pkg-config against the installed library and runs.
+# folders, SendrikSMS finds its window and vdhost its line library in their own folders, and a C
+# program builds with pkg-config against the installed library and runs.
 # Usage: try_installed.sh SOURCE_DIR WORK_DIR LINE_LIBRARY_DIR
 set -euo pipefail
 root=$1
@@ -23,6 +23,16 @@ for program in smsc_simulator ht_emulator bcdconv-tool; do
   echo "$ $program --version"
   "$program" --version || fail "$program --version"
 done
+# With a display named, SendrikSMS loads its window from the package's folder: a server that is not
+# there is reported as the window program reports it, not with a run that had to go without its
+# window.
+status=0
+QT_QPA_PLATFORM=offscreen SendrikSMS 127.0.0.1 1 2>"$work/sendrik.err" || status=$?
+if grep -q "window cannot be shown" "$work/sendrik.err"; then
+  fail "SendrikSMS did not find its window: $(cat "$work/sendrik.err")"
+fi
+grep -q "SMS Server와 연결이 되지 않았습니다" "$work/sendrik.err" ||
+  fail "SendrikSMS against no server (exit code $status): $(cat "$work/sendrik.err")"
 out=$(bcdconv-tool pack 12345) || fail "bcdconv-tool did not run"
 [ "$out" = 123435 ] || fail "bcdconv-tool pack 12345 printed '$out'"
 

@@ -1,18 +1,14 @@
 #include "sendrik_application.h"
 
-#include <QApplication>
+#include <clocale>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
-#include "app_support/headless.h"
+#include "app_support/display_named.h"
 #include "app_support/terminal.h"
-#include "app_support/window_application.h"
 #include "exit_code.h"
-#include "main_form.h"
 #include "program_info.h"
 #include "progress_line_hookup.h"
-#include "qt_message_boxes.h"
 #include "sender_program.h"
 #include "sendrik/command_line.h"
 #include "sendrik/gateway/tsend.h"
@@ -23,13 +19,6 @@
 namespace sendrik {
 
 namespace {
-
-const char* const ProgramName = "SendrikSMS";
-
-std::unique_ptr<IMessageBoxes> MessageBoxesForThisRun() {
-    if (app_support::isHeadless()) return std::make_unique<StderrMessageBoxes>(std::cerr);
-    return std::make_unique<QtMessageBoxes>();
-}
 
 // One send run, whichever way its window events arrive.
 int RunOnce(const std::vector<std::string>& arguments, ProgressRequest progressRequest,
@@ -55,35 +44,25 @@ int RunOnce(const std::vector<std::string>& arguments, ProgressRequest progressR
     return static_cast<int>(ExitCodeFor(program.Outcome()));
 }
 
-// Nobody could see the window, so it is not made: neither the display platform nor the fonts are
-// loaded. The core application object still sets the locale and names the program, as the window
-// program's does.
-int RunWithoutDisplay(char** argv, const std::vector<std::string>& arguments,
-                      ProgressRequest progressRequest) {
-    int qtArgc = 1;
-    QCoreApplication application(qtArgc, argv);
-    QCoreApplication::setApplicationName(QString::fromUtf8(ProgramName));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SENDRIK_VERSION));
+int RunWindowless(const std::vector<std::string>& arguments, ProgressRequest progressRequest) {
     StderrMessageBoxes boxes(std::cerr);
     return RunOnce(arguments, progressRequest, boxes, RunWithoutWindow);
 }
 
-int RunWithWindow(char** argv, const std::vector<std::string>& arguments,
-                  ProgressRequest progressRequest,
-                  const std::function<void(TMainForm&)>& prepareWindow) {
-    const app_support::WindowApplication application(argv, ProgramName, SENDRIK_VERSION);
-    const std::unique_ptr<IMessageBoxes> boxes = MessageBoxesForThisRun();
-    return RunOnce(arguments, progressRequest, *boxes, [&prepareWindow](IFormEvents& events) {
-        TMainForm MainForm(events);
-        if (prepareWindow) prepareWindow(MainForm);
-        MainForm.show();
-        QApplication::exec();
-    });
+int RunInWindow(IWindowSession& window, const std::vector<std::string>& arguments,
+                ProgressRequest progressRequest) {
+    StderrMessageBoxes lines(std::cerr);
+    IMessageBoxes* onScreen = window.BoxesOnScreen();
+    return RunOnce(arguments, progressRequest, onScreen != nullptr ? *onScreen : lines,
+                   [&window](IFormEvents& events) { window.Run(events); });
 }
 
 }  // namespace
 
-int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& prepareWindow) {
+int RunSendrikSms(int argc, char** argv, const WindowOpener& openWindow) {
+    // The locale of the environment, as a window program's application object sets it, also
+    // where none is made: byte classes and case follow the system's code page.
+    std::setlocale(LC_ALL, "");
     std::vector<std::string> arguments = ArgumentsFromArgv(argc, argv);
     const ProgressRequest progressRequest = TakeProgressOptions(arguments);
     if (const auto info = InfoRequested(arguments)) {
@@ -94,9 +73,18 @@ int RunSendrikSms(int argc, char** argv, const std::function<void(TMainForm&)>& 
     // From here on a stop signal lets the entries in flight finish, the logs,
     // the unbind and the settings write happen, and ends with its own code.
     InstallStopSignals();
-    if (!prepareWindow && app_support::noDisplayNamed())
-        return RunWithoutDisplay(argv, arguments, progressRequest);
-    return RunWithWindow(argv, arguments, progressRequest, prepareWindow);
+    // Nobody could see the window, so it is not made: neither the window libraries nor the
+    // display platform and fonts are loaded.
+    if (app_support::noDisplayNamed()) return RunWindowless(arguments, progressRequest);
+    std::string failure;
+    const std::unique_ptr<IWindowSession> window = openWindow(argv, failure);
+    if (!window) {
+        // An unattended run still sends its list when its window cannot be shown.
+        std::cerr << ProgramName << ": the window cannot be shown (" << failure
+                  << "); running without a window" << std::endl;
+        return RunWindowless(arguments, progressRequest);
+    }
+    return RunInWindow(*window, arguments, progressRequest);
 }
 
 }  // namespace sendrik

@@ -1,27 +1,18 @@
 #include "stderr_message_boxes.h"
 
-#include <QCoreApplication>
-
 #include "app_support/stderr_box.h"
+#include "program_info.h"
 
 namespace sendrik {
-
-namespace {
-
-std::string Title() {
-    return QCoreApplication::applicationName().toStdString();
-}
-
-}  // namespace
 
 // Both start-up messages are written, even the one that a display would have
 // closed at once: a log reader wants every reason the run did not happen.
 void StderrMessageBoxes::Inform(const std::string& text, bool /*endRequested*/) {
-    app_support::writeBoxLine(out_, Title(), text);
+    app_support::writeBoxLine(out_, ProgramName, text);
 }
 
 void StderrMessageBoxes::ShowError(const std::string& text) {
-    app_support::writeBoxLine(out_, Title(), "error: " + text);
+    app_support::writeBoxLine(out_, ProgramName, "error: " + text);
 }
 
 }  // namespace sendrik

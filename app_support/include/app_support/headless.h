@@ -5,11 +5,6 @@
 
 namespace app_support {
 
-// Before any application object exists: true when neither a display nor a Qt platform is named,
-// so that nobody could see a window and a program that can do its work without one need not
-// make one.
-bool noDisplayNamed();
-
 // Before the application object exists. Unless the user chose a platform, the window goes to the
 // display that is named and can be reached, and otherwise to Qt's offscreen platform, so that a
 // run from a scheduler, a service or a dead X forwarding never aborts. Also keeps Qt's notices

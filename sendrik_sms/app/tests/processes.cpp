@@ -55,7 +55,8 @@ int UnusedPort() {
 }
 
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments, const QStringList& variables) {
+                 const QStringList& arguments, const QStringList& variables,
+                 const std::filesystem::path& program) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Whatever display the test machine has, the program must run without one; and like a
     // scheduler's job it gets no runtime folder.
@@ -68,7 +69,7 @@ void StartSender(QProcess& process, const std::filesystem::path& folder,
     }
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(folder.string()));
-    process.start(QStringLiteral(SENDRIK_SMS_PROGRAM), arguments);
+    process.start(QString::fromStdString(program.string()), arguments);
 }
 
 ProgramResult WaitForSender(QProcess& process) {
@@ -85,9 +86,9 @@ ProgramResult WaitForSender(QProcess& process) {
 }
 
 ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
-                        const QStringList& variables) {
+                        const QStringList& variables, const std::filesystem::path& program) {
     QProcess process;
-    StartSender(process, folder, arguments, variables);
+    StartSender(process, folder, arguments, variables, program);
     return WaitForSender(process);
 }
 

@@ -40,13 +40,15 @@ struct ProgramResult {
     std::string err;
 };
 
-// Starts SendrikSMS in the folder with these arguments and environment
-// variables ("NAME=VALUE"); the caller waits.
+// Starts SendrikSMS (the build's, unless another copy is named) in the folder with these
+// arguments and environment variables ("NAME=VALUE"); the caller waits.
 void StartSender(QProcess& process, const std::filesystem::path& folder,
-                 const QStringList& arguments, const QStringList& variables = {});
+                 const QStringList& arguments, const QStringList& variables = {},
+                 const std::filesystem::path& program = SENDRIK_SMS_PROGRAM);
 ProgramResult WaitForSender(QProcess& process);
 ProgramResult RunSender(const std::filesystem::path& folder, const QStringList& arguments,
-                        const QStringList& variables = {});
+                        const QStringList& variables = {},
+                        const std::filesystem::path& program = SENDRIK_SMS_PROGRAM);
 
 // A list of `entries` short Korean messages, each to a number of its own.
 std::string LongList(int entries);

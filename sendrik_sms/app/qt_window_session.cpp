@@ -1,0 +1,26 @@
+#include "qt_window_session.h"
+
+#include <QApplication>
+#include <utility>
+
+#include "app_support/headless.h"
+#include "main_form.h"
+#include "program_info.h"
+
+namespace sendrik {
+
+TQtWindowSession::TQtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow)
+    : application_(argv, ProgramName, SENDRIK_VERSION), prepareWindow_(std::move(prepareWindow)) {}
+
+IMessageBoxes* TQtWindowSession::BoxesOnScreen() {
+    return app_support::isHeadless() ? nullptr : &boxes_;
+}
+
+void TQtWindowSession::Run(IFormEvents& events) {
+    TMainForm MainForm(events);
+    if (prepareWindow_) prepareWindow_(MainForm);
+    MainForm.show();
+    QApplication::exec();
+}
+
+}  // namespace sendrik
