@@ -27,7 +27,7 @@ SendPipeline::SendPipeline(RunState& state, const SmsTable& table, SmsGateway& g
       receipts_(receipts),
       logs_(state) {}
 
-void SendPipeline::Run(const std::vector<std::int32_t>& pending, std::int32_t finishedBefore) {
+void SendPipeline::Run(std::span<const std::int32_t> pending, std::int32_t finishedBefore) {
     pending_ = pending;
     results_.assign(pending_.size(), kNoAnswer);
     finishedBefore_ = finishedBefore;

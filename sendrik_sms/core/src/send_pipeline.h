@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,9 +35,10 @@ class SendPipeline {
     SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
                  ProgressDisplay& display, RunJournal& journal, TReceiptDesk* receipts = nullptr);
 
-    // pending: entry indexes in list order; finishedBefore: entries an
-    // interrupted run already dealt with, so the counters go on from there.
-    void Run(const std::vector<std::int32_t>& pending, std::int32_t finishedBefore);
+    // pending: entry indexes in list order, read in place until Run returns;
+    // finishedBefore: entries an interrupted run already dealt with, so the
+    // counters go on from there.
+    void Run(std::span<const std::int32_t> pending, std::int32_t finishedBefore);
 
   private:
     static constexpr std::int32_t kNoAnswer = -1 - 0x8000;
@@ -61,7 +63,7 @@ class SendPipeline {
     TReceiptDesk* receipts_;
     RunLogs logs_;
 
-    std::vector<std::int32_t> pending_;
+    std::span<const std::int32_t> pending_;
     std::vector<std::int32_t> results_;  // per position in pending_
     // The message ids of the entries answered and not yet logged, by position.
     std::unordered_map<std::size_t, std::string> messageIds_;

@@ -57,8 +57,11 @@ void MessageText::Assign(std::string_view text) {
 }
 
 TSMSCounter SmsTable::Entry(std::int32_t index) const {
+    const auto block =
+        std::upper_bound(blockFirstEntries_.begin(), blockFirstEntries_.end(), index) - 1;
     TSMSCounter entry;
-    const char* in = entries_[static_cast<std::size_t>(index)];
+    const char* in = blocks_[static_cast<std::size_t>(block - blockFirstEntries_.begin())].get() +
+                     entryOffsets_[static_cast<std::size_t>(index)];
     in = GetText(in, entry.Field1);
     in = GetText(in, entry.Digits2);
     in = GetText(in, entry.Digits3);
@@ -73,7 +76,7 @@ void SmsTable::Add(const TSMSCounter& entry) {
     const std::string_view message = entry.Message.substr(0, MessageText::kCapacity);
     char* out = Take(StoredBytes(entry.Field1) + StoredBytes(entry.Digits2) +
                      StoredBytes(entry.Digits3) + StoredBytes(message));
-    entries_.push_back(out);
+    entryOffsets_.push_back(static_cast<std::uint32_t>(out - blocks_.back().get()));
     out = PutText(out, entry.Field1);
     out = PutText(out, entry.Digits2);
     out = PutText(out, entry.Digits3);
@@ -81,7 +84,8 @@ void SmsTable::Add(const TSMSCounter& entry) {
 }
 
 void SmsTable::Clear() {
-    entries_ = decltype(entries_)();
+    entryOffsets_ = decltype(entryOffsets_)();
+    blockFirstEntries_ = decltype(blockFirstEntries_)();
     blocks_ = decltype(blocks_)();
     free_ = nullptr;
     freeBytes_ = 0;
@@ -91,6 +95,7 @@ char* SmsTable::Take(std::size_t bytes) {
     if (bytes > freeBytes_) {
         freeBytes_ = std::max(bytes, kBlockBytes);
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(freeBytes_));
+        blockFirstEntries_.push_back(EntryCount());
         free_ = blocks_.back().get();
     }
     char* taken = free_;

@@ -72,8 +72,13 @@ TEST(SmsTable, entries_stay_where_they_are_while_the_table_fills) {
     EXPECT_EQ(again.Message.data(), first.Message.data());
     EXPECT_EQ(first.Message, "message one");
     ASSERT_EQ(table.EntryCount(), 50000);
-    EXPECT_EQ(table.Entry(49999).Field1, "name49999");
-    EXPECT_EQ(table.Entry(49999).Digits2, "49999");
+    // Some 5 MB: the entries on either side of every block's first one are read back whole.
+    for (int i = 1; i < 50000; ++i) {
+        const TSMSCounter entry = table.Entry(i);
+        ASSERT_EQ(entry.Field1, "name" + std::to_string(i));
+        ASSERT_EQ(entry.Digits2, std::to_string(i));
+        ASSERT_EQ(entry.Message, std::string(80, 'm'));
+    }
 }
 
 TEST(SmsTable, refuses_an_entry_past_its_capacity) {

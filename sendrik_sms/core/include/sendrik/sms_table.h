@@ -39,12 +39,13 @@ struct TSMSCounter {
 // Entries 0 to EntryCount() - 1 are in use, in the order of the list file.
 // Room for kCapacity entries, but memory only for those stored: each entry's
 // texts lie back to back in blocks taken as the list fills them, and are never
-// grown or moved.
+// grown or moved. Beside them the table keeps 4 bytes an entry (where it
+// begins in its block) and 4 bytes a block.
 class SmsTable {
   public:
     static constexpr std::int32_t kCapacity = 500001;
 
-    std::int32_t EntryCount() const { return static_cast<std::int32_t>(entries_.size()); }
+    std::int32_t EntryCount() const { return static_cast<std::int32_t>(entryOffsets_.size()); }
     // Entry number `index`, 0 <= index < EntryCount().
     TSMSCounter Entry(std::int32_t index) const;
     // Copies the entry's texts in as entry number EntryCount(); the message
@@ -58,9 +59,12 @@ class SmsTable {
     char* Take(std::size_t bytes);
 
     std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr;              // the unused rest of the last block
-    std::size_t freeBytes_ = 0;         // its length
-    std::vector<const char*> entries_;  // where each entry's bytes begin
+    std::vector<std::int32_t> blockFirstEntries_;  // the number of each block's first entry
+    char* free_ = nullptr;                         // the unused rest of the last block
+    std::size_t freeBytes_ = 0;                    // its length
+    // Where each entry's bytes begin in its block: below a block's size, and an
+    // entry larger than a block begins a block of its own.
+    std::vector<std::uint32_t> entryOffsets_;
 };
 
 // The program's one table, for the whole run.
