@@ -5,8 +5,8 @@
 #     the npm smpp package, RUNS times (first_submit.js);
 #  2. 100,000 messages with a window of 32 and every log off, against the SMSC
 #     simulator answering at once, beside the npm smpp client keeping 32
-#     submits outstanding against the same simulator, each start to exit
-#     (/usr/bin/time), RUNS times each, alternating.
+#     submits outstanding against the same simulator, each start to exit, RUNS
+#     times each, alternating.
 # Prints each run and the machine's load average beside it: the machine is
 # shared, so compare the runs taken at the same load.
 # Usage: process_benchmark.sh [BUILD_DIR] [RUNS]
@@ -39,9 +39,9 @@ echo
 echo "$entries messages, window 32, logs off, SMSC simulator answering at once (whole processes)"
 printf '%-5s %14s %14s %8s %6s\n' run SendrikSMS/s npm-smpp/s ratio load
 for run in $(seq "$runs"); do
-  (cd "$work/window" && env -u DISPLAY -u WAYLAND_DISPLAY SENDRIK_SMPP_WINDOW=32 \
-    /usr/bin/time -f %e -o "$work/ours.txt" "$sender" 127.0.0.1 "$smsc_port")
-  /usr/bin/time -f %e -o "$work/theirs.txt" \
+  (cd "$work/window" && timed "$work/ours.txt" env -u DISPLAY -u WAYLAND_DISPLAY \
+    SENDRIK_SMPP_WINDOW=32 "$sender" 127.0.0.1 "$smsc_port")
+  timed "$work/theirs.txt" \
     node "$root/interop/bench_client.js" "$smsc_port" "$entries" "$message" 32 0 >/dev/null
   awk -v n="$entries" -v r="$run" -v l="$(load)" -v a="$(cat "$work/ours.txt")" \
     -v b="$(cat "$work/theirs.txt")" \

@@ -15,19 +15,20 @@ make_list "$entries"
 start_smsc_simulator "$build" "$work" --record "$work/accepted.txt"
 
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/time -f '%e %M %U %S' -o "$work/time.txt" \
-  "$sender" 127.0.0.1 "$smsc_port") || status=$?
+(cd "$work" && timed "$work/wall.txt" env -u DISPLAY -u WAYLAND_DISPLAY \
+  /usr/bin/time -f '%M %U %S' -o "$work/time.txt" "$sender" 127.0.0.1 "$smsc_port") || status=$?
 # 0: all accepted; anything else means the figures are not of a full run.
 if [ "$status" -ne 0 ]; then
   echo "SendrikSMS ended with exit code $status" >&2
   exit 1
 fi
-read -r seconds peak_kb user_s system_s <"$work/time.txt"
+read -r peak_kb user_s system_s <"$work/time.txt"
+seconds=$(cat "$work/wall.txt")
 
 accepted=$(wc -l <"$work/accepted.txt")
 echo "entries            $entries"
 echo "accepted           $accepted"
-echo "wall time          ${seconds} s"
+printf 'wall time          %.3f s\n' "$seconds"
 echo "SendrikSMS CPU     ${user_s} s user, ${system_s} s system"
 echo "machine load       $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; other work slows the run)"
 awk -v n="$entries" -v s="$seconds" 'BEGIN { printf "messages/s         %.0f\n", n / s }'

@@ -10,6 +10,9 @@
 #                          writes FOLDER/sms.txt (default $work): Korean names
 #                          and messages of the usual length, every number distinct
 #   load                   the machine's 1-minute load average
+#   timed FILE COMMAND...  runs the command and writes its wall seconds to FILE, to the
+#                          microsecond (/usr/bin/time counts hundredths, and a short run
+#                          takes a few of them)
 #   run_seconds            seconds from the first to the last stamp of the run's
 #                          lines in the total log (first hand-over to last answer)
 #   send ENTRIES [VARIABLE=VALUE...]
@@ -32,6 +35,15 @@ make_list() {
 }
 
 load() { cut -d' ' -f1 /proc/loadavg; }
+
+timed() {
+  local file=$1 start status=0
+  shift
+  start=$EPOCHREALTIME
+  "$@" || status=$?
+  awk -v from="$start" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", to - from }' >"$file"
+  return "$status"
+}
 
 run_seconds() {
   grep -a -e '전송된 문자열' -e '(전송 ' "$work/LOG/sms.txt.TOTAL.Log" |

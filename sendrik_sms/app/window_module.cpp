@@ -9,14 +9,6 @@ namespace sendrik {
 
 namespace {
 
-std::filesystem::path WindowModulePackageDir() {
-#if defined(SENDRIK_WINDOW_DIR)
-    return SENDRIK_WINDOW_DIR;
-#else
-    return {};
-#endif
-}
-
 const std::filesystem::path* FirstExisting(const std::vector<std::filesystem::path>& candidates) {
     for (const std::filesystem::path& file : candidates) {
         std::error_code ignored;
@@ -65,8 +57,7 @@ std::unique_ptr<IWindowSession> OpenWindowModule(
 
 std::unique_ptr<IWindowSession> OpenInstalledWindowModule(char** argv, std::string& failure) {
     return OpenWindowModule(
-        WindowModuleCandidates(app_support::programDirectory(), WindowModulePackageDir()), argv,
-        failure);
+        WindowModuleCandidates(app_support::programDirectory(), SENDRIK_WINDOW_DIR), argv, failure);
 }
 
 }  // namespace sendrik

@@ -14,7 +14,6 @@ namespace sendrik {
 namespace {
 
 using test_support::TempDir;
-using testing_support::ProgramResult;
 using testing_support::RunSender;
 using testing_support::Simulator;
 
@@ -57,7 +56,7 @@ TEST_P(WindowModuleLoading, maps_qt_only_with_the_window) {
     QStringList variables = GetParam().variables;
     variables << "LD_DEBUG=files"
               << "LD_DEBUG_OUTPUT=" + QString::fromStdString((dir.path() / "loader").string());
-    const ProgramResult result =
+    const auto result =
         RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())}, variables);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(AcceptedCount(dir), 2);
@@ -81,9 +80,8 @@ TEST(WindowModuleMissing, the_run_sends_its_list_without_a_window_and_says_why) 
     std::filesystem::copy_file(SENDRIK_SMS_PROGRAM, program);
     Simulator simulator(dir.path() / "accepted.txt");
     dir.write("sms.txt", TwoEntries);
-    const ProgramResult result =
-        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
-                  {"QT_QPA_PLATFORM=offscreen"}, program);
+    const auto result = RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
+                                  {"QT_QPA_PLATFORM=offscreen"}, program);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "SendrikSMS: the window cannot be shown (no window module at " +
                               (dir.path() / "bin" / installed.filename()).string() + " or " +
