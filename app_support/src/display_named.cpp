@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 namespace app_support {
+
+#if defined(__unix__) && !defined(__APPLE__)
+
 namespace {
 
 bool variableIsEmpty(const char* name) {
@@ -13,13 +16,17 @@ bool variableIsEmpty(const char* name) {
 }  // namespace
 
 bool noDisplayNamed() {
-#if defined(__unix__) && !defined(__APPLE__)
     return variableIsEmpty("QT_QPA_PLATFORM") && variableIsEmpty("WAYLAND_DISPLAY") &&
            variableIsEmpty("DISPLAY");
-#else
-    // Windows and macOS always have a screen to draw on.
-    return false;
-#endif
 }
+
+#else
+
+// Windows and macOS always have a screen to draw on.
+bool noDisplayNamed() {
+    return false;
+}
+
+#endif
 
 }  // namespace app_support
