@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "case_names.h"
@@ -51,6 +52,28 @@ std::vector<std::string> Sorted(std::vector<std::string> lines) {
     for (std::string& line : lines) line = line.substr(0, line.rfind("  "));
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+// A delivery log line's fourth field, the receipt's message id.
+std::string IdOf(const std::string& line) {
+    std::size_t from = 0;
+    for (int field = 0; field < 3; ++field) from = line.find("  ", from) + 2;
+    return line.substr(from, line.find("  ", from) - from);
+}
+
+// On two connections a receipt can overtake its submit's answer: it is written as unmatched when
+// it comes and again, matched, when the answer names its message. The lines as they settle leave
+// out an unmatched line whose id a matched line names too.
+std::vector<std::string> Settled(const std::vector<std::string>& lines) {
+    const std::string unmatched = "-  -  -  ";
+    std::set<std::string> matchedIds;
+    for (const std::string& line : lines)
+        if (!line.starts_with(unmatched)) matchedIds.insert(IdOf(line));
+    std::vector<std::string> settled;
+    for (const std::string& line : lines)
+        if (!line.starts_with(unmatched) || !matchedIds.contains(IdOf(line)))
+            settled.push_back(line);
+    return settled;
 }
 
 // What the simulator's rule gives entry i, under this receipt id.
@@ -130,7 +153,7 @@ TEST_F(ReceiptPeers, simulator_refusing_transceivers_gets_two_connections) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 6; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Sorted(Log("DELIVERY")), expected);
+    EXPECT_EQ(Sorted(Settled(Log("DELIVERY"))), expected);
     const auto total = Log("TOTAL");
     ASSERT_GE(total.size(), 2u);
     EXPECT_NE(total[total.size() - 2].find("bind_transceiver"), std::string::npos)
@@ -260,7 +283,7 @@ TEST_F(NpmReceipts, a_refused_transceiver_falls_back_to_two_connections) {
     dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");
     const ProgramResult result = RunSender(dir.path(), Server(port));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Sorted(Log("DELIVERY")),
+    EXPECT_EQ(Sorted(Settled(Log("DELIVERY"))),
               (std::vector<std::string>{"1  가  01011110001  f001  DELIVRD  000",
                                         "2  나  01011110002  f002  DELIVRD  000",
                                         "3  다  01011110003  f003  DELIVRD  000"}));
