@@ -1,6 +1,7 @@
 // The entry point of SendrikSMS's window module (window_session.h), the module's only exported
 // symbol.
 #include <cstring>
+#include <type_traits>
 
 #include "qt_window_session.h"
 
@@ -15,3 +16,8 @@ extern "C" SENDRIK_WINDOW_EXPORT sendrik::IWindowSession* sendrik_open_window_se
     if (std::strcmp(programVersion, SENDRIK_VERSION) != 0) return nullptr;
     return new sendrik::TQtWindowSession(argv);
 }
+
+// The program finds the entry point by name alone: a change of its type must fail here, not in a
+// run.
+static_assert(
+    std::is_same_v<decltype(&sendrik_open_window_session), sendrik::OpenWindowSessionRoutine>);
