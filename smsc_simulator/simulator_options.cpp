@@ -45,6 +45,17 @@ void setReceiptDelay(SimulatorOptions& options, const std::string& range) {
     options.receiptDelayMaxMs = static_cast<int>(*high);
 }
 
+// A whole number within [low, high]; names the option when it is not.
+int boundedNumber(const std::string& option, const std::string& value, int low, int high) {
+    auto number = parseNumber(value);
+    if (!number || *number < static_cast<std::uint64_t>(low) ||
+        *number > static_cast<std::uint64_t>(high)) {
+        throw UsageError(option + " needs " + std::to_string(low) + ".." + std::to_string(high) +
+                         ", got " + value);
+    }
+    return static_cast<int>(*number);
+}
+
 void setReceiptIds(SimulatorOptions& options, const std::string& form) {
     if (form != "hex" && form != "decimal") {
         throw UsageError("--receipt-ids needs hex or decimal, got " + form);
@@ -62,6 +73,8 @@ bool setFlag(SimulatorOptions& options, const std::string& option) {
         options.receipts = true;
     } else if (option == "--refuse-transceiver") {
         options.refuseTransceiver = true;
+    } else if (option == "--ignore-enquire") {
+        options.ignoreEnquire = true;
     } else {
         return false;
     }
@@ -128,6 +141,8 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.seed = *seed;
         } else if (option == "--refuse") {
             addRefusal(options, value);
+        } else if (option == "--max-binds") {
+            options.maxBinds = boundedNumber(option, value, 1, 100000);
         } else if (option == "--tls-cert") {
             options.tlsCertFile = value;
         } else if (option == "--tls-key") {
@@ -149,6 +164,7 @@ std::string usageText() {
            "                      [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE]]\n"
            "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
+           "                      [--ignore-enquire] [--max-binds N]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -184,6 +200,11 @@ std::string usageText() {
            "  --seed N        seed of the random receipt delays (default: random)\n"
            "  --refuse-transceiver\n"
            "                  answer bind_transceiver with generic_nack 0x03\n"
+           "Faults, for tests of a client's recovery:\n"
+           "  --ignore-enquire\n"
+           "                  never answer enquire_link\n"
+           "  --max-binds N   refuse a bind with 0x05 (already bound) while N connections\n"
+           "                  are bound, counted over all connections\n"
            "  --version       print the program name and version and exit\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }

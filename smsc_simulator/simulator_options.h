@@ -48,6 +48,12 @@ struct SimulatorOptions {
     int replyEvery = 0;
     // Seed of the receipt delays; drawn at random when absent.
     std::optional<std::uint64_t> seed;
+    // Faults, for tests of a client's recovery.
+    // enquire_link is never answered, as by a peer that is no longer there.
+    bool ignoreEnquire = false;
+    // A bind is refused with 0x05 while this many connections are bound, over
+    // every connection of the simulator; 0 no limit.
+    int maxBinds = 0;
     bool help = false;
     bool version = false;
 };

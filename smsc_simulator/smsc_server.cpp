@@ -65,8 +65,8 @@ int boundPort(int fd) {
 
 struct SmscServer::Connection {
     Connection(int socket, const SimulatorOptions& options, ReceiptDesk& desk,
-               const SmscSession::Accepted& accepted)
-        : fd(socket), session(options, desk, accepted) {}
+               FaultSchedule& faults, const SmscSession::Accepted& accepted)
+        : fd(socket), session(options, desk, faults, accepted) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -82,7 +82,7 @@ struct SmscServer::Connection {
 };
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
-    : options_(options), accepted_(std::move(accepted)), desk_(options) {
+    : options_(options), accepted_(std::move(accepted)), desk_(options), faults_(options) {
     if (!options.tlsCertFile.empty()) {
         tls_ = makeServerContext(options.tlsCertFile, options.tlsKeyFile, options.tlsClientCaFile);
     }
@@ -184,7 +184,7 @@ void SmscServer::acceptConnections() {
         if (fd < 0) return;  // EAGAIN: none left; other errors: the peer gave up already
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        connections_.emplace_back(fd, options_, desk_, accepted_);
+        connections_.emplace_back(fd, options_, desk_, faults_, accepted_);
         if (tls_) connections_.back().tls = std::make_unique<TlsServerStream>(tls_.get());
     }
 }

@@ -62,6 +62,7 @@ class SmscServer {
     SmscSession::Accepted accepted_;
     // Before the connections: their sessions give back to it when they close.
     ReceiptDesk desk_;
+    FaultSchedule faults_;
     std::unique_ptr<SSL_CTX, SslContextFree> tls_;
     int listener_ = -1;
     int port_ = 0;

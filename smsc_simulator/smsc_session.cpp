@@ -18,10 +18,12 @@ Pdu responseTo(const Pdu& request, std::uint32_t status, std::vector<std::uint8_
 
 }  // namespace
 
-SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, Accepted accepted)
-    : options_(options), desk_(desk), accepted_(std::move(accepted)) {}
+SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, FaultSchedule& faults,
+                         Accepted accepted)
+    : options_(options), desk_(desk), faults_(faults), accepted_(std::move(accepted)) {}
 
 SmscSession::~SmscSession() {
+    leaveBinding();
     const Clock::time_point now = Clock::now();
     for (auto& [sequence, outgoing] : unanswered_) desk_.giveBack(std::move(outgoing), now);
 }
@@ -59,13 +61,20 @@ std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> oct
             }
             continue;
         }
-        auto reply = encodePdu(answer(*pdu));
-        out.insert(out.end(), reply.begin(), reply.end());
+        if (auto reply = answer(*pdu)) {
+            auto octets = encodePdu(*reply);
+            out.insert(out.end(), octets.begin(), octets.end());
+        }
     }
     return out;
 }
 
-Pdu SmscSession::answer(const Pdu& request) {
+void SmscSession::leaveBinding() {
+    if (binding_ != Binding::None) faults_.unbound();
+    binding_ = Binding::None;
+}
+
+std::optional<Pdu> SmscSession::answer(const Pdu& request) {
     switch (request.commandId) {
         case command::kBindTransmitter:
         case command::kBindReceiver:
@@ -74,12 +83,15 @@ Pdu SmscSession::answer(const Pdu& request) {
         case command::kSubmitSm:
             return answerSubmit(request);
         case command::kEnquireLink:
+            if (options_.ignoreEnquire) return std::nullopt;
             return responseTo(request, status::kOk);
         case command::kUnbind:
             finished_ = true;
+            leaveBinding();
             return responseTo(request, status::kOk);
         default:
-            return {command::kGenericNack, status::kInvalidCommandId, request.sequenceNumber, {}};
+            return Pdu{
+                command::kGenericNack, status::kInvalidCommandId, request.sequenceNumber, {}};
     }
 }
 
@@ -96,6 +108,8 @@ Pdu SmscSession::answerBind(const Pdu& request) {
     }
     std::uint32_t verdict = checkCredentials(bind);
     if (verdict != status::kOk) return responseTo(request, verdict);
+    if (!faults_.mayBind()) return responseTo(request, status::kAlreadyBound);
+    faults_.bound();
     systemId_ = bind.systemId;
     binding_ = request.commandId == command::kBindTransmitter ? Binding::Transmitter
                : request.commandId == command::kBindReceiver  ? Binding::Receiver

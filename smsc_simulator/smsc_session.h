@@ -5,10 +5,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fault_schedule.h"
 #include "receipt_desk.h"
 #include "sendrik/gateway/pdu_framer.h"
 #include "simulator_options.h"
@@ -40,7 +42,8 @@ class SmscSession {
     // A deliver_sm answered with an error is sent again after this long.
     static constexpr std::chrono::seconds kRedeliveryDelay{1};
 
-    SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, Accepted accepted);
+    SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, FaultSchedule& faults,
+                Accepted accepted);
     // What is still unanswered goes back to the desk, for the next bind.
     ~SmscSession();
     SmscSession(const SmscSession&) = delete;
@@ -61,16 +64,20 @@ class SmscSession {
   private:
     enum class Binding { None, Transmitter, Receiver, Transceiver };
 
-    sendrik::smpp::Pdu answer(const sendrik::smpp::Pdu& request);
+    // None for a request left unanswered on purpose.
+    std::optional<sendrik::smpp::Pdu> answer(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerBind(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerSubmit(const sendrik::smpp::Pdu& request);
     std::uint32_t checkCredentials(const sendrik::smpp::BindTransmitter& bind) const;
     void takeDeliverAnswer(const sendrik::smpp::Pdu& response);
+    // Counts the session out of --max-binds once it is no longer bound.
+    void leaveBinding();
     // True when one more accepted submit would pass the throttle rate.
     bool overRate();
 
     const SimulatorOptions& options_;
     ReceiptDesk& desk_;
+    FaultSchedule& faults_;
     Accepted accepted_;
     sendrik::smpp::PduFramer framer_;
     Binding binding_ = Binding::None;

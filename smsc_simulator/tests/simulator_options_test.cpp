@@ -50,6 +50,12 @@ TEST(SimulatorOptions, reads_the_receipt_options_and_flags) {
     EXPECT_TRUE(options.version);
 }
 
+TEST(SimulatorOptions, reads_the_fault_options) {
+    auto options = parseOptions({"--ignore-enquire", "--max-binds", "3"}, std::nullopt);
+    EXPECT_TRUE(options.ignoreEnquire);
+    EXPECT_EQ(options.maxBinds, 3);
+}
+
 TEST(SimulatorOptions, a_single_receipt_delay_is_a_range_of_one) {
     auto options = parseOptions({"--receipt-delay-ms", "40"}, std::nullopt);
     EXPECT_EQ(options.receiptDelayMinMs, 40);
@@ -66,6 +72,8 @@ TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     EXPECT_FALSE(options.refuseTransceiver);
     EXPECT_EQ(options.replyEvery, 0);
     EXPECT_FALSE(options.seed);
+    EXPECT_FALSE(options.ignoreEnquire);
+    EXPECT_EQ(options.maxBinds, 0);
 }
 
 struct BadArguments {
@@ -102,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"receipt_delay_open_range", {"--receipt-delay-ms", "100-"}},
                     BadArguments{"receipt_ids_unknown", {"--receipt-ids", "octal"}},
                     BadArguments{"reply_every_zero", {"--reply-every", "0"}},
-                    BadArguments{"seed_not_a_number", {"--seed", "lucky"}}),
+                    BadArguments{"seed_not_a_number", {"--seed", "lucky"}},
+                    BadArguments{"max_binds_zero", {"--max-binds", "0"}},
+                    BadArguments{"max_binds_not_a_number", {"--max-binds", "many"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

@@ -44,19 +44,20 @@ class SmscSessionTest : public testing::Test {
 
     SmscSession& session() {
         if (!session_) {
-            session_ =
-                std::make_unique<SmscSession>(options_, desk_, [this](const AcceptedMessage& m) {
-                    if (failRecording_) {
-                        throw std::runtime_error("disk full");
-                    }
-                    accepted_.push_back(m);
-                });
+            session_ = std::make_unique<SmscSession>(options_, desk_, faults_,
+                                                     [this](const AcceptedMessage& m) {
+                                                         if (failRecording_) {
+                                                             throw std::runtime_error("disk full");
+                                                         }
+                                                         accepted_.push_back(m);
+                                                     });
         }
         return *session_;
     }
 
     SimulatorOptions options_;
     smsc::ReceiptDesk desk_{options_};
+    smsc::FaultSchedule faults_{options_};
     std::unique_ptr<SmscSession> session_;
     std::vector<AcceptedMessage> accepted_;
     bool failRecording_ = false;
@@ -162,7 +163,8 @@ class SmscSessionReceipts : public testing::Test {
     }
 
     std::unique_ptr<SmscSession> open() {
-        return std::make_unique<SmscSession>(options_, desk_, [](const AcceptedMessage&) {});
+        return std::make_unique<SmscSession>(options_, desk_, faults_,
+                                             [](const AcceptedMessage&) {});
     }
 
     static std::vector<Pdu> pdus(std::span<const std::uint8_t> octets) {
@@ -214,6 +216,7 @@ class SmscSessionReceipts : public testing::Test {
 
     SimulatorOptions options_;
     smsc::ReceiptDesk desk_{options_};
+    smsc::FaultSchedule faults_{options_};
 };
 
 struct BindCase {
@@ -355,3 +358,35 @@ TEST_F(SmscSessionReceipts, waits_for_answers_once_its_window_is_full) {
 }
 
 }  // namespace
+
+// The faults of the command line, played by sessions that share one schedule.
+class SmscSessionFaults : public SmscSessionReceipts {};
+
+TEST_F(SmscSessionFaults, ignores_enquire_link_and_answers_everything_else) {
+    options_.ignoreEnquire = true;
+    auto session = open();
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 7, {}})).empty());
+    EXPECT_EQ(bind(*session, command::kBindTransceiver, "sendrik").commandStatus, status::kOk);
+    EXPECT_EQ(submit(*session, "01012345670").commandStatus, status::kOk);
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 8, {}})).empty());
+}
+
+TEST_F(SmscSessionFaults, refuses_binds_past_the_limit_until_a_bound_session_leaves) {
+    options_.maxBinds = 2;
+    auto transmitter = open();
+    auto receiver = open();
+    auto third = open();
+    ASSERT_EQ(bind(*transmitter, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+    ASSERT_EQ(bind(*receiver, command::kBindReceiver, "sendrik").commandStatus, status::kOk);
+    EXPECT_EQ(bind(*third, command::kBindTransmitter, "sendrik").commandStatus,
+              status::kAlreadyBound);
+    EXPECT_EQ(submit(*third, "01012345670").commandStatus, status::kIncorrectBindStatus);
+
+    exchange(*transmitter, {command::kUnbind, 0, 3, {}});
+    EXPECT_EQ(bind(*third, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+    auto fourth = open();
+    EXPECT_EQ(bind(*fourth, command::kBindTransmitter, "sendrik").commandStatus,
+              status::kAlreadyBound);
+    receiver.reset();  // its connection closed without an unbind
+    EXPECT_EQ(bind(*fourth, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+}
