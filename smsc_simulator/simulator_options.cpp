@@ -143,6 +143,8 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             addRefusal(options, value);
         } else if (option == "--max-binds") {
             options.maxBinds = boundedNumber(option, value, 1, 100000);
+        } else if (option == "--idle-timeout") {
+            options.idleTimeoutS = boundedNumber(option, value, 1, 86400);
         } else if (option == "--tls-cert") {
             options.tlsCertFile = value;
         } else if (option == "--tls-key") {
@@ -164,7 +166,7 @@ std::string usageText() {
            "                      [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE]]\n"
            "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
-           "                      [--ignore-enquire] [--max-binds N]\n"
+           "                      [--ignore-enquire] [--max-binds N] [--idle-timeout S]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -205,6 +207,8 @@ std::string usageText() {
            "                  never answer enquire_link\n"
            "  --max-binds N   refuse a bind with 0x05 (already bound) while N connections\n"
            "                  are bound, counted over all connections\n"
+           "  --idle-timeout S\n"
+           "                  close a connection on which nothing came for S seconds\n"
            "  --version       print the program name and version and exit\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }

@@ -54,6 +54,9 @@ struct SimulatorOptions {
     // A bind is refused with 0x05 while this many connections are bound, over
     // every connection of the simulator; 0 no limit.
     int maxBinds = 0;
+    // A connection on which nothing came for this long is closed, as by a
+    // firewall that forgets idle connections; 0 never.
+    int idleTimeoutS = 0;
     bool help = false;
     bool version = false;
 };

@@ -51,6 +51,13 @@ int listenOn(const std::string& host, int port) {
     return fd;
 }
 
+using TimePoint = std::chrono::steady_clock::time_point;
+
+std::optional<TimePoint> earliest(std::optional<TimePoint> one, std::optional<TimePoint> other) {
+    if (!one || !other) return one ? one : other;
+    return std::min(*one, *other);
+}
+
 int boundPort(int fd) {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
@@ -102,9 +109,8 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
         // answer, so it cannot be released while the answer is still held.
         const Clock::time_point now = Clock::now();
         std::optional<Clock::time_point> nextDue = releaseDueAnswers(now);
-        if (auto receiptDue = desk_.releaseDue(now)) {
-            nextDue = nextDue ? std::min(*nextDue, *receiptDue) : *receiptDue;
-        }
+        nextDue = earliest(nextDue, desk_.releaseDue(now));
+        nextDue = earliest(nextDue, closeOverdue(now));
         handOutDelivers();
         waiting.assign(1, {listener_, POLLIN, 0});
         for (const Connection& connection : connections_) {
@@ -139,6 +145,22 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock
         }
     }
     return nextDue;
+}
+
+std::optional<SmscServer::Clock::time_point> SmscServer::closeOverdue(Clock::time_point now) {
+    std::optional<Clock::time_point> next;
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        const auto closeAt = it->session.closeAt();
+        if (closeAt && *closeAt <= now) {
+            std::cerr << "smsc_simulator: closing a connection silent for " << options_.idleTimeoutS
+                      << " s\n";
+            it = connections_.erase(it);
+        } else {
+            next = earliest(next, closeAt);
+            ++it;
+        }
+    }
+    return next;
 }
 
 void SmscServer::handOutDelivers() {

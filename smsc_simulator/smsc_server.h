@@ -49,6 +49,9 @@ class SmscServer {
     // Moves the delayed answers that are due into their outboxes; returns
     // when the next one is due.
     std::optional<Clock::time_point> releaseDueAnswers(Clock::time_point now);
+    // Closes the connections whose session asks for it by now; returns when
+    // the next one will.
+    std::optional<Clock::time_point> closeOverdue(Clock::time_point now);
     // Hands the ready deliver_sm to the receiving sessions of their system_id.
     void handOutDelivers();
     void acceptConnections();

@@ -49,7 +49,13 @@ void SmscSession::takeDeliverAnswer(const Pdu& response) {
     unanswered_.erase(sent);
 }
 
+std::optional<SmscSession::Clock::time_point> SmscSession::closeAt() const {
+    if (options_.idleTimeoutS == 0) return std::nullopt;
+    return lastHeard_ + std::chrono::seconds(options_.idleTimeoutS);
+}
+
 std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> octets) {
+    lastHeard_ = Clock::now();
     framer_.append(octets);
     std::vector<std::uint8_t> out;
     while (auto pdu = framer_.next()) {

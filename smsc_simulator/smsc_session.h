@@ -54,6 +54,9 @@ class SmscSession {
     std::vector<std::uint8_t> receive(std::span<const std::uint8_t> octets);
     // True once unbind is answered.
     bool finished() const { return finished_; }
+    // When the connection is to be closed although the client did not end
+    // it: --idle-timeout after the last octets came.
+    std::optional<Clock::time_point> closeAt() const;
 
     // True when bound as a receiver or transceiver with room in its window.
     bool canTakeDeliver() const;
@@ -83,6 +86,7 @@ class SmscSession {
     Binding binding_ = Binding::None;
     std::string systemId_;
     bool finished_ = false;
+    Clock::time_point lastHeard_ = Clock::now();
     std::uint32_t lastSequence_ = 0;
     std::map<std::uint32_t, Outgoing> unanswered_;  // by sequence_number
     std::deque<std::chrono::steady_clock::time_point> acceptedLastSecond_;

@@ -2,14 +2,19 @@
 // recovers from them meets them.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "blocking_esme.h"
 #include "child_process.h"
+#include "smpp_probe.h"
 
 namespace {
 
 using namespace sendrik::smpp;
 using gateway_test::BlockingEsme;
 using gateway_test::ChildProcess;
+using smsc_test::SmppProbe;
+using namespace std::chrono_literals;
 
 class SimulatorFaults : public testing::Test {
   protected:
@@ -38,6 +43,27 @@ TEST_F(SimulatorFaults, the_bind_limit_counts_binds_on_every_connection) {
         again = third.bind(command::kBindTransmitter, "sendrik");
     }
     EXPECT_EQ(again, status::kOk);
+}
+
+TEST_F(SimulatorFaults, an_idle_connection_is_closed_and_a_talking_one_is_kept) {
+    start({"--idle-timeout", "1"});
+    auto silent = SmppProbe::connectTo(port_);
+    auto talker = SmppProbe::connectTo(port_);
+    ASSERT_TRUE(silent && talker);
+    silent->sendBind(1);
+    ASSERT_TRUE(silent->next(20s));
+    // Two and a half timeouts of enquire_link every quarter of one.
+    std::uint32_t sequence = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 2500ms;
+         std::chrono::steady_clock::now() < until;) {
+        talker->send({command::kEnquireLink, 0, ++sequence, {}});
+        auto answer = talker->next(20s);
+        ASSERT_TRUE(answer) << "enquire_link " << sequence << " closed: " << talker->closed();
+        EXPECT_EQ(*answer, (Pdu{command::kEnquireLinkResp, 0, sequence, {}}));
+        std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_TRUE(silent->closesWithin(20s));
+    EXPECT_FALSE(talker->closed());
 }
 
 }  // namespace

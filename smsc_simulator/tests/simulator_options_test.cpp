@@ -51,9 +51,11 @@ TEST(SimulatorOptions, reads_the_receipt_options_and_flags) {
 }
 
 TEST(SimulatorOptions, reads_the_fault_options) {
-    auto options = parseOptions({"--ignore-enquire", "--max-binds", "3"}, std::nullopt);
+    auto options = parseOptions({"--ignore-enquire", "--max-binds", "3", "--idle-timeout", "10"},
+                                std::nullopt);
     EXPECT_TRUE(options.ignoreEnquire);
     EXPECT_EQ(options.maxBinds, 3);
+    EXPECT_EQ(options.idleTimeoutS, 10);
 }
 
 TEST(SimulatorOptions, a_single_receipt_delay_is_a_range_of_one) {
@@ -74,6 +76,7 @@ TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     EXPECT_FALSE(options.seed);
     EXPECT_FALSE(options.ignoreEnquire);
     EXPECT_EQ(options.maxBinds, 0);
+    EXPECT_EQ(options.idleTimeoutS, 0);
 }
 
 struct BadArguments {
@@ -112,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"reply_every_zero", {"--reply-every", "0"}},
                     BadArguments{"seed_not_a_number", {"--seed", "lucky"}},
                     BadArguments{"max_binds_zero", {"--max-binds", "0"}},
-                    BadArguments{"max_binds_not_a_number", {"--max-binds", "many"}}),
+                    BadArguments{"max_binds_not_a_number", {"--max-binds", "many"}},
+                    BadArguments{"idle_timeout_zero", {"--idle-timeout", "0"}},
+                    BadArguments{"idle_timeout_over_a_day", {"--idle-timeout", "86401"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

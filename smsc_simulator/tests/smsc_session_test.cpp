@@ -390,3 +390,18 @@ TEST_F(SmscSessionFaults, refuses_binds_past_the_limit_until_a_bound_session_lea
     receiver.reset();  // its connection closed without an unbind
     EXPECT_EQ(bind(*fourth, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
 }
+
+TEST_F(SmscSessionFaults, an_idle_session_is_to_close_the_timeout_after_the_last_octets) {
+    EXPECT_FALSE(open()->closeAt()) << "no timeout, no close";
+    options_.idleTimeoutS = 30;
+    const auto opened = smsc::ReceiptDesk::Clock::now();
+    auto session = open();
+    ASSERT_TRUE(session->closeAt());
+    EXPECT_GE(*session->closeAt(), opened + std::chrono::seconds(30));
+    EXPECT_LE(*session->closeAt(), smsc::ReceiptDesk::Clock::now() + std::chrono::seconds(30));
+    const auto closeAtFirst = *session->closeAt();
+    const auto heard = smsc::ReceiptDesk::Clock::now();
+    session->receive(encodePdu({command::kEnquireLink, 0, 7, {}}));
+    EXPECT_GE(*session->closeAt(), heard + std::chrono::seconds(30));
+    EXPECT_GE(*session->closeAt(), closeAtFirst);
+}
