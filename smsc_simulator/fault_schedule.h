@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "simulator_options.h"
 
 namespace smsc {
@@ -9,7 +11,16 @@ namespace smsc {
 // holds across reconnects.
 class FaultSchedule {
   public:
+    // What one submit_sm brings about.
+    struct SubmitFaults {
+        bool drop = false;  // the simulator goes down before answering it
+    };
+
     explicit FaultSchedule(const SimulatorOptions& options) : options_(options) {}
+
+    // Counts a submit_sm that arrived, whatever its answer will be.
+    SubmitFaults countSubmit();
+    std::uint64_t submits() const { return submits_; }
 
     // False while --max-binds connections are bound.
     bool mayBind() const { return options_.maxBinds == 0 || bound_ < options_.maxBinds; }
@@ -17,7 +28,11 @@ class FaultSchedule {
     void unbound() { --bound_; }
 
   private:
+    // True when the count has reached the Nth, 2Nth … submit, within --fault-times.
+    bool countReaches(int every) const;
+
     const SimulatorOptions& options_;
+    std::uint64_t submits_ = 0;
     int bound_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "simulator_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace smsc {
 namespace {
@@ -45,6 +47,8 @@ void setReceiptDelay(SimulatorOptions& options, const std::string& range) {
     options.receiptDelayMaxMs = static_cast<int>(*high);
 }
 
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+
 // A whole number within [low, high]; names the option when it is not.
 int boundedNumber(const std::string& option, const std::string& value, int low, int high) {
     auto number = parseNumber(value);
@@ -79,6 +83,17 @@ bool setFlag(SimulatorOptions& options, const std::string& option) {
         return false;
     }
     return true;
+}
+
+// Options that only mean something beside another one.
+void requireFaultCounts(const SimulatorOptions& options, const std::vector<std::string>& given) {
+    auto named = [&](const char* option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    if (named("--down") && options.dropAfter == 0) throw UsageError("--down needs --drop-after");
+    if (named("--fault-times") && options.dropAfter == 0) {
+        throw UsageError("--fault-times needs --drop-after");
+    }
 }
 
 void requireTlsFiles(const SimulatorOptions& options) {
@@ -143,6 +158,12 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             addRefusal(options, value);
         } else if (option == "--max-binds") {
             options.maxBinds = boundedNumber(option, value, 1, 100000);
+        } else if (option == "--drop-after") {
+            options.dropAfter = boundedNumber(option, value, 1, kMaxCount);
+        } else if (option == "--down") {
+            options.downS = boundedNumber(option, value, 0, 3600);
+        } else if (option == "--fault-times") {
+            options.faultTimes = boundedNumber(option, value, 0, kMaxCount);
         } else if (option == "--idle-timeout") {
             options.idleTimeoutS = boundedNumber(option, value, 1, 86400);
         } else if (option == "--tls-cert") {
@@ -156,6 +177,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
         }
     }
     requireTlsFiles(options);
+    requireFaultCounts(options, arguments);
     return options;
 }
 
@@ -167,6 +189,7 @@ std::string usageText() {
            "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
            "                      [--ignore-enquire] [--max-binds N] [--idle-timeout S]\n"
+           "                      [--drop-after N [--down S]] [--fault-times K]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -202,7 +225,14 @@ std::string usageText() {
            "  --seed N        seed of the random receipt delays (default: random)\n"
            "  --refuse-transceiver\n"
            "                  answer bind_transceiver with generic_nack 0x03\n"
-           "Faults, for tests of a client's recovery:\n"
+           "Faults, for tests of a client's recovery. N counts every submit_sm that\n"
+           "arrives, over all connections, from the start of the simulator:\n"
+           "  --drop-after N  at the Nth submit (not answered, not recorded) close every\n"
+           "                  connection, as an SMSC that restarts\n"
+           "  --down S        after the drop, refuse connections for S seconds\n"
+           "                  (default 0: at once let clients in again)\n"
+           "  --fault-times K a counted fault happens at the Nth, 2Nth ... submit,\n"
+           "                  K times in all (default 1; 0: without end)\n"
            "  --ignore-enquire\n"
            "                  never answer enquire_link\n"
            "  --max-binds N   refuse a bind with 0x05 (already bound) while N connections\n"

@@ -48,7 +48,14 @@ struct SimulatorOptions {
     int replyEvery = 0;
     // Seed of the receipt delays; drawn at random when absent.
     std::optional<std::uint64_t> seed;
-    // Faults, for tests of a client's recovery.
+    // Faults, for tests of a client's recovery. The counted ones (…After)
+    // count every submit_sm that arrives, over all connections of the run,
+    // and happen at the Nth, 2Nth … up to faultTimes times (0 without end).
+    int faultTimes = 1;
+    // At the Nth submit every connection is closed and nobody is let in for
+    // downS seconds, as when the SMSC restarts; 0 never.
+    int dropAfter = 0;
+    int downS = 0;
     // enquire_link is never answered, as by a peer that is no longer there.
     bool ignoreEnquire = false;
     // A bind is refused with 0x05 while this many connections are bound, over

@@ -99,7 +99,7 @@ SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted ac
 
 SmscServer::~SmscServer() {
     connections_.clear();
-    close(listener_);
+    if (listener_ >= 0) close(listener_);
 }
 
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
@@ -108,11 +108,12 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
         // One moment for both: a receipt is never due before its submit's
         // answer, so it cannot be released while the answer is still held.
         const Clock::time_point now = Clock::now();
-        std::optional<Clock::time_point> nextDue = releaseDueAnswers(now);
+        if (upAt_ && *upAt_ <= now) comeBackUp();
+        std::optional<Clock::time_point> nextDue = earliest(upAt_, releaseDueAnswers(now));
         nextDue = earliest(nextDue, desk_.releaseDue(now));
         nextDue = earliest(nextDue, closeOverdue(now));
         handOutDelivers();
-        waiting.assign(1, {listener_, POLLIN, 0});
+        waiting.assign(1, {listener_, POLLIN, 0});  // ignored while down (-1)
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
             waiting.push_back({connection.fd, events, 0});
@@ -125,9 +126,34 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
             if (keep && (ready->revents & POLLOUT)) keep = flush(*it);
             bool done = it->session.finished() && it->outbox.empty() && it->delayed.empty();
             it = keep && !done ? std::next(it) : connections_.erase(it);
+            // The rest of this round's reads come after the drop: never seen.
+            if (goingDown_) break;
         }
-        if (waiting.front().revents & POLLIN) acceptConnections();
+        if (goingDown_) {
+            goDown(Clock::now());
+        } else if (waiting.front().revents & POLLIN) {
+            acceptConnections();
+        }
     }
+}
+
+void SmscServer::goDown(Clock::time_point now) {
+    goingDown_ = false;
+    std::cerr << "smsc_simulator: going down at submit " << faults_.submits() << " for "
+              << options_.downS << " s\n";
+    // What was answered before the drop still leaves; what the latency holds is lost.
+    for (Connection& connection : connections_) flush(connection);
+    connections_.clear();
+    if (options_.downS == 0) return;
+    close(listener_);
+    listener_ = -1;
+    upAt_ = now + std::chrono::seconds(options_.downS);
+}
+
+void SmscServer::comeBackUp() {
+    upAt_.reset();
+    listener_ = listenOn(options_.host, port_);
+    std::cerr << "smsc_simulator: listening again on port " << port_ << '\n';
 }
 
 std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock::time_point now) {
@@ -233,13 +259,14 @@ bool SmscServer::readFrom(Connection& connection) {
         // own later clock reading: the answer is then never due after it.
         const Clock::time_point arrived = Clock::now();
         auto reply = connection.session.receive(received);
-        if (options_.latencyMs > 0 && !reply.empty()) {
-            connection.delayedOctets += reply.size();
+        if (options_.latencyMs > 0 && !reply.answers.empty()) {
+            connection.delayedOctets += reply.answers.size();
             connection.delayed.emplace_back(arrived + std::chrono::milliseconds(options_.latencyMs),
-                                            std::move(reply));
+                                            std::move(reply.answers));
         } else {
-            queueOut(connection, reply);
+            queueOut(connection, reply.answers);
         }
+        goingDown_ = goingDown_ || reply.goDown;
     } catch (const sendrik::smpp::PduError& error) {
         std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
         return false;

@@ -55,6 +55,11 @@ class SmscServer {
     // Hands the ready deliver_sm to the receiving sessions of their system_id.
     void handOutDelivers();
     void acceptConnections();
+    // A submit brought the simulator down (--drop-after): every connection
+    // closes, and the listener too for --down seconds.
+    void goDown(Clock::time_point now);
+    // Listens again on the same port after --down.
+    void comeBackUp();
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool flush(Connection& connection);
@@ -67,8 +72,10 @@ class SmscServer {
     ReceiptDesk desk_;
     FaultSchedule faults_;
     std::unique_ptr<SSL_CTX, SslContextFree> tls_;
-    int listener_ = -1;
+    int listener_ = -1;  // -1 while down
     int port_ = 0;
+    bool goingDown_ = false;
+    std::optional<Clock::time_point> upAt_;
     std::list<Connection> connections_;
     sendrik::gateway::SpinBudget spin_;
 };

@@ -54,11 +54,13 @@ std::optional<SmscSession::Clock::time_point> SmscSession::closeAt() const {
     return lastHeard_ + std::chrono::seconds(options_.idleTimeoutS);
 }
 
-std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> octets) {
+SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
     lastHeard_ = Clock::now();
     framer_.append(octets);
     std::vector<std::uint8_t> out;
-    while (auto pdu = framer_.next()) {
+    while (!goingDown_) {
+        auto pdu = framer_.next();
+        if (!pdu) break;
         if (pdu->isResponse()) {
             // A generic_nack may answer a deliver_sm too; other responses need nothing.
             if (pdu->commandId == command::kDeliverSmResp ||
@@ -72,7 +74,7 @@ std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> oct
             out.insert(out.end(), octets.begin(), octets.end());
         }
     }
-    return out;
+    return {std::move(out), goingDown_};
 }
 
 void SmscSession::leaveBinding() {
@@ -87,6 +89,10 @@ std::optional<Pdu> SmscSession::answer(const Pdu& request) {
         case command::kBindTransceiver:
             return answerBind(request);
         case command::kSubmitSm:
+            if (faults_.countSubmit().drop) {
+                goingDown_ = true;
+                return std::nullopt;
+            }
             return answerSubmit(request);
         case command::kEnquireLink:
             if (options_.ignoreEnquire) return std::nullopt;

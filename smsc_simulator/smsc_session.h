@@ -49,9 +49,17 @@ class SmscSession {
     SmscSession(const SmscSession&) = delete;
     SmscSession& operator=(const SmscSession&) = delete;
 
-    // The octets to send back. A framing error (a command_length that cannot
-    // be right) throws sendrik::smpp::PduError: the connection must close.
-    std::vector<std::uint8_t> receive(std::span<const std::uint8_t> octets);
+    // What the octets of one read bring about.
+    struct Reply {
+        std::vector<std::uint8_t> answers;
+        // A submit brought the simulator down (--drop-after): it is not
+        // answered, and nothing after it is read.
+        bool goDown = false;
+    };
+
+    // A framing error (a command_length that cannot be right) throws
+    // sendrik::smpp::PduError: the connection must close.
+    Reply receive(std::span<const std::uint8_t> octets);
     // True once unbind is answered.
     bool finished() const { return finished_; }
     // When the connection is to be closed although the client did not end
@@ -86,6 +94,7 @@ class SmscSession {
     Binding binding_ = Binding::None;
     std::string systemId_;
     bool finished_ = false;
+    bool goingDown_ = false;
     Clock::time_point lastHeard_ = Clock::now();
     std::uint32_t lastSequence_ = 0;
     std::map<std::uint32_t, Outgoing> unanswered_;  // by sequence_number

@@ -7,6 +7,7 @@
 #include "blocking_esme.h"
 #include "child_process.h"
 #include "smpp_probe.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -22,6 +23,24 @@ class SimulatorFaults : public testing::Test {
         options.insert(options.begin(), {SMSC_SIMULATOR_PATH, "--port", "0"});
         simulator_ = std::make_unique<ChildProcess>(options);
         port_ = simulator_->listeningPort();
+    }
+
+    // A bound transmitter; fails the test when it cannot be had.
+    std::unique_ptr<SmppProbe> transmitter() {
+        auto probe = SmppProbe::connectTo(port_);
+        EXPECT_TRUE(probe) << "the simulator refused the connection";
+        if (!probe) return nullptr;
+        probe->sendBind(1);
+        auto answer = probe->next(20s);
+        EXPECT_TRUE(answer && answer->commandStatus == status::kOk);
+        return probe;
+    }
+
+    // The answers' sequence numbers until the connection closes or falls silent.
+    static std::vector<std::uint32_t> answersUntilClosed(SmppProbe& probe) {
+        std::vector<std::uint32_t> sequences;
+        while (auto answer = probe.next(20s)) sequences.push_back(answer->sequenceNumber);
+        return sequences;
     }
 
     std::unique_ptr<ChildProcess> simulator_;
@@ -64,6 +83,43 @@ TEST_F(SimulatorFaults, an_idle_connection_is_closed_and_a_talking_one_is_kept) 
     }
     EXPECT_TRUE(silent->closesWithin(20s));
     EXPECT_FALSE(talker->closed());
+}
+
+TEST_F(SimulatorFaults, a_drop_closes_every_connection_and_the_port_until_it_is_back) {
+    test_support::TempDir dir;
+    start({"--drop-after", "3", "--down", "2", "--fault-times", "2", "--record",
+           (dir / "accepted.tsv").string()});
+    auto sender = transmitter();
+    auto receiver = SmppProbe::connectTo(port_);
+    ASSERT_TRUE(sender && receiver);
+    receiver->sendBind(1, command::kBindReceiver);
+    ASSERT_TRUE(receiver->next(20s));
+    for (std::uint32_t sequence = 2; sequence <= 5; ++sequence) {
+        sender->sendSubmit(sequence, "010" + std::to_string(sequence));
+    }
+    EXPECT_EQ(answersUntilClosed(*sender), (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_TRUE(sender->closed());
+    EXPECT_TRUE(receiver->closesWithin(20s));
+    EXPECT_FALSE(SmppProbe::connectTo(port_)) << "down for two seconds";
+
+    std::unique_ptr<SmppProbe> back;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         !back && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+        back = SmppProbe::connectTo(port_);
+    }
+    ASSERT_TRUE(back) << "never came back";
+    back->sendBind(1);
+    ASSERT_TRUE(back->next(20s));
+    // Submits 6 to 8 of the run: the sixth drops again.
+    for (std::uint32_t sequence = 6; sequence <= 8; ++sequence) {
+        back->sendSubmit(sequence, "010" + std::to_string(sequence));
+    }
+    EXPECT_EQ(answersUntilClosed(*back), (std::vector<std::uint32_t>{6, 7}));
+    EXPECT_TRUE(back->closed());
+    EXPECT_EQ(simulator_->stop(), 0);
+    EXPECT_EQ(dir.read("accepted.tsv"),
+              "0102\t0212345678\t0\thi\n0103\t0212345678\t0\thi\n"
+              "0106\t0212345678\t0\thi\n0107\t0212345678\t0\thi\n");
 }
 
 }  // namespace

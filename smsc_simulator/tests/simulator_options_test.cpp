@@ -77,6 +77,9 @@ TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     EXPECT_FALSE(options.ignoreEnquire);
     EXPECT_EQ(options.maxBinds, 0);
     EXPECT_EQ(options.idleTimeoutS, 0);
+    EXPECT_EQ(options.dropAfter, 0);
+    EXPECT_EQ(options.downS, 0);
+    EXPECT_EQ(options.faultTimes, 1);
 }
 
 struct BadArguments {
@@ -117,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"max_binds_zero", {"--max-binds", "0"}},
                     BadArguments{"max_binds_not_a_number", {"--max-binds", "many"}},
                     BadArguments{"idle_timeout_zero", {"--idle-timeout", "0"}},
-                    BadArguments{"idle_timeout_over_a_day", {"--idle-timeout", "86401"}}),
+                    BadArguments{"idle_timeout_over_a_day", {"--idle-timeout", "86401"}},
+                    BadArguments{"drop_after_zero", {"--drop-after", "0"}},
+                    BadArguments{"down_over_an_hour", {"--drop-after", "5", "--down", "3601"}},
+                    BadArguments{"down_without_a_drop", {"--down", "5"}},
+                    BadArguments{"fault_times_without_a_count", {"--fault-times", "3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

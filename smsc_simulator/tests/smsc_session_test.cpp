@@ -20,7 +20,7 @@ class SmscSessionTest : public testing::Test {
     // Sends one request and returns the one PDU that answers it.
     Pdu exchange(const Pdu& request) {
         PduFramer framer;
-        framer.append(session().receive(encodePdu(request)));
+        framer.append(session().receive(encodePdu(request)).answers);
         auto reply = framer.next();
         EXPECT_TRUE(reply);
         EXPECT_FALSE(framer.next()) << "one answer per request";
@@ -147,7 +147,7 @@ TEST_F(SmscSessionTest, answers_every_pdu_of_one_read_and_ignores_responses) {
     octets.insert(octets.end(), resp.begin(), resp.end());
     octets.insert(octets.end(), second.begin(), second.end());
     PduFramer framer;
-    framer.append(session().receive(octets));
+    framer.append(session().receive(octets).answers);
     EXPECT_EQ(framer.next()->sequenceNumber, 1u);
     EXPECT_EQ(framer.next()->sequenceNumber, 2u);
     EXPECT_FALSE(framer.next());
@@ -176,7 +176,7 @@ class SmscSessionReceipts : public testing::Test {
     }
 
     static Pdu exchange(SmscSession& session, const Pdu& request) {
-        auto answers = pdus(session.receive(encodePdu(request)));
+        auto answers = pdus(session.receive(encodePdu(request)).answers);
         EXPECT_EQ(answers.size(), 1u);
         return answers.empty() ? Pdu{} : answers.front();
     }
@@ -211,7 +211,7 @@ class SmscSessionReceipts : public testing::Test {
     static void answer(SmscSession& session, const Pdu& deliver, std::uint32_t status) {
         auto reply = session.receive(
             encodePdu({command::kDeliverSmResp, status, deliver.sequenceNumber, {0}}));
-        EXPECT_TRUE(reply.empty()) << "a response is never answered";
+        EXPECT_TRUE(reply.answers.empty()) << "a response is never answered";
     }
 
     SimulatorOptions options_;
@@ -360,15 +360,58 @@ TEST_F(SmscSessionReceipts, waits_for_answers_once_its_window_is_full) {
 }  // namespace
 
 // The faults of the command line, played by sessions that share one schedule.
-class SmscSessionFaults : public SmscSessionReceipts {};
+class SmscSessionFaults : public SmscSessionReceipts {
+  protected:
+    std::unique_ptr<SmscSession> recording() {
+        return std::make_unique<SmscSession>(
+            options_, desk_, faults_,
+            [this](const AcceptedMessage& message) { recorded_.push_back(message.destination); });
+    }
+
+    // Submits to these destinations, with sequence numbers from 10 on, in one read.
+    static std::vector<std::uint8_t> submits(const std::vector<std::string>& destinations) {
+        std::vector<std::uint8_t> octets;
+        std::uint32_t sequence = 10;
+        for (const std::string& destination : destinations) {
+            SubmitSm body;
+            body.destinationAddr = destination;
+            body.shortMessage = {'h', 'i'};
+            auto pdu = encodePdu({command::kSubmitSm, 0, sequence++, encodeBody(body)});
+            octets.insert(octets.end(), pdu.begin(), pdu.end());
+        }
+        return octets;
+    }
+
+    static std::vector<std::uint32_t> sequences(std::span<const std::uint8_t> octets) {
+        std::vector<std::uint32_t> result;
+        for (const Pdu& pdu : pdus(octets)) result.push_back(pdu.sequenceNumber);
+        return result;
+    }
+
+    std::vector<std::string> recorded_;
+};
+
+TEST_F(SmscSessionFaults, the_dropping_submit_and_all_after_it_are_neither_answered_nor_recorded) {
+    options_.dropAfter = 3;
+    auto first = recording();
+    auto second = recording();
+    bind(*first, command::kBindTransmitter, "sendrik");
+    bind(*second, command::kBindTransmitter, "sendrik");
+    EXPECT_FALSE(second->receive(submits({"0101"})).goDown);
+    const auto reply = first->receive(submits({"0102", "0103", "0104"}));
+    EXPECT_TRUE(reply.goDown);
+    EXPECT_EQ(sequences(reply.answers), (std::vector<std::uint32_t>{10}))
+        << "the third submit of the run, on either connection, drops";
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102"}));
+}
 
 TEST_F(SmscSessionFaults, ignores_enquire_link_and_answers_everything_else) {
     options_.ignoreEnquire = true;
     auto session = open();
-    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 7, {}})).empty());
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 7, {}})).answers.empty());
     EXPECT_EQ(bind(*session, command::kBindTransceiver, "sendrik").commandStatus, status::kOk);
     EXPECT_EQ(submit(*session, "01012345670").commandStatus, status::kOk);
-    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 8, {}})).empty());
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 8, {}})).answers.empty());
 }
 
 TEST_F(SmscSessionFaults, refuses_binds_past_the_limit_until_a_bound_session_leaves) {

@@ -1,0 +1,54 @@
+#include "fault_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using smsc::FaultSchedule;
+using smsc::SimulatorOptions;
+
+struct CountCase {
+    const char* name;
+    int every;
+    int times;
+    std::vector<int> faultAt;  // among the first twelve submits
+};
+
+class FaultScheduleCounts : public testing::TestWithParam<CountCase> {};
+
+TEST_P(FaultScheduleCounts, a_drop_comes_at_every_nth_submit_as_often_as_asked) {
+    SimulatorOptions options;
+    options.dropAfter = GetParam().every;
+    options.faultTimes = GetParam().times;
+    FaultSchedule schedule(options);
+    std::vector<int> dropAt;
+    for (int submit = 1; submit <= 12; ++submit) {
+        if (schedule.countSubmit().drop) dropAt.push_back(submit);
+    }
+    EXPECT_EQ(dropAt, GetParam().faultAt);
+    EXPECT_EQ(schedule.submits(), 12u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FaultScheduleCounts,
+                         testing::Values(CountCase{"none", 0, 1, {}},
+                                         CountCase{"once_at_the_fifth", 5, 1, {5}},
+                                         CountCase{"first_submit", 1, 1, {1}},
+                                         CountCase{"three_times_every_fourth", 4, 3, {4, 8, 12}},
+                                         CountCase{"twice_every_fourth", 4, 2, {4, 8}},
+                                         CountCase{"without_end", 3, 0, {3, 6, 9, 12}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaultSchedule, the_bind_limit_counts_what_is_bound_now) {
+    SimulatorOptions options;
+    options.maxBinds = 1;
+    FaultSchedule schedule(options);
+    EXPECT_TRUE(schedule.mayBind());
+    schedule.bound();
+    EXPECT_FALSE(schedule.mayBind());
+    schedule.unbound();
+    EXPECT_TRUE(schedule.mayBind());
+}
+
+}  // namespace
