@@ -4,7 +4,7 @@ namespace smsc {
 
 FaultSchedule::SubmitFaults FaultSchedule::countSubmit() {
     ++submits_;
-    return {countReaches(options_.dropAfter)};
+    return {countReaches(options_.dropAfter), countReaches(options_.unbindAfter)};
 }
 
 bool FaultSchedule::countReaches(int every) const {

@@ -13,7 +13,8 @@ class FaultSchedule {
   public:
     // What one submit_sm brings about.
     struct SubmitFaults {
-        bool drop = false;  // the simulator goes down before answering it
+        bool drop = false;    // the simulator goes down before answering it
+        bool unbind = false;  // it sends unbind after answering it
     };
 
     explicit FaultSchedule(const SimulatorOptions& options) : options_(options) {}

@@ -91,8 +91,8 @@ void requireFaultCounts(const SimulatorOptions& options, const std::vector<std::
         return std::find(given.begin(), given.end(), option) != given.end();
     };
     if (named("--down") && options.dropAfter == 0) throw UsageError("--down needs --drop-after");
-    if (named("--fault-times") && options.dropAfter == 0) {
-        throw UsageError("--fault-times needs --drop-after");
+    if (named("--fault-times") && options.dropAfter == 0 && options.unbindAfter == 0) {
+        throw UsageError("--fault-times needs --drop-after or --unbind-after");
     }
 }
 
@@ -162,6 +162,8 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.dropAfter = boundedNumber(option, value, 1, kMaxCount);
         } else if (option == "--down") {
             options.downS = boundedNumber(option, value, 0, 3600);
+        } else if (option == "--unbind-after") {
+            options.unbindAfter = boundedNumber(option, value, 1, kMaxCount);
         } else if (option == "--fault-times") {
             options.faultTimes = boundedNumber(option, value, 0, kMaxCount);
         } else if (option == "--idle-timeout") {
@@ -189,7 +191,8 @@ std::string usageText() {
            "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
            "                      [--ignore-enquire] [--max-binds N] [--idle-timeout S]\n"
-           "                      [--drop-after N [--down S]] [--fault-times K]\n"
+           "                      [--drop-after N [--down S]] [--unbind-after N]\n"
+           "                      [--fault-times K]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -231,6 +234,10 @@ std::string usageText() {
            "                  connection, as an SMSC that restarts\n"
            "  --down S        after the drop, refuse connections for S seconds\n"
            "                  (default 0: at once let clients in again)\n"
+           "  --unbind-after N\n"
+           "                  after answering the Nth submit send unbind on its\n"
+           "                  connection, answer no more submits there, and close it\n"
+           "                  on unbind_resp (or after 10 s without one)\n"
            "  --fault-times K a counted fault happens at the Nth, 2Nth ... submit,\n"
            "                  K times in all (default 1; 0: without end)\n"
            "  --ignore-enquire\n"

@@ -56,6 +56,9 @@ struct SimulatorOptions {
     // downS seconds, as when the SMSC restarts; 0 never.
     int dropAfter = 0;
     int downS = 0;
+    // After answering the Nth submit the simulator sends unbind on its
+    // connection, takes no more submits there, and closes it on unbind_resp.
+    int unbindAfter = 0;
     // enquire_link is never answered, as by a peer that is no longer there.
     bool ignoreEnquire = false;
     // A bind is refused with 0x05 while this many connections are bound, over

@@ -176,13 +176,12 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock
 std::optional<SmscServer::Clock::time_point> SmscServer::closeOverdue(Clock::time_point now) {
     std::optional<Clock::time_point> next;
     for (auto it = connections_.begin(); it != connections_.end();) {
-        const auto closeAt = it->session.closeAt();
-        if (closeAt && *closeAt <= now) {
-            std::cerr << "smsc_simulator: closing a connection silent for " << options_.idleTimeoutS
-                      << " s\n";
+        const auto deadline = it->session.closeDeadline();
+        if (deadline && deadline->at <= now) {
+            std::cerr << "smsc_simulator: closing a connection: " << deadline->reason << '\n';
             it = connections_.erase(it);
         } else {
-            next = earliest(next, closeAt);
+            next = earliest(next, deadline ? std::optional(deadline->at) : std::nullopt);
             ++it;
         }
     }

@@ -49,10 +49,28 @@ void SmscSession::takeDeliverAnswer(const Pdu& response) {
     unanswered_.erase(sent);
 }
 
-std::optional<SmscSession::Clock::time_point> SmscSession::closeAt() const {
-    if (options_.idleTimeoutS == 0) return std::nullopt;
-    return lastHeard_ + std::chrono::seconds(options_.idleTimeoutS);
+std::optional<SmscSession::CloseDeadline> SmscSession::closeDeadline() const {
+    std::optional<CloseDeadline> deadline;
+    if (options_.idleTimeoutS > 0) {
+        deadline =
+            CloseDeadline{lastHeard_ + std::chrono::seconds(options_.idleTimeoutS),
+                          "nothing came for " + std::to_string(options_.idleTimeoutS) + " s"};
+    }
+    if (unbindSentAt_ && (!deadline || *unbindSentAt_ + kUnbindAnswerWait < deadline->at)) {
+        deadline = CloseDeadline{
+            *unbindSentAt_ + kUnbindAnswerWait,
+            "no unbind_resp within " + std::to_string(kUnbindAnswerWait.count()) + " s"};
+    }
+    return deadline;
 }
+
+namespace {
+
+void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& octets) {
+    out.insert(out.end(), octets.begin(), octets.end());
+}
+
+}  // namespace
 
 SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
     lastHeard_ = Clock::now();
@@ -62,19 +80,44 @@ SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
         auto pdu = framer_.next();
         if (!pdu) break;
         if (pdu->isResponse()) {
-            // A generic_nack may answer a deliver_sm too; other responses need nothing.
-            if (pdu->commandId == command::kDeliverSmResp ||
-                pdu->commandId == command::kGenericNack) {
-                takeDeliverAnswer(*pdu);
-            }
+            takeResponse(*pdu);
             continue;
         }
-        if (auto reply = answer(*pdu)) {
-            auto octets = encodePdu(*reply);
-            out.insert(out.end(), octets.begin(), octets.end());
-        }
+        if (auto reply = answer(*pdu)) append(out, encodePdu(*reply));
+        if (unbindDue_) append(out, startUnbind());
     }
     return {std::move(out), goingDown_};
+}
+
+void SmscSession::takeResponse(const Pdu& response) {
+    if (response.commandId == command::kUnbindResp && unbindSequence_ == response.sequenceNumber) {
+        finished_ = true;
+        leaveBinding();
+    } else if (response.commandId == command::kDeliverSmResp ||
+               response.commandId == command::kGenericNack) {
+        // A generic_nack may answer a deliver_sm too; other responses need nothing.
+        takeDeliverAnswer(response);
+    }
+}
+
+std::vector<std::uint8_t> SmscSession::startUnbind() {
+    unbindDue_ = false;
+    unbindSequence_ = ++lastSequence_;
+    unbindSentAt_ = Clock::now();
+    return encodePdu({command::kUnbind, 0, *unbindSequence_, {}});
+}
+
+std::optional<Pdu> SmscSession::answerCountedSubmit(const Pdu& request) {
+    const FaultSchedule::SubmitFaults faults = faults_.countSubmit();
+    if (faults.drop) {
+        goingDown_ = true;
+        return std::nullopt;
+    }
+    // Once it has asked to unbind, the SMSC takes nothing more: the client
+    // learns of these submits only by their missing answers.
+    if (unbindSequence_) return std::nullopt;
+    unbindDue_ = faults.unbind;
+    return answerSubmit(request);
 }
 
 void SmscSession::leaveBinding() {
@@ -89,11 +132,7 @@ std::optional<Pdu> SmscSession::answer(const Pdu& request) {
         case command::kBindTransceiver:
             return answerBind(request);
         case command::kSubmitSm:
-            if (faults_.countSubmit().drop) {
-                goingDown_ = true;
-                return std::nullopt;
-            }
-            return answerSubmit(request);
+            return answerCountedSubmit(request);
         case command::kEnquireLink:
             if (options_.ignoreEnquire) return std::nullopt;
             return responseTo(request, status::kOk);

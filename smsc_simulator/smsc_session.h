@@ -41,6 +41,8 @@ class SmscSession {
     static constexpr std::size_t kDeliverWindow = 64;
     // A deliver_sm answered with an error is sent again after this long.
     static constexpr std::chrono::seconds kRedeliveryDelay{1};
+    // A client that does not answer the simulator's unbind in this time is cut off.
+    static constexpr std::chrono::seconds kUnbindAnswerWait{10};
 
     SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, FaultSchedule& faults,
                 Accepted accepted);
@@ -63,8 +65,13 @@ class SmscSession {
     // True once unbind is answered.
     bool finished() const { return finished_; }
     // When the connection is to be closed although the client did not end
-    // it: --idle-timeout after the last octets came.
-    std::optional<Clock::time_point> closeAt() const;
+    // it, and why: --idle-timeout after the last octets came, or
+    // kUnbindAnswerWait after an unbind of the simulator's own.
+    struct CloseDeadline {
+        Clock::time_point at;
+        std::string reason;
+    };
+    std::optional<CloseDeadline> closeDeadline() const;
 
     // True when bound as a receiver or transceiver with room in its window.
     bool canTakeDeliver() const;
@@ -78,7 +85,13 @@ class SmscSession {
     // None for a request left unanswered on purpose.
     std::optional<sendrik::smpp::Pdu> answer(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerBind(const sendrik::smpp::Pdu& request);
+    // Counts the submit for the faults (--drop-after, --unbind-after) and
+    // answers it unless one of them forbids.
+    std::optional<sendrik::smpp::Pdu> answerCountedSubmit(const sendrik::smpp::Pdu& request);
     sendrik::smpp::Pdu answerSubmit(const sendrik::smpp::Pdu& request);
+    void takeResponse(const sendrik::smpp::Pdu& response);
+    // The simulator's own unbind (--unbind-after); unbind_resp ends the session.
+    std::vector<std::uint8_t> startUnbind();
     std::uint32_t checkCredentials(const sendrik::smpp::BindTransmitter& bind) const;
     void takeDeliverAnswer(const sendrik::smpp::Pdu& response);
     // Counts the session out of --max-binds once it is no longer bound.
@@ -95,6 +108,9 @@ class SmscSession {
     std::string systemId_;
     bool finished_ = false;
     bool goingDown_ = false;
+    bool unbindDue_ = false;
+    std::optional<std::uint32_t> unbindSequence_;
+    std::optional<Clock::time_point> unbindSentAt_;
     Clock::time_point lastHeard_ = Clock::now();
     std::uint32_t lastSequence_ = 0;
     std::map<std::uint32_t, Outgoing> unanswered_;  // by sequence_number

@@ -40,6 +40,20 @@ INSTANTIATE_TEST_SUITE_P(Counts, FaultScheduleCounts,
                                          CountCase{"without_end", 3, 0, {3, 6, 9, 12}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FaultSchedule, each_count_keeps_its_own_step_over_the_same_submits) {
+    SimulatorOptions options;
+    options.dropAfter = 3;
+    options.unbindAfter = 2;
+    options.faultTimes = 0;
+    FaultSchedule schedule(options);
+    std::string seen;
+    for (int submit = 1; submit <= 6; ++submit) {
+        const auto faults = schedule.countSubmit();
+        seen += faults.drop ? (faults.unbind ? 'B' : 'D') : (faults.unbind ? 'U' : '.');
+    }
+    EXPECT_EQ(seen, ".UDU.B");
+}
+
 TEST(FaultSchedule, the_bind_limit_counts_what_is_bound_now) {
     SimulatorOptions options;
     options.maxBinds = 1;

@@ -122,4 +122,31 @@ TEST_F(SimulatorFaults, a_drop_closes_every_connection_and_the_port_until_it_is_
               "0106\t0212345678\t0\thi\n0107\t0212345678\t0\thi\n");
 }
 
+TEST_F(SimulatorFaults, the_simulator_unbinds_after_the_nth_submit_and_closes_on_the_answer) {
+    start({"--unbind-after", "2"});
+    auto sender = transmitter();
+    ASSERT_TRUE(sender);
+    for (std::uint32_t sequence = 2; sequence <= 4; ++sequence)
+        sender->sendSubmit(sequence, "0101");
+    std::vector<Pdu> got;
+    while (got.size() < 3) {
+        auto pdu = sender->next(20s);
+        ASSERT_TRUE(pdu) << "only " << got.size() << " PDUs came";
+        got.push_back(*pdu);
+    }
+    EXPECT_EQ(got[0], (Pdu{command::kSubmitSmResp, 0, 2, encodeBody(SubmitSmResp{"1"})}));
+    EXPECT_EQ(got[1], (Pdu{command::kSubmitSmResp, 0, 3, encodeBody(SubmitSmResp{"2"})}));
+    EXPECT_EQ(got[2].commandId, command::kUnbind);
+    EXPECT_FALSE(sender->next(300ms)) << "the third submit is not answered";
+    EXPECT_FALSE(sender->closed()) << "it waits for unbind_resp";
+    sender->send({command::kUnbindResp, 0, got[2].sequenceNumber, {}});
+    EXPECT_TRUE(sender->closesWithin(20s));
+
+    auto next = transmitter();
+    ASSERT_TRUE(next);
+    next->sendSubmit(2, "0102");
+    EXPECT_EQ(next->next(20s), (Pdu{command::kSubmitSmResp, 0, 2, encodeBody(SubmitSmResp{"3"})}))
+        << "once only";
+}
+
 }  // namespace

@@ -357,8 +357,6 @@ TEST_F(SmscSessionReceipts, waits_for_answers_once_its_window_is_full) {
     EXPECT_EQ(handOut(*session).size(), 1u);
 }
 
-}  // namespace
-
 // The faults of the command line, played by sessions that share one schedule.
 class SmscSessionFaults : public SmscSessionReceipts {
   protected:
@@ -435,16 +433,46 @@ TEST_F(SmscSessionFaults, refuses_binds_past_the_limit_until_a_bound_session_lea
 }
 
 TEST_F(SmscSessionFaults, an_idle_session_is_to_close_the_timeout_after_the_last_octets) {
-    EXPECT_FALSE(open()->closeAt()) << "no timeout, no close";
+    EXPECT_FALSE(open()->closeDeadline()) << "no timeout, no close";
     options_.idleTimeoutS = 30;
     const auto opened = smsc::ReceiptDesk::Clock::now();
     auto session = open();
-    ASSERT_TRUE(session->closeAt());
-    EXPECT_GE(*session->closeAt(), opened + std::chrono::seconds(30));
-    EXPECT_LE(*session->closeAt(), smsc::ReceiptDesk::Clock::now() + std::chrono::seconds(30));
-    const auto closeAtFirst = *session->closeAt();
+    auto closeAt = [&] { return session->closeDeadline().value().at; };
+    EXPECT_GE(closeAt(), opened + std::chrono::seconds(30));
+    EXPECT_LE(closeAt(), smsc::ReceiptDesk::Clock::now() + std::chrono::seconds(30));
+    EXPECT_EQ(session->closeDeadline()->reason, "nothing came for 30 s");
     const auto heard = smsc::ReceiptDesk::Clock::now();
     session->receive(encodePdu({command::kEnquireLink, 0, 7, {}}));
-    EXPECT_GE(*session->closeAt(), heard + std::chrono::seconds(30));
-    EXPECT_GE(*session->closeAt(), closeAtFirst);
+    EXPECT_GE(closeAt(), heard + std::chrono::seconds(30));
 }
+
+TEST_F(SmscSessionFaults, unbinds_after_answering_the_counted_submit_and_takes_no_more) {
+    options_.unbindAfter = 2;
+    options_.maxBinds = 1;
+    auto session = recording();
+    bind(*session, command::kBindTransmitter, "sendrik");
+    const std::vector<Pdu> out = pdus(session->receive(submits({"0101", "0102", "0103"})).answers);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].commandId, command::kSubmitSmResp);
+    EXPECT_EQ(out[1].commandId, command::kSubmitSmResp);
+    EXPECT_EQ(out[1].sequenceNumber, 11u);
+    EXPECT_EQ(out[2].commandId, command::kUnbind);
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102"}));
+    ASSERT_TRUE(session->closeDeadline());
+    EXPECT_EQ(session->closeDeadline()->reason, "no unbind_resp within 10 s");
+
+    EXPECT_EQ(exchange(*session, {command::kEnquireLink, 0, 20, {}}).commandId,
+              command::kEnquireLinkResp)
+        << "only submits go unanswered while it waits";
+    EXPECT_TRUE(
+        session->receive(encodePdu({command::kUnbindResp, 0, out[2].sequenceNumber + 1, {}}))
+            .answers.empty());
+    EXPECT_FALSE(session->finished()) << "an answer to another request";
+    EXPECT_FALSE(faults_.mayBind());
+    session->receive(encodePdu({command::kUnbindResp, 0, out[2].sequenceNumber, {}}));
+    EXPECT_TRUE(session->finished());
+    EXPECT_TRUE(faults_.mayBind()) << "no longer bound";
+    EXPECT_EQ(faults_.submits(), 3u) << "the unanswered submit counts too";
+}
+
+}  // namespace
