@@ -1,10 +1,24 @@
 #include "fault_schedule.h"
 
+#include <iostream>
+
 namespace smsc {
 
-FaultSchedule::SubmitFaults FaultSchedule::countSubmit() {
+FaultSchedule::SubmitFaults FaultSchedule::countSubmit(Clock::time_point now) {
     ++submits_;
-    return {countReaches(options_.dropAfter), countReaches(options_.unbindAfter)};
+    const SubmitFaults faults{countReaches(options_.dropAfter), countReaches(options_.unbindAfter),
+                              countReaches(options_.stallAfter)};
+    if (faults.drop) {
+        std::cerr << "smsc_simulator: going down at submit " << submits_ << " for "
+                  << options_.downS << " s\n";
+    }
+    if (faults.unbind) std::cerr << "smsc_simulator: unbinding after submit " << submits_ << '\n';
+    if (faults.stall) {
+        stallEnd_ = now + std::chrono::seconds(options_.stallS);
+        std::cerr << "smsc_simulator: stalling at submit " << submits_ << " for " << options_.stallS
+                  << " s\n";
+    }
+    return faults;
 }
 
 bool FaultSchedule::countReaches(int every) const {

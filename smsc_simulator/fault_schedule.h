@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "simulator_options.h"
 
@@ -15,13 +17,21 @@ class FaultSchedule {
     struct SubmitFaults {
         bool drop = false;    // the simulator goes down before answering it
         bool unbind = false;  // it sends unbind after answering it
+        bool stall = false;   // from it on, nothing leaves for --stall-s
     };
+    using Clock = std::chrono::steady_clock;
 
     explicit FaultSchedule(const SimulatorOptions& options) : options_(options) {}
 
-    // Counts a submit_sm that arrived, whatever its answer will be.
-    SubmitFaults countSubmit();
+    // Counts a submit_sm that arrived at `now`, whatever its answer will be;
+    // a stall begins then.
+    SubmitFaults countSubmit(Clock::time_point now);
     std::uint64_t submits() const { return submits_; }
+
+    // True while a stall lasts: the simulator sends nothing on any connection.
+    bool stalled(Clock::time_point now) const { return stallEnd_ && now < *stallEnd_; }
+    // When the last stall ends (or ended).
+    std::optional<Clock::time_point> stallEnd() const { return stallEnd_; }
 
     // False while --max-binds connections are bound.
     bool mayBind() const { return options_.maxBinds == 0 || bound_ < options_.maxBinds; }
@@ -34,6 +44,7 @@ class FaultSchedule {
 
     const SimulatorOptions& options_;
     std::uint64_t submits_ = 0;
+    std::optional<Clock::time_point> stallEnd_;
     int bound_ = 0;
 };
 

@@ -91,8 +91,12 @@ void requireFaultCounts(const SimulatorOptions& options, const std::vector<std::
         return std::find(given.begin(), given.end(), option) != given.end();
     };
     if (named("--down") && options.dropAfter == 0) throw UsageError("--down needs --drop-after");
-    if (named("--fault-times") && options.dropAfter == 0 && options.unbindAfter == 0) {
-        throw UsageError("--fault-times needs --drop-after or --unbind-after");
+    if ((options.stallAfter == 0) != (options.stallS == 0)) {
+        throw UsageError("--stall-after and --stall-s go together");
+    }
+    if (named("--fault-times") && options.dropAfter == 0 && options.unbindAfter == 0 &&
+        options.stallAfter == 0) {
+        throw UsageError("--fault-times needs --drop-after, --unbind-after or --stall-after");
     }
 }
 
@@ -164,6 +168,10 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.downS = boundedNumber(option, value, 0, 3600);
         } else if (option == "--unbind-after") {
             options.unbindAfter = boundedNumber(option, value, 1, kMaxCount);
+        } else if (option == "--stall-after") {
+            options.stallAfter = boundedNumber(option, value, 1, kMaxCount);
+        } else if (option == "--stall-s") {
+            options.stallS = boundedNumber(option, value, 1, 3600);
         } else if (option == "--fault-times") {
             options.faultTimes = boundedNumber(option, value, 0, kMaxCount);
         } else if (option == "--idle-timeout") {
@@ -192,7 +200,7 @@ std::string usageText() {
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
            "                      [--ignore-enquire] [--max-binds N] [--idle-timeout S]\n"
            "                      [--drop-after N [--down S]] [--unbind-after N]\n"
-           "                      [--fault-times K]\n"
+           "                      [--stall-after N --stall-s S] [--fault-times K]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -228,6 +236,7 @@ std::string usageText() {
            "  --seed N        seed of the random receipt delays (default: random)\n"
            "  --refuse-transceiver\n"
            "                  answer bind_transceiver with generic_nack 0x03\n"
+           "  --version       print the program name and version and exit\n"
            "Faults, for tests of a client's recovery. N counts every submit_sm that\n"
            "arrives, over all connections, from the start of the simulator:\n"
            "  --drop-after N  at the Nth submit (not answered, not recorded) close every\n"
@@ -238,6 +247,10 @@ std::string usageText() {
            "                  after answering the Nth submit send unbind on its\n"
            "                  connection, answer no more submits there, and close it\n"
            "                  on unbind_resp (or after 10 s without one)\n"
+           "  --stall-after N --stall-s S\n"
+           "                  from the Nth submit on send nothing for S seconds on any\n"
+           "                  connection; requests are still taken and messages\n"
+           "                  accepted, and the answers leave when the stall ends\n"
            "  --fault-times K a counted fault happens at the Nth, 2Nth ... submit,\n"
            "                  K times in all (default 1; 0: without end)\n"
            "  --ignore-enquire\n"
@@ -246,7 +259,6 @@ std::string usageText() {
            "                  are bound, counted over all connections\n"
            "  --idle-timeout S\n"
            "                  close a connection on which nothing came for S seconds\n"
-           "  --version       print the program name and version and exit\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }
 

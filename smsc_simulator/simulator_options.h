@@ -59,6 +59,11 @@ struct SimulatorOptions {
     // After answering the Nth submit the simulator sends unbind on its
     // connection, takes no more submits there, and closes it on unbind_resp.
     int unbindAfter = 0;
+    // From the Nth submit on the simulator sends nothing for stallS seconds:
+    // it still takes requests and accepts messages, and their answers leave
+    // when the stall ends.
+    int stallAfter = 0;
+    int stallS = 0;
     // enquire_link is never answered, as by a peer that is no longer there.
     bool ignoreEnquire = false;
     // A bind is refused with 0x05 while this many connections are bound, over

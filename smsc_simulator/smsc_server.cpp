@@ -112,7 +112,7 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
         std::optional<Clock::time_point> nextDue = earliest(upAt_, releaseDueAnswers(now));
         nextDue = earliest(nextDue, desk_.releaseDue(now));
         nextDue = earliest(nextDue, closeOverdue(now));
-        handOutDelivers();
+        handOutDelivers(now);
         waiting.assign(1, {listener_, POLLIN, 0});  // ignored while down (-1)
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
@@ -139,8 +139,6 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
 
 void SmscServer::goDown(Clock::time_point now) {
     goingDown_ = false;
-    std::cerr << "smsc_simulator: going down at submit " << faults_.submits() << " for "
-              << options_.downS << " s\n";
     // What was answered before the drop still leaves; what the latency holds is lost.
     for (Connection& connection : connections_) flush(connection);
     connections_.clear();
@@ -157,6 +155,7 @@ void SmscServer::comeBackUp() {
 }
 
 std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock::time_point now) {
+    if (faults_.stalled(now)) return faults_.stallEnd();
     std::optional<Clock::time_point> nextDue;
     for (Connection& connection : connections_) {
         while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
@@ -188,7 +187,8 @@ std::optional<SmscServer::Clock::time_point> SmscServer::closeOverdue(Clock::tim
     return next;
 }
 
-void SmscServer::handOutDelivers() {
+void SmscServer::handOutDelivers(Clock::time_point now) {
+    if (faults_.stalled(now)) return;
     for (Connection& connection : connections_) {
         while (connection.session.canTakeDeliver()) {
             auto outgoing = desk_.takeReady(connection.session.systemId());
@@ -258,12 +258,10 @@ bool SmscServer::readFrom(Connection& connection) {
         // own later clock reading: the answer is then never due after it.
         const Clock::time_point arrived = Clock::now();
         auto reply = connection.session.receive(received);
-        if (options_.latencyMs > 0 && !reply.answers.empty()) {
-            connection.delayedOctets += reply.answers.size();
-            connection.delayed.emplace_back(arrived + std::chrono::milliseconds(options_.latencyMs),
-                                            std::move(reply.answers));
-        } else {
-            queueOut(connection, reply.answers);
+        const Clock::time_point due = arrived + std::chrono::milliseconds(options_.latencyMs);
+        queueAnswers(connection, std::move(reply.answers), due);
+        if (!reply.held.empty()) {
+            queueAnswers(connection, std::move(reply.held), std::max(due, *faults_.stallEnd()));
         }
         goingDown_ = goingDown_ || reply.goDown;
     } catch (const sendrik::smpp::PduError& error) {
@@ -272,6 +270,19 @@ bool SmscServer::readFrom(Connection& connection) {
     }
     if (connection.outbox.size() + connection.delayedOctets > kMaxOutbox) return false;
     return flush(connection);
+}
+
+void SmscServer::queueAnswers(Connection& connection, std::vector<std::uint8_t> answers,
+                              Clock::time_point due) {
+    if (answers.empty()) return;
+    // Behind answers still held nothing may overtake them.
+    if (due <= Clock::now() && connection.delayed.empty()) {
+        queueOut(connection, answers);
+        return;
+    }
+    if (!connection.delayed.empty()) due = std::max(due, connection.delayed.back().first);
+    connection.delayedOctets += answers.size();
+    connection.delayed.emplace_back(due, std::move(answers));
 }
 
 void SmscServer::queueOut(Connection& connection, std::span<const std::uint8_t> answer) {

@@ -73,9 +73,10 @@ void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& oct
 }  // namespace
 
 SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
-    lastHeard_ = Clock::now();
+    const Clock::time_point now = Clock::now();
+    lastHeard_ = now;
     framer_.append(octets);
-    std::vector<std::uint8_t> out;
+    Reply reply;
     while (!goingDown_) {
         auto pdu = framer_.next();
         if (!pdu) break;
@@ -83,10 +84,14 @@ SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
             takeResponse(*pdu);
             continue;
         }
-        if (auto reply = answer(*pdu)) append(out, encodePdu(*reply));
+        auto answered = answer(*pdu, now);
+        // Checked after the answer, so that the submit that stalls is held too.
+        std::vector<std::uint8_t>& out = faults_.stalled(now) ? reply.held : reply.answers;
+        if (answered) append(out, encodePdu(*answered));
         if (unbindDue_) append(out, startUnbind());
     }
-    return {std::move(out), goingDown_};
+    reply.goDown = goingDown_;
+    return reply;
 }
 
 void SmscSession::takeResponse(const Pdu& response) {
@@ -107,8 +112,8 @@ std::vector<std::uint8_t> SmscSession::startUnbind() {
     return encodePdu({command::kUnbind, 0, *unbindSequence_, {}});
 }
 
-std::optional<Pdu> SmscSession::answerCountedSubmit(const Pdu& request) {
-    const FaultSchedule::SubmitFaults faults = faults_.countSubmit();
+std::optional<Pdu> SmscSession::answerCountedSubmit(const Pdu& request, Clock::time_point now) {
+    const FaultSchedule::SubmitFaults faults = faults_.countSubmit(now);
     if (faults.drop) {
         goingDown_ = true;
         return std::nullopt;
@@ -125,14 +130,14 @@ void SmscSession::leaveBinding() {
     binding_ = Binding::None;
 }
 
-std::optional<Pdu> SmscSession::answer(const Pdu& request) {
+std::optional<Pdu> SmscSession::answer(const Pdu& request, Clock::time_point now) {
     switch (request.commandId) {
         case command::kBindTransmitter:
         case command::kBindReceiver:
         case command::kBindTransceiver:
             return answerBind(request);
         case command::kSubmitSm:
-            return answerCountedSubmit(request);
+            return answerCountedSubmit(request, now);
         case command::kEnquireLink:
             if (options_.ignoreEnquire) return std::nullopt;
             return responseTo(request, status::kOk);

@@ -54,6 +54,9 @@ class SmscSession {
     // What the octets of one read bring about.
     struct Reply {
         std::vector<std::uint8_t> answers;
+        // What came after the simulator began to stall (--stall-after): to
+        // leave when the stall ends.
+        std::vector<std::uint8_t> held;
         // A submit brought the simulator down (--drop-after): it is not
         // answered, and nothing after it is read.
         bool goDown = false;
@@ -83,11 +86,13 @@ class SmscSession {
     enum class Binding { None, Transmitter, Receiver, Transceiver };
 
     // None for a request left unanswered on purpose.
-    std::optional<sendrik::smpp::Pdu> answer(const sendrik::smpp::Pdu& request);
+    std::optional<sendrik::smpp::Pdu> answer(const sendrik::smpp::Pdu& request,
+                                             Clock::time_point now);
     sendrik::smpp::Pdu answerBind(const sendrik::smpp::Pdu& request);
-    // Counts the submit for the faults (--drop-after, --unbind-after) and
-    // answers it unless one of them forbids.
-    std::optional<sendrik::smpp::Pdu> answerCountedSubmit(const sendrik::smpp::Pdu& request);
+    // Counts the submit for the faults (--drop-after, --unbind-after,
+    // --stall-after) and answers it unless one of them forbids.
+    std::optional<sendrik::smpp::Pdu> answerCountedSubmit(const sendrik::smpp::Pdu& request,
+                                                          Clock::time_point now);
     sendrik::smpp::Pdu answerSubmit(const sendrik::smpp::Pdu& request);
     void takeResponse(const sendrik::smpp::Pdu& response);
     // The simulator's own unbind (--unbind-after); unbind_resp ends the session.

@@ -8,6 +8,9 @@ namespace {
 
 using smsc::FaultSchedule;
 using smsc::SimulatorOptions;
+using namespace std::chrono_literals;
+
+const FaultSchedule::Clock::time_point kStart = FaultSchedule::Clock::now();
 
 struct CountCase {
     const char* name;
@@ -25,7 +28,7 @@ TEST_P(FaultScheduleCounts, a_drop_comes_at_every_nth_submit_as_often_as_asked) 
     FaultSchedule schedule(options);
     std::vector<int> dropAt;
     for (int submit = 1; submit <= 12; ++submit) {
-        if (schedule.countSubmit().drop) dropAt.push_back(submit);
+        if (schedule.countSubmit(kStart).drop) dropAt.push_back(submit);
     }
     EXPECT_EQ(dropAt, GetParam().faultAt);
     EXPECT_EQ(schedule.submits(), 12u);
@@ -48,10 +51,26 @@ TEST(FaultSchedule, each_count_keeps_its_own_step_over_the_same_submits) {
     FaultSchedule schedule(options);
     std::string seen;
     for (int submit = 1; submit <= 6; ++submit) {
-        const auto faults = schedule.countSubmit();
+        const auto faults = schedule.countSubmit(kStart);
         seen += faults.drop ? (faults.unbind ? 'B' : 'D') : (faults.unbind ? 'U' : '.');
     }
     EXPECT_EQ(seen, ".UDU.B");
+}
+
+TEST(FaultSchedule, a_stall_lasts_its_seconds_from_the_counted_submit) {
+    SimulatorOptions options;
+    options.stallAfter = 2;
+    options.stallS = 150;
+    FaultSchedule schedule(options);
+    EXPECT_FALSE(schedule.countSubmit(kStart).stall);
+    EXPECT_FALSE(schedule.stalled(kStart));
+    EXPECT_FALSE(schedule.stallEnd());
+    EXPECT_TRUE(schedule.countSubmit(kStart + 1s).stall);
+    EXPECT_EQ(schedule.stallEnd(), kStart + 151s);
+    EXPECT_TRUE(schedule.stalled(kStart + 1s));
+    EXPECT_TRUE(schedule.stalled(kStart + 150s));
+    EXPECT_FALSE(schedule.stalled(kStart + 151s));
+    EXPECT_FALSE(schedule.countSubmit(kStart + 152s).stall) << "once by default";
 }
 
 TEST(FaultSchedule, the_bind_limit_counts_what_is_bound_now) {

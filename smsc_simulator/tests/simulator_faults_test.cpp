@@ -149,4 +149,33 @@ TEST_F(SimulatorFaults, the_simulator_unbinds_after_the_nth_submit_and_closes_on
         << "once only";
 }
 
+TEST_F(SimulatorFaults, a_stall_holds_every_answer_but_accepts_the_messages_meanwhile) {
+    test_support::TempDir dir;
+    start({"--stall-after", "2", "--stall-s", "3", "--record", (dir / "accepted.tsv").string()});
+    auto sender = transmitter();
+    auto other = transmitter();
+    ASSERT_TRUE(sender && other);
+    for (std::uint32_t sequence = 2; sequence <= 4; ++sequence) {
+        sender->sendSubmit(sequence, "010" + std::to_string(sequence));
+    }
+    auto first = sender->next(20s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->sequenceNumber, 2u);
+    other->send({command::kEnquireLink, 0, 9, {}});
+    EXPECT_FALSE(sender->next(1s)) << "a three-second stall";
+    EXPECT_FALSE(other->next(10ms)) << "on every connection";
+    EXPECT_EQ(dir.read("accepted.tsv"),
+              "0102\t0212345678\t0\thi\n0103\t0212345678\t0\thi\n"
+              "0104\t0212345678\t0\thi\n");
+
+    auto second = sender->next(20s);
+    auto third = sender->next(20s);
+    ASSERT_TRUE(second && third) << "the answers leave when the stall ends";
+    EXPECT_EQ(second->sequenceNumber, 3u);
+    EXPECT_EQ(third->sequenceNumber, 4u);
+    EXPECT_EQ(other->next(20s), (Pdu{command::kEnquireLinkResp, 0, 9, {}}));
+    sender->sendSubmit(5, "0105");
+    EXPECT_EQ(sender->next(20s).value_or(Pdu{}).sequenceNumber, 5u) << "and the stall is over";
+}
+
 }  // namespace

@@ -81,6 +81,7 @@ TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     EXPECT_EQ(options.downS, 0);
     EXPECT_EQ(options.faultTimes, 1);
     EXPECT_EQ(options.unbindAfter, 0);
+    EXPECT_EQ(options.stallAfter, 0);
 }
 
 struct BadArguments {
@@ -126,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"down_over_an_hour", {"--drop-after", "5", "--down", "3601"}},
                     BadArguments{"down_without_a_drop", {"--down", "5"}},
                     BadArguments{"fault_times_without_a_count", {"--fault-times", "3"}},
-                    BadArguments{"unbind_after_zero", {"--unbind-after", "0"}}),
+                    BadArguments{"unbind_after_zero", {"--unbind-after", "0"}},
+                    BadArguments{"stall_without_seconds", {"--stall-after", "5"}},
+                    BadArguments{"stall_seconds_without_a_count", {"--stall-s", "5"}},
+                    BadArguments{"stall_over_an_hour",
+                                 {"--stall-after", "5", "--stall-s", "3601"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

@@ -475,4 +475,25 @@ TEST_F(SmscSessionFaults, unbinds_after_answering_the_counted_submit_and_takes_n
     EXPECT_EQ(faults_.submits(), 3u) << "the unanswered submit counts too";
 }
 
+TEST_F(SmscSessionFaults, from_the_stalling_submit_on_everything_is_held_but_still_accepted) {
+    options_.stallAfter = 2;
+    options_.stallS = 60;
+    auto session = recording();
+    auto later = open();
+    bind(*session, command::kBindTransmitter, "sendrik");
+    const auto reply = session->receive(submits({"0101", "0102", "0103"}));
+    EXPECT_EQ(sequences(reply.answers), (std::vector<std::uint32_t>{10}));
+    EXPECT_EQ(sequences(reply.held), (std::vector<std::uint32_t>{11, 12}));
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102", "0103"}));
+
+    const auto enquire = session->receive(encodePdu({command::kEnquireLink, 0, 20, {}}));
+    EXPECT_TRUE(enquire.answers.empty());
+    EXPECT_EQ(sequences(enquire.held), (std::vector<std::uint32_t>{20}));
+    BindTransmitter body{"sendrik", "", "", 0x34, 0, 0, ""};
+    const auto bound =
+        later->receive(encodePdu({command::kBindTransmitter, 0, 1, encodeBody(body)}));
+    EXPECT_TRUE(bound.answers.empty()) << "every connection stalls";
+    EXPECT_EQ(sequences(bound.held), (std::vector<std::uint32_t>{1}));
+}
+
 }  // namespace
