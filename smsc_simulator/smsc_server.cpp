@@ -139,13 +139,15 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
 
 void SmscServer::goDown(Clock::time_point now) {
     goingDown_ = false;
+    // The port first: a client that sees its connection close must find nobody listening.
+    if (options_.downS > 0) {
+        close(listener_);
+        listener_ = -1;
+        upAt_ = now + std::chrono::seconds(options_.downS);
+    }
     // What was answered before the drop still leaves; what the latency holds is lost.
     for (Connection& connection : connections_) flush(connection);
     connections_.clear();
-    if (options_.downS == 0) return;
-    close(listener_);
-    listener_ = -1;
-    upAt_ = now + std::chrono::seconds(options_.downS);
 }
 
 void SmscServer::comeBackUp() {
