@@ -49,15 +49,41 @@ void setReceiptDelay(SimulatorOptions& options, const std::string& range) {
 
 constexpr int kMaxCount = std::numeric_limits<int>::max();
 
-// A whole number within [low, high]; names the option when it is not.
-int boundedNumber(const std::string& option, const std::string& value, int low, int high) {
+// The options of the faults, each a whole number within its range.
+struct BoundedOption {
+    const char* name;
+    int SimulatorOptions::*field;
+    int low;
+    int high;
+};
+
+constexpr BoundedOption kBoundedOptions[] = {
+    {"--drop-after", &SimulatorOptions::dropAfter, 1, kMaxCount},
+    {"--down", &SimulatorOptions::downS, 0, 3600},
+    {"--unbind-after", &SimulatorOptions::unbindAfter, 1, kMaxCount},
+    {"--stall-after", &SimulatorOptions::stallAfter, 1, kMaxCount},
+    {"--stall-s", &SimulatorOptions::stallS, 1, 3600},
+    {"--fault-times", &SimulatorOptions::faultTimes, 0, kMaxCount},
+    {"--max-binds", &SimulatorOptions::maxBinds, 1, 100000},
+    {"--idle-timeout", &SimulatorOptions::idleTimeoutS, 1, 86400},
+};
+
+// False when `option` is none of kBoundedOptions; names the option when the
+// value is out of its range.
+bool setBoundedNumber(SimulatorOptions& options, const std::string& option,
+                      const std::string& value) {
+    const auto* bounded =
+        std::find_if(std::begin(kBoundedOptions), std::end(kBoundedOptions),
+                     [&](const BoundedOption& known) { return option == known.name; });
+    if (bounded == std::end(kBoundedOptions)) return false;
     auto number = parseNumber(value);
-    if (!number || *number < static_cast<std::uint64_t>(low) ||
-        *number > static_cast<std::uint64_t>(high)) {
-        throw UsageError(option + " needs " + std::to_string(low) + ".." + std::to_string(high) +
-                         ", got " + value);
+    if (!number || *number < static_cast<std::uint64_t>(bounded->low) ||
+        *number > static_cast<std::uint64_t>(bounded->high)) {
+        throw UsageError(option + " needs " + std::to_string(bounded->low) + ".." +
+                         std::to_string(bounded->high) + ", got " + value);
     }
-    return static_cast<int>(*number);
+    options.*(bounded->field) = static_cast<int>(*number);
+    return true;
 }
 
 void setReceiptIds(SimulatorOptions& options, const std::string& form) {
@@ -122,6 +148,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             throw UsageError("unknown option or missing value: " + option);
         }
         const std::string& value = arguments[++i];
+        if (setBoundedNumber(options, option, value)) continue;
         if (option == "--port") {
             auto port = parseNumber(value);
             if (!port || *port > 65535) throw UsageError("--port needs 0..65535, got " + value);
@@ -160,22 +187,6 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             options.seed = *seed;
         } else if (option == "--refuse") {
             addRefusal(options, value);
-        } else if (option == "--max-binds") {
-            options.maxBinds = boundedNumber(option, value, 1, 100000);
-        } else if (option == "--drop-after") {
-            options.dropAfter = boundedNumber(option, value, 1, kMaxCount);
-        } else if (option == "--down") {
-            options.downS = boundedNumber(option, value, 0, 3600);
-        } else if (option == "--unbind-after") {
-            options.unbindAfter = boundedNumber(option, value, 1, kMaxCount);
-        } else if (option == "--stall-after") {
-            options.stallAfter = boundedNumber(option, value, 1, kMaxCount);
-        } else if (option == "--stall-s") {
-            options.stallS = boundedNumber(option, value, 1, 3600);
-        } else if (option == "--fault-times") {
-            options.faultTimes = boundedNumber(option, value, 0, kMaxCount);
-        } else if (option == "--idle-timeout") {
-            options.idleTimeoutS = boundedNumber(option, value, 1, 86400);
         } else if (option == "--tls-cert") {
             options.tlsCertFile = value;
         } else if (option == "--tls-key") {
