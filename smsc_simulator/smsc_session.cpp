@@ -16,6 +16,10 @@ Pdu responseTo(const Pdu& request, std::uint32_t status, std::vector<std::uint8_
             std::move(body)};
 }
 
+void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& octets) {
+    out.insert(out.end(), octets.begin(), octets.end());
+}
+
 }  // namespace
 
 SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, FaultSchedule& faults,
@@ -63,14 +67,6 @@ std::optional<SmscSession::CloseDeadline> SmscSession::closeDeadline() const {
     }
     return deadline;
 }
-
-namespace {
-
-void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& octets) {
-    out.insert(out.end(), octets.begin(), octets.end());
-}
-
-}  // namespace
 
 SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
     const Clock::time_point now = Clock::now();

@@ -32,6 +32,9 @@ struct AcceptedMessage {
 // std::runtime_error), answers enquire_link and unbind, and nacks anything
 // else. Accepted messages go to the receipt desk; a receiving session sends
 // the desk's deliver_sm and gives back those not answered with status 0.
+// The faults of the command line, kept in the FaultSchedule it shares with
+// the other sessions, make it leave requests unanswered, hold answers, send
+// unbind of its own or refuse a bind.
 class SmscSession {
   public:
     using Accepted = std::function<void(const AcceptedMessage&)>;
