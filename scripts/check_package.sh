@@ -215,7 +215,11 @@ echo "-- systemd units"
 # units (the targets they are ordered after and wanted by).
 unit_root=$work/unit_root
 mkdir -p "$unit_root/lib/systemd"
-cp -a /lib/systemd/system "$unit_root/lib/systemd/"
+if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
+  cp -a /lib/systemd/system "$unit_root/lib/systemd/"
+else
+  fail "no systemd-analyze or no /lib/systemd/system: install the systemd package (bash scripts/setup.sh --tests)"
+fi
 units=()
 declare -A package_of_unit
 for package in "${built[@]}"; do
