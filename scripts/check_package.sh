@@ -321,13 +321,14 @@ if $install; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
       "${debs[@]}" >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; fail "apt-get install failed"; }
     bash "$root/scripts/lib/try_installed.sh" "$root" "$work/installed" "$prefix/$tlkdrv_dir" || fail "the installed programs"
-    # The units where systemd finds them once installed, by their names alone.
+    # The units where systemd finds them once installed, by their names alone (their manual pages
+    # were found above; an image that leaves manual pages out on install would fail that here).
     instances=()
     for unit in "${units[@]}"; do
       name=${unit##*/}
       instances+=("${name/@./@check.}")
     done
-    if ! systemd-analyze verify "${instances[@]}" >"$work/installed-verify.log" 2>&1 ||
+    if ! systemd-analyze verify --man=no "${instances[@]}" >"$work/installed-verify.log" 2>&1 ||
         [ -s "$work/installed-verify.log" ]; then
       fail "systemd-analyze verify of the installed units: $(cat "$work/installed-verify.log")"
     fi
