@@ -215,7 +215,9 @@ echo "-- systemd units"
 # units (the targets they are ordered after and wanted by).
 unit_root=$work/unit_root
 mkdir -p "$unit_root/lib/systemd"
+have_systemd=false
 if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
+  have_systemd=true
   cp -a /lib/systemd/system "$unit_root/lib/systemd/"
 else
   fail "no systemd-analyze or no /lib/systemd/system: install the systemd package (bash scripts/setup.sh --tests)"
@@ -236,7 +238,7 @@ done
 # timer starts a service of its package. The folders under %S are systemd's to create.
 installs() { grep -qxF "${2#/}" "$work/$1.files"; }
 check_unit_names() {
-  local unit=$1 package=$2 line key value word page
+  local unit=$1 package=$2 line key value words word page
   while IFS= read -r line; do
     [[ $line =~ ^[A-Za-z]+= ]] || continue
     key=${line%%=*}
@@ -295,8 +297,8 @@ for unit in "${units[@]}"; do
   name=${unit##*/}
   verify_args+=("$unit_root/$unit:${name/@./@check.}")
 done
-if ! MANPATH=$unit_root/usr/share/man systemd-analyze verify --root="$unit_root" "${verify_args[@]}" \
-    >"$work/verify.log" 2>&1 || [ -s "$work/verify.log" ]; then
+if $have_systemd && { ! MANPATH=$unit_root/usr/share/man systemd-analyze verify --root="$unit_root" \
+    "${verify_args[@]}" >"$work/verify.log" 2>&1 || [ -s "$work/verify.log" ]; }; then
   fail "systemd-analyze verify: $(cat "$work/verify.log")"
 fi
 
@@ -328,8 +330,8 @@ if $install; then
       name=${unit##*/}
       instances+=("${name/@./@check.}")
     done
-    if ! systemd-analyze verify --man=no "${instances[@]}" >"$work/installed-verify.log" 2>&1 ||
-        [ -s "$work/installed-verify.log" ]; then
+    if $have_systemd && { ! systemd-analyze verify --man=no "${instances[@]}" >"$work/installed-verify.log" 2>&1 ||
+        [ -s "$work/installed-verify.log" ]; }; then
       fail "systemd-analyze verify of the installed units: $(cat "$work/installed-verify.log")"
     fi
     remove || fail "apt-get purge failed: $(cat "$work/remove.log")"
