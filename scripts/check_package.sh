@@ -6,11 +6,12 @@
 #    project with `find_package(bcdconv)`, against the staged install, and run;
 #  - the Debian packages from `cpack -G DEB`: their control data, their files
 #    (together the staged install, plus each one's copyright, changelog and
-#    lintian overrides), the ldconfig trigger, and Debian's checker `lintian`
-#    with no error and no warning;
+#    lintian overrides), the ldconfig trigger, the systemd units (checked by
+#    `systemd-analyze verify`, naming only what their package installs), and
+#    Debian's checker `lintian` with no error and no warning;
 #  - with --install (root, or sudo): the packages installed with apt-get, each
-#    program started, a C program built against the installed library, and the
-#    packages removed again.
+#    program started, a C program built against the installed library, the
+#    installed units verified, and the packages removed again.
 # Usage: check_package.sh [--install] BUILD_DIR  (a build configured with -DCMAKE_INSTALL_PREFIX=/usr)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -49,6 +50,7 @@ files_of "$stage" >"$work/stage.files"
 
 tlkdrv_dir=$libdir/vdhost   # VDHOST_TLKDRV_DIR in CMakeLists.txt
 window_dir=$libdir/sendriksms   # SENDRIK_WINDOW_DIR in CMakeLists.txt
+unit_dir=usr/$(cache_value SYSTEMD_UNIT_DIR)
 required=(
   usr/bin/SendrikSMS "usr/$window_dir/libsendrik_window.so" usr/bin/smsc_simulator usr/bin/bcdconv-tool
   "usr/$libdir/libbcdconv.so.1" "usr/$libdir/libbcdconv.so"
@@ -60,11 +62,13 @@ required=(
   usr/share/applications/sendrik_sms.desktop usr/share/icons/hicolor/scalable/apps/sendrik_sms.svg
   usr/share/doc/sendriksms/sendrik_sms.md usr/share/doc/libbcdconv-dev/bcdconv.md
   usr/share/doc/vardomat-tools/smsc_simulator.md
+  "$unit_dir/sendriksms@.service" "$unit_dir/sendriksms@.timer"
 )
 if has_target vdhost; then
   required+=(usr/bin/vdhost "usr/$tlkdrv_dir/libtlkdrv.so" usr/share/man/man1/vdhost.1.gz
              usr/share/applications/vdhost.desktop usr/share/icons/hicolor/scalable/apps/vdhost.svg
-             usr/share/doc/vdhost/vdhost.md)
+             usr/share/doc/vdhost/vdhost.md
+             "$unit_dir/vdhost-collect@.service" "$unit_dir/vdhost-collect@.timer")
 fi
 if has_target ht_emulator; then
   required+=(usr/bin/ht_emulator usr/share/man/man1/ht_emulator.1.gz
@@ -85,6 +89,7 @@ allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.
 allowed+='|^usr/share/applications/(sendrik_sms|vdhost)\.desktop$'
 allowed+='|^usr/share/icons/hicolor/scalable/apps/(sendrik_sms|vdhost)\.svg$'
 allowed+="|^usr/share/doc/($(IFS='|'; echo "${packages[*]}"))/[a-z_]+\.(md|png)$"
+allowed+="|^$unit_dir/(sendriksms|vdhost-collect)@\.(service|timer)$"
 while read -r file; do
   fail "installed but not for users: $file"
 done < <(grep -Ev "$allowed" "$work/stage.files")
@@ -205,6 +210,98 @@ for package in sendriksms vdhost; do
   done
 done
 
+echo "-- systemd units"
+# The units as the packages install them, unpacked into a root of their own beside the system's
+# units (the targets they are ordered after and wanted by).
+unit_root=$work/unit_root
+mkdir -p "$unit_root/lib/systemd"
+have_systemd=false
+if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
+  have_systemd=true
+  cp -a /lib/systemd/system "$unit_root/lib/systemd/"
+else
+  fail "no systemd-analyze or no /lib/systemd/system: install the systemd package (bash scripts/setup.sh --tests)"
+fi
+units=()
+declare -A package_of_unit
+for package in "${built[@]}"; do
+  dpkg-deb -x "$(deb_of "$package")" "$unit_root"
+  while read -r unit; do
+    units+=("$unit")
+    package_of_unit[$unit]=$package
+  done < <(grep -E "^$unit_dir/[^/]+\.(service|timer)$" "$work/$package.files")
+done
+[ "${#units[@]}" -gt 0 ] || fail "no package installs a systemd unit"
+
+# A unit names only what its own package installs: the program it starts (after systemd's prefix
+# characters), its manual pages and documents, any other absolute path outside its description; a
+# timer starts a service of its package. The folders under %S are systemd's to create.
+installs() { grep -qxF "${2#/}" "$work/$1.files"; }
+check_unit_names() {
+  local unit=$1 package=$2 line key value words word page
+  while IFS= read -r line; do
+    [[ $line =~ ^[A-Za-z]+= ]] || continue
+    key=${line%%=*}
+    value=${line#*=}
+    read -ra words <<<"$value"
+    case $key in
+      Description) continue ;;
+      Exec*)
+        word=${words[0]}
+        while [[ $word == [-@:+!]* ]]; do word=${word:1}; done
+        [[ $word == /* ]] || fail "$unit: $key does not name its program by its full path: $word"
+        words[0]=$word
+        ;;
+      Documentation)
+        for word in "${words[@]}"; do
+          case $word in
+            man:*)
+              page=${word#man:}
+              [[ $page =~ ^([^()]+)\(([0-9])\)$ ]] ||
+                fail "$unit: Documentation names $word, not a manual page as name(section)"
+              installs "$package" "usr/share/man/man${BASH_REMATCH[2]}/${BASH_REMATCH[1]}.${BASH_REMATCH[2]}.gz" ||
+                fail "$unit: Documentation names $word, which $package does not install"
+              ;;
+            file:*)
+              installs "$package" "${word#file:}" ||
+                fail "$unit: Documentation names $word, which $package does not install"
+              ;;
+            *) fail "$unit: Documentation names $word, neither a manual page nor a file" ;;
+          esac
+        done
+        continue
+        ;;
+      Unit) installs "$package" "$unit_dir/${value/@*./@.}" ||
+              fail "$unit: starts $value, which $package does not install" ;;
+    esac
+    for word in "${words[@]}"; do
+      [[ $word == /* ]] || continue
+      installs "$package" "$word" || fail "$unit: $key names $word, which $package does not install"
+    done
+  done < <(sed -e '/^[[:space:]]*[#;]/d' "$unit_root/$unit")
+  if [[ $unit == *.timer ]] && ! grep -q '^Unit=' "$unit_root/$unit"; then
+    installs "$package" "${unit%.timer}.service" ||
+      fail "$unit: starts ${unit##*/}'s service, which $package does not install"
+  fi
+}
+for unit in "${units[@]}"; do
+  check_unit_names "$unit" "${package_of_unit[$unit]}"
+done
+
+# systemd-analyze loads each unit as an instance, as `systemctl enable --now
+# vdhost-collect@shop1.timer` does, without a running systemd, and reports unknown keys and
+# sections, a program that is not there or not executable, a manual page not found and a unit
+# needed that is missing; all of that fails here, whether or not its exit code says so.
+verify_args=()
+for unit in "${units[@]}"; do
+  name=${unit##*/}
+  verify_args+=("$unit_root/$unit:${name/@./@check.}")
+done
+if $have_systemd && { ! MANPATH=$unit_root/usr/share/man systemd-analyze verify --root="$unit_root" \
+    "${verify_args[@]}" >"$work/verify.log" 2>&1 || [ -s "$work/verify.log" ]; }; then
+  fail "systemd-analyze verify: $(cat "$work/verify.log")"
+fi
+
 echo "-- lintian"
 debs=()
 for package in "${built[@]}"; do debs+=("$(deb_of "$package")"); done
@@ -226,6 +323,17 @@ if $install; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends \
       "${debs[@]}" >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; fail "apt-get install failed"; }
     bash "$root/scripts/lib/try_installed.sh" "$root" "$work/installed" "$prefix/$tlkdrv_dir" || fail "the installed programs"
+    # The units where systemd finds them once installed, by their names alone (their manual pages
+    # were found above; an image that leaves manual pages out on install would fail that here).
+    instances=()
+    for unit in "${units[@]}"; do
+      name=${unit##*/}
+      instances+=("${name/@./@check.}")
+    done
+    if $have_systemd && { ! systemd-analyze verify --man=no "${instances[@]}" >"$work/installed-verify.log" 2>&1 ||
+        [ -s "$work/installed-verify.log" ]; }; then
+      fail "systemd-analyze verify of the installed units: $(cat "$work/installed-verify.log")"
+    fi
     remove || fail "apt-get purge failed: $(cat "$work/remove.log")"
     trap - EXIT
     for package in "${built[@]}"; do

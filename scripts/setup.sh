@@ -42,6 +42,8 @@ tests=(
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their
   # dependencies with dpkg-shlibdeps), the check of their menu entries, and Debian's own checker
   man-db groff-base file dpkg-dev desktop-file-utils lintian
+  # systemd-analyze, which checks the packages' systemd units (no running systemd needed)
+  systemd
 )
 
 packages=("${programs[@]}")
