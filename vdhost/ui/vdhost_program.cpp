@@ -175,7 +175,7 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         prepareWindow(window);
     }
     if (autoRun) {
-        window.hooks.execute();
+        files.endOnFatalError(window.hooks.execute);
         window.close();
         return run ? exitCodeOf(run->lastOutcome()) : exitOpenFailed;
     }

@@ -11,6 +11,7 @@
 #include "vdhost/job_files.h"
 #include "vdhost/line_calls.h"
 #include "vdhost/messages.h"
+#include "vdhost/open_line.h"
 #include "vdhost/path_names.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/run_display.h"
@@ -104,6 +105,7 @@ RunOutcome CommRun::runCommunication() {
     if (openLine() != 0) {
         return RunOutcome::openFailed;
     }
+    const OpenLine open(line_);
     bool anyFailed = false;
     RunOutcome outcome = RunOutcome::normalEnd;
     for (;;) {
@@ -129,7 +131,6 @@ RunOutcome CommRun::runCommunication() {
             break;
         }
     }
-    closeLine(line_);
     if (outcome == RunOutcome::normalEnd && anyFailed) {
         outcome = RunOutcome::someHtFailed;
     }

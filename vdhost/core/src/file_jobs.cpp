@@ -87,14 +87,13 @@ JobResult FileJobs::prepareStaging(const std::string& d, const std::string& job)
 }
 
 // A failed append fails the job and shows why in the error line; one whose error box ends the
-// program releases the HTs first, so that none of them keeps a job whose files were taken.
+// program raises the fatal error, and the open line releases the HTs as it is unwound.
 JobResult FileJobs::settleAppends(AppendResult result) {
     if (result == AppendResult::done) {
         return jobDone;
     }
     appendFailed_ = true;
     if (result == AppendResult::fatal) {
-        closeLine(line_);
         files_.end();
     }
     return jobFailed;
@@ -117,7 +116,6 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
     const std::string kind = terminalFileKind(settings_, k);
     if (!files_.existsDir(d)) {
         fileErrHandler(files_.prompt(), pathFileAccessError, d);
-        closeLine(line_);
         files_.end();
     }
     const std::optional<std::string> staged = jobFiles_.stageFiles(record, d, kind);

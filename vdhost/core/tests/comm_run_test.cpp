@@ -9,6 +9,7 @@
 #include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/run_test.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/stop_signal.h"
 
@@ -377,6 +378,23 @@ TEST_F(CommRunTest, more_records_than_labels_are_cut_to_sixteen) {
     EXPECT_EQ(run.connCount, 16);
     EXPECT_EQ(run.connList.size(), 16u);
     EXPECT_THAT(line.registeredIds, ElementsAreArray(tableIds));
+}
+
+// The staged copy cannot replace a folder of its name: the box of that error ends the program in
+// the middle of the cycle, with an HT still waiting behind the one served.
+TEST_F(CommRunTest, a_fatal_error_in_a_job_releases_the_cycle_and_closes_the_line_on_its_way) {
+    settings.envSetting.fileKind = "LOD";
+    writeSettings();
+    dir.write("send/A.LOD", "aaaa");
+    std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
+    line.pollResults = {2};
+    line.records = {jobRecord("HT0001", jobKindHostSends), jobRecord("HT0002", jobKindHtSends)};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(commRun.execute(), FatalError);
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
+    EXPECT_EQ(prompt.boxes.size(), 1u);
 }
 
 TEST(RunOutcome, exit_codes_tell_a_scheduler_how_the_run_went) {

@@ -8,6 +8,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_file.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 
@@ -35,7 +35,7 @@ class EnvFileTest : public testing::HostFilesTest {
 
     void expectSettingsErrorEnd() {
         prompt.script({PromptAnswer::ok});
-        EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+        EXPECT_THROW(readEnvFile(state, files), FatalError);
         ASSERT_EQ(prompt.boxes.size(), 1u);
         EXPECT_EQ(prompt.boxes[0].text, "Environment settingfile error\r");
     }
@@ -235,7 +235,7 @@ TEST(FileKind, code_and_index) {
 TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {
     fs::create_directory(dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Pass error\rhostpc.ini");
     EXPECT_TRUE(fs::is_directory(dir / "HOSTPC.INI"));
 }
@@ -244,7 +244,7 @@ TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {
 TEST_F(EnvFileTest, a_full_disk_while_writing_the_defaults_ends_with_not_enough_free_area) {
     fs::create_symlink("/dev/full", dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Not enough free area\rhostpc.ini");
 }
 
@@ -253,7 +253,7 @@ TEST_F(EnvFileTest, a_full_disk_while_writing_the_defaults_ends_with_not_enough_
 TEST_F(EnvFileTest, cancel_on_an_unavailable_device_ends_without_replacing_the_file) {
     testing::UnixSocketFile socket(dir / "hostpc.ini");
     prompt.script({PromptAnswer::cancel, PromptAnswer::retry, PromptAnswer::cancel});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     ASSERT_EQ(prompt.boxes.size(), 3u);
     EXPECT_EQ(prompt.boxes[0].text, "No device prepared\rhostpc.ini");
     EXPECT_EQ(prompt.boxes[0].buttons, PromptButtons::retryCancel);

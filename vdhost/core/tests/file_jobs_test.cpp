@@ -10,6 +10,7 @@
 
 #include "support/run_test.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/line_calls.h"
 
 namespace vdhost {
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 class FileJobsTest : public testing::RunTest {
   protected:
@@ -94,16 +94,16 @@ TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_nex
 }
 
 // A file named like a folder of the receive directory: "Pass error", whose box ends the program.
-TEST_F(FileJobsTest, an_append_whose_box_ends_the_program_releases_the_hts_first) {
+TEST_F(FileJobsTest, an_append_whose_box_ends_the_program_raises_the_fatal_error) {
     settings.appendFlag = true;
     fs::create_directory(dir / "recv" / "IN.DAT");
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(0, {{"IN.DAT", "new"}})};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobs.receiveFiles(0), ProgramEnded);
+    EXPECT_THROW(jobs.receiveFiles(0), FatalError);
 
-    EXPECT_THAT(line.lineCalls(), ElementsAre("filerecv", "disconnect 1", "close"));
+    EXPECT_THAT(line.lineCalls(), ElementsAre("filerecv"));
     EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
 }
 
@@ -246,16 +246,16 @@ TEST_F(FileJobsTest, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     EXPECT_THAT(line.releasedRecords, IsEmpty());
 }
 
-TEST_F(FileJobsTest, a_missing_transmit_directory_ends_the_program_after_closing_the_line) {
+TEST_F(FileJobsTest, a_missing_transmit_directory_ends_the_program) {
     settings.htIdTable[0].transDir = path("gone");
     connect("HT0001", jobKindHostSends);
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobs.transmitFiles(0), ProgramEnded);
+    EXPECT_THROW(jobs.transmitFiles(0), FatalError);
 
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].text, "Pass error\r" + path("gone"));
-    EXPECT_THAT(line.calls, ElementsAre("disconnect 1", "close"));
+    EXPECT_THAT(line.calls, IsEmpty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "vdhost/env_setting.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 const std::string neverRead(3, '\0');
 
@@ -134,7 +134,7 @@ TEST_F(LoadHtIdTableTest, reads_a_file_whatever_the_letter_case_of_its_name) {
 TEST_F(LoadHtIdTableTest, a_file_that_cannot_be_created_ends_the_program) {
     state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(loadHtIdTable(state, files), ProgramEnded);
+    EXPECT_THROW(loadHtIdTable(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rnodir\\HOSTPCID.INF");
 }
 

@@ -10,6 +10,7 @@
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
 #include "test_support/file_size_limit.h"
+#include "vdhost/fatal_error.h"
 
 namespace vdhost {
 namespace {
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 ConnInfo transmission(std::int32_t sendKind = 0) {
     return testing::jobRecord("", jobKindHostSends, sendKind);
@@ -113,7 +113,7 @@ TEST_F(JobFilesTest, a_failed_copy_is_reported_with_its_file) {
     fs::create_directories(dir / "TEMP" / "SEND" / "A.LOD");  // the copy cannot replace a folder
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobFiles.stageFiles(transmission(), path("send"), "LOD"), ProgramEnded);
+    EXPECT_THROW(jobFiles.stageFiles(transmission(), path("send"), "LOD"), FatalError);
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_THAT(prompt.boxes[0].text, ::testing::HasSubstr("A.LOD"));
 }
