@@ -114,9 +114,11 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
     const std::int16_t k = findTerminalIndex(settings_, record.htId);
     const std::string d = jobDirectory(settings_, record, k);
     const std::string kind = terminalFileKind(settings_, k);
+    // A folder that is gone fails this job only; the HT keeps asking at its next visit.
     if (!files_.existsDir(d)) {
         fileErrHandler(files_.prompt(), pathFileAccessError, d);
-        files_.end();
+        refusedBeforeLine_ = true;
+        return jobFailed;
     }
     const std::optional<std::string> staged = jobFiles_.stageFiles(record, d, kind);
     const std::optional<FileTally> tally =

@@ -133,13 +133,15 @@ TEST_F(EnvFileTest, a_short_first_line_gets_defaults_for_the_missing_fields) {
     EXPECT_EQ(envFileLines(state.envSetting)[0], "HOSTPC.INI02010308000100500300003");
 }
 
-TEST_F(EnvFileTest, missing_directories_become_the_working_directory_with_a_separator) {
+// A missing folder to send from stays as named: the start folder in its place would send the
+// host's own files.
+TEST_F(EnvFileTest, only_a_missing_receive_directory_becomes_the_working_directory) {
     const std::string app = (dir / "app").string();
-    dir.write("hostpc.ini",
-              std::string(defaultLine1) + "\r\n  " + app + "  \r\nC:\\DATA\r\n\r\nALL\r\nX\r\n");
+    dir.write("hostpc.ini", std::string(defaultLine1) + "\r\n  " + app +
+                                "  \r\nC:\\DATA\r\nC:\\OUT\r\nALL\r\nX\r\n");
     readEnvFile(state, files);
     const std::string replacement = dir.path().string() + "/";
-    EXPECT_EQ(state.envSetting.dir, (std::array<std::string, 3>{app, replacement, replacement}));
+    EXPECT_EQ(state.envSetting.dir, (std::array<std::string, 3>{app, replacement, "C:\\OUT"}));
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 

@@ -246,16 +246,27 @@ TEST_F(FileJobsTest, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     EXPECT_THAT(line.releasedRecords, IsEmpty());
 }
 
-TEST_F(FileJobsTest, a_missing_transmit_directory_ends_the_program) {
+// The HT's own folder or the settings' one, gone since the start: the job fails, nothing of the
+// start folder is sent, and the run goes on.
+TEST_F(FileJobsTest, a_missing_transmit_or_application_directory_fails_the_job_sending_nothing) {
+    for (const std::int32_t sendKind : {0, sendKindApInstall}) {
+        settings.envSetting.dir = {path("gone app"), path("recv"), path("gone send")};
+        settings.htIdTable[0].transDir.clear();
+        connect("HT0001", jobKindHostSends, sendKind);
+        prompt.script({PromptAnswer::ok});
+
+        EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+        const std::string gone = sendKind == 0 ? path("gone send") : path("gone app");
+        EXPECT_EQ(prompt.boxes.back().text, "Pass error\r" + gone);
+        EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    }
     settings.htIdTable[0].transDir = path("gone");
-    connect("HT0001", jobKindHostSends);
     prompt.script({PromptAnswer::ok});
-
-    EXPECT_THROW(jobs.transmitFiles(0), FatalError);
-
-    ASSERT_EQ(prompt.boxes.size(), 1u);
-    EXPECT_EQ(prompt.boxes[0].text, "Pass error\r" + path("gone"));
-    EXPECT_THAT(line.calls, IsEmpty());
+    connect("HT0001", jobKindHostSends);
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+    EXPECT_EQ(prompt.boxes.back().text, "Pass error\r" + path("gone"));
+    EXPECT_EQ(line.count("filesend"), 0);
 }
 
 }  // namespace

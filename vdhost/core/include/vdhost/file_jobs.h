@@ -24,7 +24,7 @@ class FileJobs {
     // through tempDir, then appended to the files there, after what an earlier run left there.
     JobResult receiveFiles(std::size_t i);
     // Sends the files of record i's kind from its transmit directory, or the application. A
-    // missing directory is reported and ends the program (the open line is released on the way).
+    // missing directory is reported and fails the job, with nothing sent.
     JobResult transmitFiles(std::size_t i);
     // After an application install: waits up to a second for the HT to come back and releases it
     // when it asks for the end. jobStopRun on a stop request, else jobDone.
