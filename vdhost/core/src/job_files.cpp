@@ -17,6 +17,7 @@
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
 #include "vdhost/guarded_files.h"
+#include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/text_file.h"
 #include "vdhost/text_rules.h"
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t appendBlockSize = 512;
 constexpr std::string_view stagingFolderName = "SEND";
+constexpr std::string_view quarantineFolderName = "QUARANTINE";
+constexpr std::string_view setAsideText =
+    "A received file is named like a folder of its receive folder and was set aside";
 constexpr std::string_view loadFileEnding = ".LOD";
 constexpr std::string_view mapFileEnding = ".MAP";
 
@@ -85,6 +89,13 @@ AppendResult appendResultOf(GuardedFiles::Guarded guarded) {
     return AppendResult::failed;
 }
 
+// Appending onto a folder fails for ever; onto a FIFO or a device it may never end, or the bytes
+// go nowhere. (A socket's open fails with a box that offers Retry.)
+bool cannotTakeAppends(const fs::file_status& status) {
+    return fs::is_directory(status) || fs::is_fifo(status) || fs::is_character_file(status) ||
+           fs::is_block_file(status);
+}
+
 // Hidden names are the append's records and half-written temporaries, never a received file.
 bool isReceivedFileName(std::string_view name) {
     return !name.starts_with('.');
@@ -133,6 +144,12 @@ std::string JobFiles::stagingDir() const {
     std::string dir = tempDir_;
     addBackslash(dir);
     return dir + std::string(stagingFolderName);
+}
+
+std::string JobFiles::quarantineDir() const {
+    std::string dir = tempDir_;
+    addBackslash(dir);
+    return dir + std::string(quarantineFolderName);
 }
 
 std::vector<std::string> JobFiles::listFiles(std::string d) {
@@ -313,8 +330,38 @@ bool JobFiles::holdsReceivedFiles() {
 }
 
 AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
-    return appendJournaled(resolvePath(files_.workDir(), srcFile),
-                           findExistingName(resolvePath(files_.workDir(), destFile)));
+    const fs::path src = resolvePath(files_.workDir(), srcFile);
+    const fs::path dest = findExistingName(resolvePath(files_.workDir(), destFile));
+    std::error_code error;
+    const fs::file_status status = fs::status(dest, error);
+    if (cannotTakeAppends(status)) {
+        setAside(src);
+        return AppendResult::failed;
+    }
+    return appendJournaled(src, dest);
+}
+
+// Moved under a name not yet taken there: NAME, else NAME.1, NAME.2 and so on.
+void JobFiles::setAside(const fs::path& src) {
+    const std::string folder = quarantineDir();
+    files_.makeDir(folder);
+    const fs::path place = resolvePath(files_.workDir(), folder);
+    const std::string name = src.filename().string();
+    fs::path target = place / name;
+    std::error_code error;
+    for (int n = 1; fs::symlink_status(target, error).type() != fs::file_type::not_found; ++n) {
+        target = place / (name + "." + std::to_string(n));
+    }
+    const bool moved = files_.guarded(src.string(), [&] {
+        std::error_code renameError;
+        fs::rename(src, target, renameError);
+        return errorNumberOf(renameError);
+    });
+    if (moved) {
+        files_.prompt().ask({std::string(appTitle),
+                             std::string(setAsideText) + "\r" + target.string(),
+                             PromptButtons::ok});
+    }
 }
 
 // Record, append, delete the source, drop the record: whatever step a crash cuts, the record

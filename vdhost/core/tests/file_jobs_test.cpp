@@ -93,18 +93,33 @@ TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_nex
     EXPECT_THAT(namesIn("recv"), ElementsAre("IN.DAT", "MORE.DAT"));
 }
 
-// A file named like a folder of the receive directory: "Pass error", whose box ends the program.
-TEST_F(FileJobsTest, an_append_whose_box_ends_the_program_raises_the_fatal_error) {
+// A file named like a folder of the receive directory can never be appended: it is set aside, the
+// job fails this once, the other files are appended, and the next job of the HT goes well.
+TEST_F(FileJobsTest, a_file_named_like_a_folder_of_the_receive_directory_is_set_aside) {
     settings.appendFlag = true;
     fs::create_directory(dir / "recv" / "IN.DAT");
+    fs::create_directory(dir / "TEMP" / "QUARANTINE");
+    dir.write("TEMP/QUARANTINE/IN.DAT", "set aside before");
     connect("HT0001", jobKindHtSends);
-    line.transfers = {writing(0, {{"IN.DAT", "new"}})};
+    line.transfers = {writing(0, {{"IN.DAT", "new"}, {"OK.DAT", "ok"}}),
+                      writing(0, {{"MORE.DAT", "more"}})};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobs.receiveFiles(0), FatalError);
+    EXPECT_EQ(jobs.receiveFiles(0), jobFailed);
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
 
-    EXPECT_THAT(line.lineCalls(), ElementsAre("filerecv"));
-    EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "A received file is named like a folder of its receive folder and was set aside\r" +
+                  (dir / "TEMP" / "QUARANTINE" / "IN.DAT.1").string());
+    EXPECT_EQ(dir.read("TEMP/QUARANTINE/IN.DAT.1"), "new");
+    EXPECT_EQ(dir.read("TEMP/QUARANTINE/IN.DAT"), "set aside before");
+    EXPECT_EQ(dir.read("recv/OK.DAT"), "ok");
+    EXPECT_TRUE(fs::is_directory(dir / "recv" / "IN.DAT"));
+    EXPECT_FALSE(fs::exists(dir / "TEMP" / "IN.DAT")) << "nothing waits for an append";
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+    EXPECT_EQ(dir.read("recv/MORE.DAT"), "more");
 }
 
 TEST_F(FileJobsTest, a_given_up_append_fails_the_job_with_the_file_open_bit) {
