@@ -125,6 +125,7 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
         staged ? jobFiles_.countFiles(record, *staged) : std::nullopt;
     if (!tally) {
         jobFiles_.removeStagedFiles(record, kind);
+        refusedBeforeLine_ = true;
         return jobFailed;
     }
     record.fileCount = tally->fileCount;

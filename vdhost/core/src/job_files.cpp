@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t appendBlockSize = 512;
 constexpr std::string_view stagingFolderName = "SEND";
 constexpr std::string_view quarantineFolderName = "QUARANTINE";
+constexpr std::string_view caseCollisionText =
+    "Two files to send differ only in letter case; nothing was sent";
 constexpr std::string_view setAsideText =
     "A received file is named like a folder of its receive folder and was set aside";
 constexpr std::string_view loadFileEnding = ".LOD";
@@ -175,12 +178,39 @@ std::optional<std::string> JobFiles::stageFiles(const ConnInfo& record, const st
     addBackslash(source);
     std::string target = staging;
     addBackslash(target);
-    for (const std::string& name : listFiles(d)) {
-        if (kindSelects(kind, name) && !copyFile(source + name, target + upperCased(name))) {
+    const std::optional<std::vector<std::string>> selected = selectForStaging(d, kind);
+    if (!selected) {
+        return std::nullopt;
+    }
+    for (const std::string& name : *selected) {
+        if (!copyFile(source + name, target + upperCased(name))) {
             return std::nullopt;
         }
     }
     return staging;
+}
+
+// The copies go under upper-cased names: two files whose names differ only in letter case would
+// give one copy both names, so such a pair refuses the whole job, with a box that names them.
+std::optional<std::vector<std::string>> JobFiles::selectForStaging(const std::string& d,
+                                                                   std::string_view kind) {
+    std::vector<std::string> selected;
+    std::map<std::string, std::string> byStagedName;
+    for (const std::string& name : listFiles(d)) {
+        if (!kindSelects(kind, name)) {
+            continue;
+        }
+        const auto [taken, fresh] = byStagedName.emplace(upperCased(name), name);
+        if (!fresh) {
+            files_.prompt().ask(
+                {std::string(appTitle),
+                 std::string(caseCollisionText) + "\r" + taken->second + ", " + name,
+                 PromptButtons::ok});
+            return std::nullopt;
+        }
+        selected.push_back(name);
+    }
+    return selected;
 }
 
 void JobFiles::removeStagedFiles(const ConnInfo& record, std::string_view kind) {

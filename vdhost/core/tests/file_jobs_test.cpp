@@ -261,6 +261,19 @@ TEST_F(FileJobsTest, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     EXPECT_THAT(line.releasedRecords, IsEmpty());
 }
 
+TEST_F(FileJobsTest, a_transmission_of_names_differing_only_in_case_fails_sending_nothing) {
+    dir.write("send/a.lod", "other");
+    settings.htIdTable[0].fileKind = "LOD";
+    connect("HT0001", jobKindHostSends);
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    EXPECT_EQ(line.count("filesend"), 0);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+}
+
 // The HT's own folder or the settings' one, gone since the start: the job fails, nothing of the
 // start folder is sent, and the run goes on.
 TEST_F(FileJobsTest, a_missing_transmit_or_application_directory_fails_the_job_sending_nothing) {

@@ -37,7 +37,8 @@ class JobFiles {
 
     // The folder to send from: d itself for kind "ALL" (any case) and for an application install;
     // else the staging folder, emptied and then filled with copies of the files of d that the kind
-    // selects, under their upper-cased names. None when a copy was given up.
+    // selects, under their upper-cased names. None when a copy was given up, or when two of the
+    // files differ only in letter case (a box names them; nothing is copied).
     std::optional<std::string> stageFiles(const ConnInfo& record, const std::string& d,
                                           std::string_view kind);
     // Removes every staged copy; nothing for kind "ALL" or an application install.
@@ -77,6 +78,8 @@ class JobFiles {
 
   private:
     bool holdsReceivedFiles();
+    std::optional<std::vector<std::string>> selectForStaging(const std::string& d,
+                                                             std::string_view kind);
     bool copyFile(const std::string& from, const std::string& to);
     bool removeFile(const std::string& path);
     AppendResult appendFile(const std::string& destFile, const std::string& srcFile);
