@@ -24,6 +24,7 @@ namespace {
 using test_support::readFile;
 using test_support::writeFile;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -203,6 +204,8 @@ TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_c
     }
     EXPECT_EQ(readFile(root / "host/HOSTPC.INI"), settings) << "the host's own files stay";
     EXPECT_EQ(readFile(root / "host" / scenario.idFile), idFile);
+    EXPECT_THAT(readFile(root / "host/VDHOST.LOG"), Not(HasSubstr("forged")));
+    EXPECT_FALSE(fs::exists(root / "host/vdhost.log.1"));
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
@@ -324,6 +327,14 @@ const Scenario appendScenarios[] = {
     {.name = "settings_file_names_sent_into_the_start_folder",
      .hts = {{1, "HT0001", "send", "ht1", ""}},
      .before = {{"ht1/HOSTPC.INI", "hostile"}, {"ht1/HOSTPCID.INF", "hostile"}},
+     .arrived = {},
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = "."},
+    {.name = "run_record_names_sent_into_the_start_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/VDHOST.LOG", "forged"}, {"ht1/vdhost.log.1", "forged"}},
      .arrived = {},
      .exitCode = 4,
      .errorWords = {0x5000},

@@ -1,7 +1,6 @@
 #include "vdhost/comm_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "vdhost/env_file.h"
@@ -14,6 +13,7 @@
 #include "vdhost/open_line.h"
 #include "vdhost/path_names.h"
 #include "vdhost/poll_failures.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/run_display.h"
 #include "vdhost/setting_number.h"
 #include "vdhost/settings_file_check.h"
@@ -27,19 +27,6 @@ constexpr const char* lineLostText = ": the line failed (device gone or hung up)
 
 // One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
 constexpr std::int16_t maxHtsPerCycle = 16;
-
-// Our line library refuses a received file of a name listed here, as it refuses HOSTPC.INI and
-// HOSTPCID.INF: the HT ID file may be named otherwise, and the next start reads it.
-constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
-
-void protectIdFileName(const EnvSetting& envSetting) {
-    const std::string name = splitAtLastSeparator(envSetting.htIdFile).name;
-#if defined(_WIN32)
-    _putenv_s(protectedNamesVariable, name.c_str());
-#else
-    ::setenv(protectedNamesVariable, name.c_str(), 1);
-#endif
-}
 
 std::int32_t numberOf(std::string_view field) {
     return settingNumber(field).value_or(0);
@@ -100,7 +87,7 @@ RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
-    protectIdFileName(settings_.envSetting);
+    protectReceivedNames(settings_.envSetting);
     settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;

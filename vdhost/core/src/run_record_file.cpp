@@ -74,7 +74,7 @@ void RunRecordFile::rotateWhenFull(std::uintmax_t adding) {
     if (error || size + adding <= runRecordCap) {
         return;
     }
-    std::filesystem::rename(*path_, *path_ + ".1", error);
+    std::filesystem::rename(*path_, *path_ + std::string(olderRecordEnding), error);
 }
 
 }  // namespace vdhost

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "vdhost/env_setting.h"
+
+namespace vdhost {
+
+// Our line library refuses a received file of a name listed in this variable, as it refuses
+// HOSTPC.INI and HOSTPCID.INF.
+constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
+
+// Names the run record's file: it and its older part are protected from now on, beside the
+// default VDHOST.LOG and VDHOST.LOG.1, which always are. An HT's file of such a name would replace
+// or forge the record.
+void protectRunRecordNames(const std::optional<std::string>& recordPath);
+
+// Lists, before a run opens the line, the names no HT may send: the HT ID file's (the next start
+// reads it, and it may be named otherwise than HOSTPCID.INF) and the run record's.
+void protectReceivedNames(const EnvSetting& envSetting);
+
+}  // namespace vdhost
