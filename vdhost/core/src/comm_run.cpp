@@ -32,6 +32,13 @@ std::int32_t numberOf(std::string_view field) {
     return settingNumber(field).value_or(0);
 }
 
+// An HT's end request ends the run once the cycle it came in is served: the HTs polled with it
+// are released with their jobs done, never unserved.
+bool endAsked(const RunState& run) {
+    return std::any_of(run.connList.begin(), run.connList.end(),
+                       [](const ConnInfo& record) { return record.jobKind == jobKindEnd; });
+}
+
 }  // namespace
 
 LineParam buildLineParams(const EnvSetting& envSetting) {
@@ -110,7 +117,7 @@ RunOutcome CommRun::runCommunication() {
         const CycleEnd cycleEnd = serveCycle(n, anyFailed);
         display_.hideScale();
         line_.hst_disconnect(1, ConnInfo{});
-        if (cycleEnd == CycleEnd::stop) {
+        if (cycleEnd == CycleEnd::stop || endAsked(run_)) {
             break;
         }
         if (cycleEnd == CycleEnd::transferCut) {
@@ -127,6 +134,9 @@ RunOutcome CommRun::runCommunication() {
 CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
     FileJobs jobs(settings_, run_, files_, line_, pump_);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        if (run_.connList[i].jobKind == jobKindEnd) {
+            continue;
+        }
         display_.showPercent(0);
         display_.showJobFrames();
         const ConnInfo& record = run_.connList[i];
@@ -210,7 +220,7 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
     for (std::size_t i = 0; i < run_.connList.size(); ++i) {
         ConnInfo& record = run_.connList[i];
         g = i == 0 ? line_.hst_getcinffirst(record) : line_.hst_getcinfnext(record);
-        if (record.jobKind == jobKindEnd || g == hstStopped) {
+        if (g == hstStopped) {
             return jobStopRun;
         }
         display_.showTerminalLabel(static_cast<std::int16_t>(i), record.htId, labelWaiting);

@@ -101,16 +101,27 @@ const RunScenario runScenarios[] = {
      {"HT0001 blue", "HT0002 red", "HT0003 blue"},
      tableIds,
      RunOutcome::someHtFailed},
+    // The HTs polled with the end request are served before the run ends.
     {"end_request_in_the_middle",
      [](Scene& s) {
          s.line.pollResults = {3};
          s.line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HT0002", jobKindEnd),
-                           jobRecord("HT0003", jobKindHtSends)};
+                           jobRecord("HT0003", jobKindHostSends)};
      },
-     {"open 0", "disconnect 1", "close"},
-     {"HT0001 white"},
+     {"open 0", "filerecv", "filesend", "disconnect 1", "disconnect 1", "close"},
+     {"HT0001 blue", "HT0002 white", "HT0003 blue"},
      tableIds,
      RunOutcome::normalEnd},
+    {"end_request_first_with_a_failing_job_behind_it",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {jobRecord("HTEND1", jobKindEnd), jobRecord("HT0001", jobKindHtSends)};
+         s.line.transfers = {{-5, {}}};
+     },
+     {"open 0", "filerecv", "disconnect 1", "disconnect 1", "close"},
+     {"HTEND1 white", "HT0001 red"},
+     tableIds,
+     RunOutcome::someHtFailed},
     {"stop_answered_by_polling",
      [](Scene& s) {
          s.line.pollResults = {0, -1, hstStopped};
