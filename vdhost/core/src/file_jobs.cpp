@@ -7,11 +7,15 @@
 #include "vdhost/guarded_files.h"
 #include "vdhost/job_lookup.h"
 #include "vdhost/line_calls.h"
+#include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_display.h"
 
 namespace vdhost {
 namespace {
+
+constexpr std::string_view emptyInstallText =
+    "The application folder holds no file to install (the .MAP files are not counted)";
 
 // How long an HT gets to come back after an application install before the run goes on.
 constexpr std::chrono::seconds repollWindow{1};
@@ -123,7 +127,7 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
     const std::optional<std::string> staged = jobFiles_.stageFiles(record, d, kind);
     const std::optional<FileTally> tally =
         staged ? jobFiles_.countFiles(record, *staged) : std::nullopt;
-    if (!tally) {
+    if (!tally || emptyInstall(record, *tally, d)) {
         jobFiles_.removeStagedFiles(record, kind);
         refusedBeforeLine_ = true;
         return jobFailed;
@@ -145,6 +149,17 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
         return jobStopRun;
     }
     return jobDone;
+}
+
+// An install with nothing to install would leave the HT without its application and the label
+// saying "Done"; the box says why it failed instead.
+bool FileJobs::emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d) {
+    if (record.sendKind != sendKindApInstall || tally.fileCount > 0) {
+        return false;
+    }
+    files_.prompt().ask(
+        {std::string(appTitle), std::string(emptyInstallText) + "\r" + d, PromptButtons::ok});
+    return true;
 }
 
 JobResult FileJobs::repollTerminal(std::size_t i) {

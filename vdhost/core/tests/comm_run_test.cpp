@@ -331,6 +331,7 @@ TEST_F(CommRunTest, execute_locks_the_menus_for_the_run_and_gives_them_back) {
 }
 
 TEST_F(CommRunTest, a_served_ht_shows_its_job_then_its_result) {
+    dir.write("app/APP.LOD", "application");
     line.records = {jobRecord("&&&&&&", jobKindHostSends, sendKindApInstall)};
     line.errorWords = {6};
     // The install polls once more for the HT (answered at once), then the next cycle is cancelled.

@@ -274,6 +274,22 @@ TEST_F(FileJobsTest, a_transmission_of_names_differing_only_in_case_fails_sendin
     ASSERT_EQ(prompt.boxes.size(), 1u);
 }
 
+TEST_F(FileJobsTest, an_install_without_a_file_but_map_files_fails_saying_why) {
+    fs::remove(dir / "app" / "PROG.EXE");
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    EXPECT_EQ(line.count("filesend"), 0);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "The application folder holds no file to install (the .MAP files are not "
+              "counted)\r" +
+                  path("app"));
+}
+
 // The HT's own folder or the settings' one, gone since the start: the job fails, nothing of the
 // start folder is sent, and the run goes on.
 TEST_F(FileJobsTest, a_missing_transmit_or_application_directory_fails_the_job_sending_nothing) {
