@@ -99,6 +99,16 @@ TEST(ParseHtIdTableSize, stops_after_128_entries) {
     EXPECT_EQ(parseHtIdTable(entries(10000), table), 128);
 }
 
+TEST(ParseHtIdTableSize, tells_entries_left_out_beyond_the_128th) {
+    HtIdTable table;
+    EXPECT_FALSE(readHtIdTable(entries(128), table).entriesLeftOut);
+    EXPECT_FALSE(readHtIdTable(entries(128) + "\r\n", table).entriesLeftOut) << "an empty ID ends";
+    EXPECT_FALSE(readHtIdTable(entries(3), table).entriesLeftOut);
+    const HtIdTableRead read = readHtIdTable(entries(129), table);
+    EXPECT_EQ(read.count, 128);
+    EXPECT_TRUE(read.entriesLeftOut);
+}
+
 TEST(ParseHtIdTableSize, a_reload_forgets_the_previous_table) {
     HtIdTable table;
     parseHtIdTable(entries(3), table);
@@ -128,6 +138,17 @@ TEST_F(LoadHtIdTableTest, reads_a_file_whatever_the_letter_case_of_its_name) {
     ASSERT_EQ(state.htIdCount, 1);
     EXPECT_EQ(state.htIdTable[0], entry("HT0001", "in", "out", "LOD"));
     EXPECT_FALSE(fs::exists(dir / "HOSTPCID.INF"));
+}
+
+TEST_F(LoadHtIdTableTest, entries_beyond_the_128th_are_left_out_with_a_box_saying_so) {
+    dir.write("HOSTPCID.INF", entries(129));
+    prompt.script({PromptAnswer::ok});
+    loadHtIdTable(state, files);
+    EXPECT_EQ(state.htIdCount, 128);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "The HT ID file holds more than 128 entries; the entries after the 128th are not "
+              "used\rHOSTPCID.INF");
 }
 
 // The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
