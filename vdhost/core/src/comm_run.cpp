@@ -95,6 +95,7 @@ RunOutcome CommRun::runCommunication() {
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
     protectReceivedNames(settings_.envSetting);
+    joinRepeatedReceivedNames(settings_.appendFlag);
     settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;

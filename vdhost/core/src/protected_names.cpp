@@ -16,6 +16,14 @@ std::vector<std::string>& recordNames() {
     return names;
 }
 
+void setVariable(const char* name, const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    ::setenv(name, value.c_str(), 1);
+#endif
+}
+
 }  // namespace
 
 void protectRunRecordNames(const std::optional<std::string>& recordPath) {
@@ -34,11 +42,11 @@ void protectReceivedNames(const EnvSetting& envSetting) {
     for (const std::string& name : recordNames()) {
         listed += ":" + name;
     }
-#if defined(_WIN32)
-    _putenv_s(protectedNamesVariable, listed.c_str());
-#else
-    ::setenv(protectedNamesVariable, listed.c_str(), 1);
-#endif
+    setVariable(protectedNamesVariable, listed);
+}
+
+void joinRepeatedReceivedNames(bool appendMode) {
+    setVariable(joinRepeatedNamesVariable, appendMode ? "1" : "0");
 }
 
 }  // namespace vdhost

@@ -409,6 +409,23 @@ TEST_F(CommRunTest, a_fatal_error_in_a_job_releases_the_cycle_and_closes_the_lin
     EXPECT_EQ(prompt.boxes.size(), 1u);
 }
 
+// Appending each copy of a name sent twice in one job needs the line library to keep both.
+TEST_F(CommRunTest, asks_the_line_library_to_join_repeated_names_in_append_mode_only) {
+    std::vector<std::string> seen;
+    for (const char* appendMode : {"APPEND", ""}) {
+        settings.envSetting.appendMode = appendMode;
+        writeSettings();
+        line.pollResults = {2};
+        line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HTEND1", jobKindEnd)};
+        line.transfers = {{0, [&](auto&, auto&) {
+                               const char* join = std::getenv("TLKDRV_JOIN_REPEATED_NAMES");
+                               seen.push_back(join != nullptr ? join : "unset");
+                           }}};
+        EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+    }
+    EXPECT_THAT(seen, ElementsAre("1", "0"));
+}
+
 TEST(RunOutcome, exit_codes_tell_a_scheduler_how_the_run_went) {
     EXPECT_EQ(exitCodeOf(RunOutcome::normalEnd), 0);
     EXPECT_EQ(exitCodeFatalError, 1);

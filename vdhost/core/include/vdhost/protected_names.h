@@ -20,4 +20,12 @@ void protectRunRecordNames(const std::optional<std::string>& recordPath);
 // reads it, and it may be named otherwise than HOSTPCID.INF) and the run record's.
 void protectReceivedNames(const EnvSetting& envSetting);
 
+// Our line library joins a name received twice in one job to its first copy while this variable
+// is set; otherwise the second copy replaces the first.
+constexpr const char* joinRepeatedNamesVariable = "TLKDRV_JOIN_REPEATED_NAMES";
+
+// Set before each run opens the line: in append mode every copy of a name sent twice in one job is
+// appended, in order; without it the last one received is the file, as a copy into a folder is.
+void joinRepeatedReceivedNames(bool appendMode);
+
 }  // namespace vdhost
