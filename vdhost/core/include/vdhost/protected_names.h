@@ -7,6 +7,9 @@
 
 namespace vdhost {
 
+// What our line library does with the names of received files, as the host tells it through the
+// environment before each run opens the line.
+
 // Our line library refuses a received file of a name listed in this variable, as it refuses
 // HOSTPC.INI and HOSTPCID.INF.
 constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
