@@ -49,4 +49,10 @@ bool isProtectedFileName(std::string_view name) {
                        [name](std::string_view kept) { return equalsIgnoringCase(name, kept); });
 }
 
+// Read at each reception: the host sets it before its run opens the line.
+bool joinsRepeatedNames() {
+    const char* value = std::getenv(kJoinRepeatedNamesVariable);
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
 }  // namespace tlkdrv

@@ -21,4 +21,11 @@ inline constexpr const char* kProtectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 // this library's temporaries use, and which no listing of received files shows.
 bool isProtectedFileName(std::string_view name);
 
+// The environment variable a host sets (to anything but empty or "0") while it appends what it
+// receives: a name sent twice in one job is then joined, not replaced.
+inline constexpr const char* kJoinRepeatedNamesVariable = "TLKDRV_JOIN_REPEATED_NAMES";
+
+// True while the host asks for repeated names to be joined.
+bool joinsRepeatedNames();
+
 }  // namespace tlkdrv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "file_name_check.h"
 #include "frame_answer.h"
 #include "frame_payloads.h"
 #include "job_files.h"
@@ -55,6 +56,7 @@ TransferOptions transferOptions(const LineSettings& settings, const JobEvents& e
     options.retries = settings.retries;
     options.onFile = events.onFile;
     options.onBytes = [&meter](std::uint64_t bytes) { meter.add(bytes); };
+    options.joinRepeatedNames = joinsRepeatedNames();
     return options;
 }
 

@@ -15,7 +15,8 @@
 
 namespace tlkdrv {
 
-ReceivedFile::ReceivedFile(const std::filesystem::path& directory, const std::string& name)
+ReceivedFile::ReceivedFile(const std::filesystem::path& directory, const std::string& name,
+                           bool joinEarlier)
     : target_(directory / name) {
     std::string pattern = (directory / ("." + name + ".XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -25,6 +26,32 @@ ReceivedFile::ReceivedFile(const std::filesystem::path& directory, const std::st
         temporary_.assign(buffer.data());
         ::flock(fd_, LOCK_EX | LOCK_NB);
     }
+    if (fd_ >= 0 && joinEarlier && !copyEarlier()) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool ReceivedFile::copyEarlier() {
+    const int earlier = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (earlier < 0) {
+        return false;
+    }
+    std::vector<std::uint8_t> block(64 * 1024);
+    bool ok = true;
+    for (;;) {
+        const ssize_t read = ::read(earlier, block.data(), block.size());
+        if (read <= 0) {
+            ok = read == 0;
+            break;
+        }
+        if (!writeAll(fd_, std::span(block).first(static_cast<std::size_t>(read)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(earlier);
+    return ok;
 }
 
 ReceivedFile::~ReceivedFile() {

@@ -14,7 +14,10 @@ namespace tlkdrv {
 // killed program from one another program is still writing.
 class ReceivedFile {
   public:
-    ReceivedFile(const std::filesystem::path& directory, const std::string& name);
+    // With joinEarlier the temporary file starts as a copy of the file of that name, so that the
+    // commit leaves both copies under it, or, until then, the earlier one alone.
+    ReceivedFile(const std::filesystem::path& directory, const std::string& name,
+                 bool joinEarlier = false);
     ~ReceivedFile();
     ReceivedFile(const ReceivedFile&) = delete;
     ReceivedFile& operator=(const ReceivedFile&) = delete;
@@ -25,6 +28,8 @@ class ReceivedFile {
     bool commit();
 
   private:
+    bool copyEarlier();
+
     std::filesystem::path target_;
     std::string temporary_;
     int fd_ = -1;

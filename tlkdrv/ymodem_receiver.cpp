@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "file_name_check.h"
@@ -234,7 +235,8 @@ TransferResult BatchReceiver::run() {
             fail(Item::Block, HST_ERR_FILE_OPEN | HST_ERR_PROTECTED_NAME);
             break;
         }
-        ReceivedFile file(directory_, header->name);
+        const bool repeated = std::find(files_.begin(), files_.end(), header->name) != files_.end();
+        ReceivedFile file(directory_, header->name, options_.joinRepeatedNames && repeated);
         if (!file.isOpen()) {
             fail(Item::Block, HST_ERR_FILE_OPEN);
             break;

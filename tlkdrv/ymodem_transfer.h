@@ -17,6 +17,10 @@ struct TransferOptions {
     // Told the name of each file as it starts, and the payload bytes of each block accepted.
     std::function<void(const std::string& name)> onFile;
     std::function<void(std::uint64_t bytes)> onBytes;
+    // A name received a second time in the same batch is joined to its first copy (the file then
+    // holds both, in the order received) instead of replacing it: a host that appends what it
+    // receives must not lose the first.
+    bool joinRepeatedNames = false;
 };
 
 enum class TransferOutcome { Done, Stopped, Failed };

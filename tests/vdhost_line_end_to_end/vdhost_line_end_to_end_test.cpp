@@ -24,6 +24,7 @@ namespace {
 using test_support::readFile;
 using test_support::writeFile;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Paths relative to the run's folder, and their whole content.
 using Files = std::map<std::string, std::string>;
@@ -203,6 +204,8 @@ TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_c
     }
     EXPECT_EQ(readFile(root / "host/HOSTPC.INI"), settings) << "the host's own files stay";
     EXPECT_EQ(readFile(root / "host" / scenario.idFile), idFile);
+    EXPECT_THAT(readFile(root / "host/VDHOST.LOG"), Not(HasSubstr("forged")));
+    EXPECT_FALSE(fs::exists(root / "host/vdhost.log.1"));
     for (const std::string& line : scenario.emulatorSays) {
         EXPECT_THAT(emulator.output(), HasSubstr(line));
     }
@@ -248,10 +251,19 @@ const Scenario scenarios[] = {
      .hts = {{1, "HT0001", "send", "ht1", ""}, {2, "HT0002", "receive", "ht2", ""}},
      .before = {{"ht1/UP.DAT", data(1100, 9)}, {"host/send/DOWN.DAT", data(900, 10)}},
      .arrived = {{"host/recv/UP.DAT", data(1100, 9)}, {"ht2/DOWN.DAT", data(900, 10)}},
-     // An end request in the same polling cycle as an HT still waiting would end the run first.
      .stop = Stop::sigterm,
      .errorWords = {0, 0},
      .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 2 HT0002 receive: done 1 files"}},
+    // The end request comes in the same polling cycle as the two jobs: they are served first.
+    {.name = "end_request_polled_with_two_jobs",
+     .hts = {{1, "HT0001", "send", "ht1", ""},
+             {2, "HT0002", "receive", "ht2", ""},
+             {3, "HTEND3", "end", "ht_end", ""}},
+     .before = {{"ht1/UP.DAT", data(1100, 12)}, {"host/send/DOWN.DAT", data(900, 13)}},
+     .arrived = {{"host/recv/UP.DAT", data(1100, 12)}, {"ht2/DOWN.DAT", data(900, 13)}},
+     .errorWords = {0, 0},
+     .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 2 HT0002 receive: done 1 files",
+                      "box 1 HT0001 released", "box 2 HT0002 released"}},
     {.name = "lost_blocks_recovered_by_retries",
      .hts = {{1, "HT0001", "send", "ht1", "drop=2"}},
      .before = {{"ht1/A.DAT", data(3000, 11)}},
@@ -329,16 +341,24 @@ const Scenario appendScenarios[] = {
      .errorWords = {0x5000},
      .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
      .recvFolder = "."},
+    {.name = "run_record_names_sent_into_the_start_folder",
+     .hts = {{1, "HT0001", "send", "ht1", ""}},
+     .before = {{"ht1/VDHOST.LOG", "forged"}, {"ht1/vdhost.log.1", "forged"}},
+     .arrived = {},
+     .exitCode = 4,
+     .errorWords = {0x5000},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"},
+     .recvFolder = "."},
     {.name = "a_file_named_like_a_folder",
      .hts = {{1, "HT0001", "send", "ht1", ""}},
      .before = {{"ht1/SUB", data(700, 24)}},
-     .arrived = {{"host/TEMP/SUB", data(700, 24)}},
+     .arrived = {{"host/TEMP/QUARANTINE/SUB", data(700, 24)}},
      .append = true,
-     .exitCode = 1,
-     .errorWords = {},
+     .exitCode = 4,
+     .errorWords = {0},
      .emulatorSays = {"box 1 HT0001 send: done 1 files", "box 1 HT0001 released"},
      .folders = {"host/recv/SUB"},
-     .errorBox = "Pass error"},
+     .errorBox = "was set aside"},
     {.name = "a_full_disk",
      .hts = {{1, "HT0001", "send", "ht1", ""}},
      .before = {{"host/recv/LOG.DAT", data(3000, 25)}, {"ht1/LOG.DAT", data(1500, 26)}},

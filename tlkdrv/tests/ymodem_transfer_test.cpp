@@ -152,4 +152,27 @@ TEST_F(YmodemTransfer, a_stop_mid_file_keeps_the_finished_files_only) {
     EXPECT_EQ(namesIn(inbox()), std::vector<std::string>{"ONE.DAT"});
 }
 
+// One job sending a name twice: a host that appends what it receives asks for both copies, in
+// order; otherwise the last copy is the file. A file there before the batch is replaced either
+// way: it is the HT's copy sent again, not a second one.
+TEST_F(YmodemTransfer, a_name_sent_twice_in_a_batch_is_joined_only_when_asked) {
+    const std::string first = randomBytes(1500, 8);
+    const std::string second = randomBytes(700, 9);
+    auto one = addFile("ONE", first);
+    auto two = addFile("TWO", second);
+    one.name = two.name = "LOG.DAT";
+    test_support::writeFile(inbox() / "OLD.DAT", "there before");
+    auto old = addFile("OLD.DAT", "sent again");
+
+    for (const bool join : {false, true}) {
+        options.joinRepeatedNames = join;
+        auto [sent, received] = run({one, old, two});
+        EXPECT_EQ(sent.outcome, TransferOutcome::Done);
+        ASSERT_EQ(received.outcome, TransferOutcome::Done);
+        EXPECT_EQ(test_support::readFile(inbox() / "LOG.DAT"), join ? first + second : second);
+        EXPECT_EQ(test_support::readFile(inbox() / "OLD.DAT"), "sent again");
+        EXPECT_EQ(namesIn(inbox()), (std::vector<std::string>{"LOG.DAT", "OLD.DAT"}));
+    }
+}
+
 }  // namespace

@@ -104,7 +104,7 @@ void FrmVardomat::buildMenus() {
 
 void FrmVardomat::callHook(const std::function<void()>& hook) {
     if (hook) {
-        hook();
+        files_.endOnFatalError(hook);
     }
 }
 
@@ -129,9 +129,11 @@ void FrmVardomat::load() {
     showTerminalLabel(0, "", labelWaiting);
     setIconCaption(iconIdle);
     initScale();
-    readEnvFile(settings_, files_);
-    loadHtIdTable(settings_, files_);
-    callHook(hooks.settingsLoaded);
+    files_.endOnFatalError([this] {
+        readEnvFile(settings_, files_);
+        loadHtIdTable(settings_, files_);
+        callHook(hooks.settingsLoaded);
+    });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     adjustSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);

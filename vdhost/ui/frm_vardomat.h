@@ -80,7 +80,8 @@ class FrmVardomat : public QMainWindow,
 
   private:
     void buildMenus();
-    static void callHook(const std::function<void()>& hook);
+    // Every hook is an entry into the host: a fatal error raised inside it ends the program here.
+    void callHook(const std::function<void()>& hook);
 
     SettingsState& settings_;
     GuardedFiles& files_;

@@ -19,6 +19,7 @@
 #include "run_hookup.h"
 #include "vdhost/command_line.h"
 #include "vdhost/messages.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/run_outcome.h"
 #include "vdhost/run_record_display.h"
 #include "vdhost/run_record_line.h"
@@ -96,6 +97,7 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         return exitNormalEnd;
     }
     const bool autoRun = isAutoCommand(commandLineText(arguments));
+    protectRunRecordNames(recordPath);
     // A scheduler may stop an unattended start at any moment: from here on a stop signal is kept
     // for the run, which then ends cleanly.
     std::optional<StopSignalScope> unattendedStop;
@@ -175,7 +177,7 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         prepareWindow(window);
     }
     if (autoRun) {
-        window.hooks.execute();
+        files.endOnFatalError(window.hooks.execute);
         window.close();
         return run ? exitCodeOf(run->lastOutcome()) : exitOpenFailed;
     }

@@ -1,7 +1,6 @@
 #include "vdhost/comm_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "vdhost/env_file.h"
@@ -11,8 +10,10 @@
 #include "vdhost/job_files.h"
 #include "vdhost/line_calls.h"
 #include "vdhost/messages.h"
+#include "vdhost/open_line.h"
 #include "vdhost/path_names.h"
 #include "vdhost/poll_failures.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/run_display.h"
 #include "vdhost/setting_number.h"
 #include "vdhost/settings_file_check.h"
@@ -27,21 +28,15 @@ constexpr const char* lineLostText = ": the line failed (device gone or hung up)
 // One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
 constexpr std::int16_t maxHtsPerCycle = 16;
 
-// Our line library refuses a received file of a name listed here, as it refuses HOSTPC.INI and
-// HOSTPCID.INF: the HT ID file may be named otherwise, and the next start reads it.
-constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
-
-void protectIdFileName(const EnvSetting& envSetting) {
-    const std::string name = splitAtLastSeparator(envSetting.htIdFile).name;
-#if defined(_WIN32)
-    _putenv_s(protectedNamesVariable, name.c_str());
-#else
-    ::setenv(protectedNamesVariable, name.c_str(), 1);
-#endif
-}
-
 std::int32_t numberOf(std::string_view field) {
     return settingNumber(field).value_or(0);
+}
+
+// An HT's end request ends the run once the cycle it came in is served: the HTs polled with it
+// are released with their jobs done, never unserved.
+bool endAsked(const RunState& run) {
+    return std::any_of(run.connList.begin(), run.connList.end(),
+                       [](const ConnInfo& record) { return record.jobKind == jobKindEnd; });
 }
 
 }  // namespace
@@ -99,11 +94,13 @@ RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
-    protectIdFileName(settings_.envSetting);
+    protectReceivedNames(settings_.envSetting);
+    joinRepeatedReceivedNames(settings_.appendFlag);
     settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;
     }
+    const OpenLine open(line_);
     bool anyFailed = false;
     RunOutcome outcome = RunOutcome::normalEnd;
     for (;;) {
@@ -121,7 +118,7 @@ RunOutcome CommRun::runCommunication() {
         const CycleEnd cycleEnd = serveCycle(n, anyFailed);
         display_.hideScale();
         line_.hst_disconnect(1, ConnInfo{});
-        if (cycleEnd == CycleEnd::stop) {
+        if (cycleEnd == CycleEnd::stop || endAsked(run_)) {
             break;
         }
         if (cycleEnd == CycleEnd::transferCut) {
@@ -129,7 +126,6 @@ RunOutcome CommRun::runCommunication() {
             break;
         }
     }
-    closeLine(line_);
     if (outcome == RunOutcome::normalEnd && anyFailed) {
         outcome = RunOutcome::someHtFailed;
     }
@@ -139,6 +135,9 @@ RunOutcome CommRun::runCommunication() {
 CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
     FileJobs jobs(settings_, run_, files_, line_, pump_);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        if (run_.connList[i].jobKind == jobKindEnd) {
+            continue;
+        }
         display_.showPercent(0);
         display_.showJobFrames();
         const ConnInfo& record = run_.connList[i];
@@ -222,7 +221,7 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
     for (std::size_t i = 0; i < run_.connList.size(); ++i) {
         ConnInfo& record = run_.connList[i];
         g = i == 0 ? line_.hst_getcinffirst(record) : line_.hst_getcinfnext(record);
-        if (record.jobKind == jobKindEnd || g == hstStopped) {
+        if (g == hstStopped) {
             return jobStopRun;
         }
         display_.showTerminalLabel(static_cast<std::int16_t>(i), record.htId, labelWaiting);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view envSignature = "HOSTPC.INI";
 constexpr std::string_view appendModeOn = "APPEND";
+constexpr std::size_t receiveDirIndex = 1;
 
 // Cuts the next field of line 1 at its width; past the end of the line it is empty (so blanks).
 template <std::size_t Width>
@@ -137,11 +138,12 @@ void checkEnvSetting(SettingsState& state, GuardedFiles& files) {
         endWithSettingsError(files);
     }
     repairEnvValues(e);
-    const std::string missingDirReplacement = workDirWithSeparator(files);
-    for (std::string& dir : e.dir) {
-        if (files.findFirst(dir, directoryAttribute).empty()) {
-            dir = missingDirReplacement;
-        }
+    // Only a missing receive folder falls back to the start folder. A missing application or
+    // transmit folder stays as named and fails the jobs that send from it: in its place the start
+    // folder would send the host's own files.
+    std::string& receiveDir = e.dir[receiveDirIndex];
+    if (files.findFirst(receiveDir, directoryAttribute).empty()) {
+        receiveDir = workDirWithSeparator(files);
     }
     if (e.htIdFile.empty()) {
         endWithSettingsError(files);

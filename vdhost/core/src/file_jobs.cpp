@@ -7,11 +7,15 @@
 #include "vdhost/guarded_files.h"
 #include "vdhost/job_lookup.h"
 #include "vdhost/line_calls.h"
+#include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_display.h"
 
 namespace vdhost {
 namespace {
+
+constexpr std::string_view emptyInstallText =
+    "The application folder holds no file to install (the .MAP files are not counted)";
 
 // How long an HT gets to come back after an application install before the run goes on.
 constexpr std::chrono::seconds repollWindow{1};
@@ -87,14 +91,13 @@ JobResult FileJobs::prepareStaging(const std::string& d, const std::string& job)
 }
 
 // A failed append fails the job and shows why in the error line; one whose error box ends the
-// program releases the HTs first, so that none of them keeps a job whose files were taken.
+// program raises the fatal error, and the open line releases the HTs as it is unwound.
 JobResult FileJobs::settleAppends(AppendResult result) {
     if (result == AppendResult::done) {
         return jobDone;
     }
     appendFailed_ = true;
     if (result == AppendResult::fatal) {
-        closeLine(line_);
         files_.end();
     }
     return jobFailed;
@@ -115,16 +118,18 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
     const std::int16_t k = findTerminalIndex(settings_, record.htId);
     const std::string d = jobDirectory(settings_, record, k);
     const std::string kind = terminalFileKind(settings_, k);
+    // A folder that is gone fails this job only; the HT keeps asking at its next visit.
     if (!files_.existsDir(d)) {
         fileErrHandler(files_.prompt(), pathFileAccessError, d);
-        closeLine(line_);
-        files_.end();
+        refusedBeforeLine_ = true;
+        return jobFailed;
     }
     const std::optional<std::string> staged = jobFiles_.stageFiles(record, d, kind);
     const std::optional<FileTally> tally =
         staged ? jobFiles_.countFiles(record, *staged) : std::nullopt;
-    if (!tally) {
+    if (!tally || emptyInstall(record, *tally, d)) {
         jobFiles_.removeStagedFiles(record, kind);
+        refusedBeforeLine_ = true;
         return jobFailed;
     }
     record.fileCount = tally->fileCount;
@@ -144,6 +149,17 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
         return jobStopRun;
     }
     return jobDone;
+}
+
+// An install with nothing to install would leave the HT without its application and the label
+// saying "Done"; the box says why it failed instead.
+bool FileJobs::emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d) {
+    if (record.sendKind != sendKindApInstall || tally.fileCount > 0) {
+        return false;
+    }
+    files_.prompt().ask(
+        {std::string(appTitle), std::string(emptyInstallText) + "\r" + d, PromptButtons::ok});
+    return true;
 }
 
 JobResult FileJobs::repollTerminal(std::size_t i) {

@@ -1,5 +1,6 @@
 #include "vdhost/guarded_files.h"
 
+#include "vdhost/fatal_error.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
 #include "vdhost/path_names.h"
@@ -22,6 +23,18 @@ int creationErrorNumber(std::error_code error) {
 
 GuardedFiles::GuardedFiles(Prompt& prompt, EndStep endStep, std::filesystem::path workDir)
     : prompt_(prompt), endStep_(std::move(endStep)), workDir_(std::move(workDir)) {}
+
+void GuardedFiles::end() {
+    throw FatalError();
+}
+
+void GuardedFiles::endOnFatalError(const std::function<void()>& work) const {
+    try {
+        work();
+    } catch (const FatalError&) {
+        takeEndStep(endStep_);
+    }
+}
 
 GuardedFiles::Outcome GuardedFiles::guard(std::string_view messageText, int ignoredError,
                                           OnFatal onFatal, const std::function<int()>& operation) {

@@ -1,6 +1,7 @@
 #include "vdhost/ht_id_table.h"
 
 #include "vdhost/guarded_files.h"
+#include "vdhost/messages.h"
 #include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_rules.h"
@@ -11,8 +12,30 @@ namespace {
 // The title line of the file that the host creates; on reading, the title line is skipped.
 constexpr std::string_view htIdFileTitle = "hostpcid.inf";
 
+constexpr std::string_view entriesLeftOutText =
+    "The HT ID file holds more than 128 entries; the entries after the 128th are not used";
+
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
+}
+
+enum class EntryRead { none, last, goOn };
+
+// Reads one entry: none when there is none (an empty ID, or the file ends after it), last when
+// the file ends inside or right after it, else goOn.
+EntryRead readEntry(HtIdFieldReader& reader, HtIdEntry& entry) {
+    entry.htId = reader.readField();
+    if (reader.atEnd() || entry.htId.empty()) {
+        return EntryRead::none;
+    }
+    for (std::string* field : {&entry.recvDir, &entry.transDir}) {
+        *field = reader.readField();
+        if (reader.atEnd()) {
+            return EntryRead::last;
+        }
+    }
+    entry.fileKind = reader.readField();
+    return reader.atEnd() ? EntryRead::last : EntryRead::goOn;
 }
 
 }  // namespace
@@ -59,30 +82,21 @@ std::string HtIdFieldReader::readField() {
 }
 
 std::int16_t parseHtIdTable(std::string_view bytes, HtIdTable& htIdTable) {
+    return readHtIdTable(bytes, htIdTable).count;
+}
+
+HtIdTableRead readHtIdTable(std::string_view bytes, HtIdTable& htIdTable) {
     htIdTable = HtIdTable{};
     HtIdFieldReader reader(bytes);
     reader.skipLine();
     for (std::size_t n = 0; n < htIdTableSize; ++n) {
-        HtIdEntry& entry = htIdTable[n];
-        entry.htId = reader.readField();
-        if (reader.atEnd() || entry.htId.empty()) {
-            return static_cast<std::int16_t>(n);
-        }
-        const auto counted = static_cast<std::int16_t>(n + 1);
-        entry.recvDir = reader.readField();
-        if (reader.atEnd()) {
-            return counted;
-        }
-        entry.transDir = reader.readField();
-        if (reader.atEnd()) {
-            return counted;
-        }
-        entry.fileKind = reader.readField();
-        if (reader.atEnd()) {
-            return counted;
+        const EntryRead read = readEntry(reader, htIdTable[n]);
+        if (read != EntryRead::goOn) {
+            return {static_cast<std::int16_t>(read == EntryRead::none ? n : n + 1), false};
         }
     }
-    return static_cast<std::int16_t>(htIdTableSize);
+    HtIdEntry beyond;
+    return {static_cast<std::int16_t>(htIdTableSize), readEntry(reader, beyond) != EntryRead::none};
 }
 
 void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
@@ -100,7 +114,12 @@ void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
     if (!bytes) {
         files.end();
     }
-    state.htIdCount = parseHtIdTable(*bytes, state.htIdTable);
+    const HtIdTableRead read = readHtIdTable(*bytes, state.htIdTable);
+    state.htIdCount = read.count;
+    if (read.entriesLeftOut) {
+        files.prompt().ask({std::string(appTitle), std::string(entriesLeftOutText) + "\r" + name,
+                            PromptButtons::ok});
+    }
 }
 
 void createHtIdFile(const SettingsState& state, GuardedFiles& files) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -17,6 +18,7 @@
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
 #include "vdhost/guarded_files.h"
+#include "vdhost/messages.h"
 #include "vdhost/path_names.h"
 #include "vdhost/text_file.h"
 #include "vdhost/text_rules.h"
@@ -28,6 +30,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t appendBlockSize = 512;
 constexpr std::string_view stagingFolderName = "SEND";
+constexpr std::string_view quarantineFolderName = "QUARANTINE";
+constexpr std::string_view caseCollisionText =
+    "Two files to send differ only in letter case; nothing was sent";
+constexpr std::string_view setAsideText =
+    "A received file is named like a folder of its receive folder and was set aside";
 constexpr std::string_view loadFileEnding = ".LOD";
 constexpr std::string_view mapFileEnding = ".MAP";
 
@@ -85,6 +92,13 @@ AppendResult appendResultOf(GuardedFiles::Guarded guarded) {
     return AppendResult::failed;
 }
 
+// Appending onto a folder fails for ever; onto a FIFO or a device it may never end, or the bytes
+// go nowhere. (A socket's open fails with a box that offers Retry.)
+bool cannotTakeAppends(const fs::file_status& status) {
+    return fs::is_directory(status) || fs::is_fifo(status) || fs::is_character_file(status) ||
+           fs::is_block_file(status);
+}
+
 // Hidden names are the append's records and half-written temporaries, never a received file.
 bool isReceivedFileName(std::string_view name) {
     return !name.starts_with('.');
@@ -135,6 +149,12 @@ std::string JobFiles::stagingDir() const {
     return dir + std::string(stagingFolderName);
 }
 
+std::string JobFiles::quarantineDir() const {
+    std::string dir = tempDir_;
+    addBackslash(dir);
+    return dir + std::string(quarantineFolderName);
+}
+
 std::vector<std::string> JobFiles::listFiles(std::string d) {
     addBackslash(d);
     std::vector<std::string> names;
@@ -158,12 +178,39 @@ std::optional<std::string> JobFiles::stageFiles(const ConnInfo& record, const st
     addBackslash(source);
     std::string target = staging;
     addBackslash(target);
-    for (const std::string& name : listFiles(d)) {
-        if (kindSelects(kind, name) && !copyFile(source + name, target + upperCased(name))) {
+    const std::optional<std::vector<std::string>> selected = selectForStaging(d, kind);
+    if (!selected) {
+        return std::nullopt;
+    }
+    for (const std::string& name : *selected) {
+        if (!copyFile(source + name, target + upperCased(name))) {
             return std::nullopt;
         }
     }
     return staging;
+}
+
+// The copies go under upper-cased names: two files whose names differ only in letter case would
+// give one copy both names, so such a pair refuses the whole job, with a box that names them.
+std::optional<std::vector<std::string>> JobFiles::selectForStaging(const std::string& d,
+                                                                   std::string_view kind) {
+    std::vector<std::string> selected;
+    std::map<std::string, std::string> byStagedName;
+    for (const std::string& name : listFiles(d)) {
+        if (!kindSelects(kind, name)) {
+            continue;
+        }
+        const auto [taken, fresh] = byStagedName.emplace(upperCased(name), name);
+        if (!fresh) {
+            files_.prompt().ask(
+                {std::string(appTitle),
+                 std::string(caseCollisionText) + "\r" + taken->second + ", " + name,
+                 PromptButtons::ok});
+            return std::nullopt;
+        }
+        selected.push_back(name);
+    }
+    return selected;
 }
 
 void JobFiles::removeStagedFiles(const ConnInfo& record, std::string_view kind) {
@@ -313,8 +360,38 @@ bool JobFiles::holdsReceivedFiles() {
 }
 
 AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
-    return appendJournaled(resolvePath(files_.workDir(), srcFile),
-                           findExistingName(resolvePath(files_.workDir(), destFile)));
+    const fs::path src = resolvePath(files_.workDir(), srcFile);
+    const fs::path dest = findExistingName(resolvePath(files_.workDir(), destFile));
+    std::error_code error;
+    const fs::file_status status = fs::status(dest, error);
+    if (cannotTakeAppends(status)) {
+        setAside(src);
+        return AppendResult::failed;
+    }
+    return appendJournaled(src, dest);
+}
+
+// Moved under a name not yet taken there: NAME, else NAME.1, NAME.2 and so on.
+void JobFiles::setAside(const fs::path& src) {
+    const std::string folder = quarantineDir();
+    files_.makeDir(folder);
+    const fs::path place = resolvePath(files_.workDir(), folder);
+    const std::string name = src.filename().string();
+    fs::path target = place / name;
+    std::error_code error;
+    for (int n = 1; fs::symlink_status(target, error).type() != fs::file_type::not_found; ++n) {
+        target = place / (name + "." + std::to_string(n));
+    }
+    const bool moved = files_.guarded(src.string(), [&] {
+        std::error_code renameError;
+        fs::rename(src, target, renameError);
+        return errorNumberOf(renameError);
+    });
+    if (moved) {
+        files_.prompt().ask({std::string(appTitle),
+                             std::string(setAsideText) + "\r" + target.string(),
+                             PromptButtons::ok});
+    }
 }
 
 // Record, append, delete the source, drop the record: whatever step a crash cuts, the record

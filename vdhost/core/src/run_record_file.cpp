@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <utility>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace vdhost {
 namespace {
 
@@ -48,6 +53,7 @@ void RunRecordFile::write(std::string_view text) {
     }
 }
 
+#if defined(_WIN32)
 // The stream's buffer holds the whole line, so closing it hands the line to the system in one
 // write, which an append-mode file takes whole at its end.
 bool RunRecordFile::append(const std::string& line) {
@@ -65,6 +71,27 @@ bool RunRecordFile::append(const std::string& line) {
     }
     return written && closed;
 }
+#else
+// One write of the whole line, which an append-mode file takes whole at its end. Neither the open
+// nor the write ever waits: a FIFO nobody reads (or a full one) loses the line instead of holding
+// the program before its line is opened, where no stop signal would end it.
+bool RunRecordFile::append(const std::string& line) {
+    rotateWhenFull(line.size());
+    const int fd =
+        ::open(path_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    const int writeError = written < 0 ? errno : EIO;
+    const bool closed = ::close(fd) == 0;
+    const bool whole = written == static_cast<ssize_t>(line.size());
+    if (!whole) {
+        errno = writeError;
+    }
+    return whole && closed;
+}
+#endif
 
 // A record that cannot be moved aside keeps growing rather than losing lines; the write that
 // follows says what is wrong with the file, if anything.
@@ -74,7 +101,7 @@ void RunRecordFile::rotateWhenFull(std::uintmax_t adding) {
     if (error || size + adding <= runRecordCap) {
         return;
     }
-    std::filesystem::rename(*path_, *path_ + ".1", error);
+    std::filesystem::rename(*path_, *path_ + std::string(olderRecordEnding), error);
 }
 
 }  // namespace vdhost

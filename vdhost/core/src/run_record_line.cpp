@@ -1,5 +1,6 @@
 #include "vdhost/run_record_line.h"
 
+#include <exception>
 #include <filesystem>
 #include <map>
 
@@ -47,6 +48,16 @@ std::vector<RecordedFile> filesArrived(const FolderState& before, const FolderSt
         }
     }
     return arrived;
+}
+
+// A release while a fatal error unwinds the run cuts the job open then: the record names it so,
+// not as stopped, the word it keeps for Cancel and stop signals.
+void endOpenJob(RunRecorder& recorder) {
+    if (std::uncaught_exceptions() > 0) {
+        recorder.jobCutByFatalError();
+    } else {
+        recorder.jobStopped();
+    }
 }
 
 std::vector<RecordedFile> allFiles(const FolderState& folder) {
@@ -127,13 +138,13 @@ std::int16_t RunRecordLine::hst_stopreq() {
 // asked for the end after an install, inside its job.
 std::int16_t RunRecordLine::hst_disconnect(std::int16_t mode, const ConnInfo& info) {
     if (mode == 1) {
-        recorder_.jobStopped();
+        endOpenJob(recorder_);
     }
     return line_.hst_disconnect(mode, info);
 }
 
 std::int16_t RunRecordLine::hst_close() {
-    recorder_.jobStopped();
+    endOpenJob(recorder_);
     return line_.hst_close();
 }
 

@@ -74,6 +74,9 @@ std::string durationText(std::chrono::milliseconds duration) {
 }
 
 std::string resultText(const RecordedJob& job) {
+    if (job.cutByFatalError) {
+        return "cut by a fatal error";
+    }
     if (!job.labelColour) {
         return "Stopped";
     }

@@ -63,6 +63,14 @@ void RunRecorder::jobStopped() {
     }
 }
 
+void RunRecorder::jobCutByFatalError() {
+    if (job_) {
+        job_->labelColour.reset();
+        job_->cutByFatalError = true;
+        writeJob();
+    }
+}
+
 void RunRecorder::writeJob() {
     job_->duration = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - jobStart_);
     file_.write(jobText(*job_));
@@ -79,7 +87,7 @@ void RunRecorder::runEnded(RunOutcome outcome) {
 }
 
 void RunRecorder::fatalEnd(int exitCode) {
-    jobStopped();
+    jobCutByFatalError();
     file_.write(fatalEndText(exitCode));
 }
 

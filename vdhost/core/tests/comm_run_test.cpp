@@ -9,6 +9,7 @@
 #include "support/job_record.h"
 #include "support/row_name.h"
 #include "support/run_test.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/poll_failures.h"
 #include "vdhost/stop_signal.h"
 
@@ -100,16 +101,27 @@ const RunScenario runScenarios[] = {
      {"HT0001 blue", "HT0002 red", "HT0003 blue"},
      tableIds,
      RunOutcome::someHtFailed},
+    // The HTs polled with the end request are served before the run ends.
     {"end_request_in_the_middle",
      [](Scene& s) {
          s.line.pollResults = {3};
          s.line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HT0002", jobKindEnd),
-                           jobRecord("HT0003", jobKindHtSends)};
+                           jobRecord("HT0003", jobKindHostSends)};
      },
-     {"open 0", "disconnect 1", "close"},
-     {"HT0001 white"},
+     {"open 0", "filerecv", "filesend", "disconnect 1", "disconnect 1", "close"},
+     {"HT0001 blue", "HT0002 white", "HT0003 blue"},
      tableIds,
      RunOutcome::normalEnd},
+    {"end_request_first_with_a_failing_job_behind_it",
+     [](Scene& s) {
+         s.line.pollResults = {2};
+         s.line.records = {jobRecord("HTEND1", jobKindEnd), jobRecord("HT0001", jobKindHtSends)};
+         s.line.transfers = {{-5, {}}};
+     },
+     {"open 0", "filerecv", "disconnect 1", "disconnect 1", "close"},
+     {"HTEND1 white", "HT0001 red"},
+     tableIds,
+     RunOutcome::someHtFailed},
     {"stop_answered_by_polling",
      [](Scene& s) {
          s.line.pollResults = {0, -1, hstStopped};
@@ -319,6 +331,7 @@ TEST_F(CommRunTest, execute_locks_the_menus_for_the_run_and_gives_them_back) {
 }
 
 TEST_F(CommRunTest, a_served_ht_shows_its_job_then_its_result) {
+    dir.write("app/APP.LOD", "application");
     line.records = {jobRecord("&&&&&&", jobKindHostSends, sendKindApInstall)};
     line.errorWords = {6};
     // The install polls once more for the HT (answered at once), then the next cycle is cancelled.
@@ -377,6 +390,40 @@ TEST_F(CommRunTest, more_records_than_labels_are_cut_to_sixteen) {
     EXPECT_EQ(run.connCount, 16);
     EXPECT_EQ(run.connList.size(), 16u);
     EXPECT_THAT(line.registeredIds, ElementsAreArray(tableIds));
+}
+
+// The staged copy cannot replace a folder of its name: the box of that error ends the program in
+// the middle of the cycle, with an HT still waiting behind the one served.
+TEST_F(CommRunTest, a_fatal_error_in_a_job_releases_the_cycle_and_closes_the_line_on_its_way) {
+    settings.envSetting.fileKind = "LOD";
+    writeSettings();
+    dir.write("send/A.LOD", "aaaa");
+    std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
+    line.pollResults = {2};
+    line.records = {jobRecord("HT0001", jobKindHostSends), jobRecord("HT0002", jobKindHtSends)};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(commRun.execute(), FatalError);
+
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
+    EXPECT_EQ(prompt.boxes.size(), 1u);
+}
+
+// Appending each copy of a name sent twice in one job needs the line library to keep both.
+TEST_F(CommRunTest, asks_the_line_library_to_join_repeated_names_in_append_mode_only) {
+    std::vector<std::string> seen;
+    for (const char* appendMode : {"APPEND", ""}) {
+        settings.envSetting.appendMode = appendMode;
+        writeSettings();
+        line.pollResults = {2};
+        line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HTEND1", jobKindEnd)};
+        line.transfers = {{0, [&](auto&, auto&) {
+                               const char* join = std::getenv("TLKDRV_JOIN_REPEATED_NAMES");
+                               seen.push_back(join != nullptr ? join : "unset");
+                           }}};
+        EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+    }
+    EXPECT_THAT(seen, ElementsAre("1", "0"));
 }
 
 TEST(RunOutcome, exit_codes_tell_a_scheduler_how_the_run_went) {

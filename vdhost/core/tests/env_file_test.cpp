@@ -8,6 +8,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_file.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 constexpr std::string_view defaultLine1 = "HOSTPC.INI16000308000100500300003";
 
@@ -35,7 +35,7 @@ class EnvFileTest : public testing::HostFilesTest {
 
     void expectSettingsErrorEnd() {
         prompt.script({PromptAnswer::ok});
-        EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+        EXPECT_THROW(readEnvFile(state, files), FatalError);
         ASSERT_EQ(prompt.boxes.size(), 1u);
         EXPECT_EQ(prompt.boxes[0].text, "Environment settingfile error\r");
     }
@@ -133,13 +133,15 @@ TEST_F(EnvFileTest, a_short_first_line_gets_defaults_for_the_missing_fields) {
     EXPECT_EQ(envFileLines(state.envSetting)[0], "HOSTPC.INI02010308000100500300003");
 }
 
-TEST_F(EnvFileTest, missing_directories_become_the_working_directory_with_a_separator) {
+// A missing folder to send from stays as named: the start folder in its place would send the
+// host's own files.
+TEST_F(EnvFileTest, only_a_missing_receive_directory_becomes_the_working_directory) {
     const std::string app = (dir / "app").string();
-    dir.write("hostpc.ini",
-              std::string(defaultLine1) + "\r\n  " + app + "  \r\nC:\\DATA\r\n\r\nALL\r\nX\r\n");
+    dir.write("hostpc.ini", std::string(defaultLine1) + "\r\n  " + app +
+                                "  \r\nC:\\DATA\r\nC:\\OUT\r\nALL\r\nX\r\n");
     readEnvFile(state, files);
     const std::string replacement = dir.path().string() + "/";
-    EXPECT_EQ(state.envSetting.dir, (std::array<std::string, 3>{app, replacement, replacement}));
+    EXPECT_EQ(state.envSetting.dir, (std::array<std::string, 3>{app, replacement, "C:\\OUT"}));
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
@@ -235,7 +237,7 @@ TEST(FileKind, code_and_index) {
 TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {
     fs::create_directory(dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Pass error\rhostpc.ini");
     EXPECT_TRUE(fs::is_directory(dir / "HOSTPC.INI"));
 }
@@ -244,7 +246,7 @@ TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {
 TEST_F(EnvFileTest, a_full_disk_while_writing_the_defaults_ends_with_not_enough_free_area) {
     fs::create_symlink("/dev/full", dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Not enough free area\rhostpc.ini");
 }
 
@@ -253,7 +255,7 @@ TEST_F(EnvFileTest, a_full_disk_while_writing_the_defaults_ends_with_not_enough_
 TEST_F(EnvFileTest, cancel_on_an_unavailable_device_ends_without_replacing_the_file) {
     testing::UnixSocketFile socket(dir / "hostpc.ini");
     prompt.script({PromptAnswer::cancel, PromptAnswer::retry, PromptAnswer::cancel});
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     ASSERT_EQ(prompt.boxes.size(), 3u);
     EXPECT_EQ(prompt.boxes[0].text, "No device prepared\rhostpc.ini");
     EXPECT_EQ(prompt.boxes[0].buttons, PromptButtons::retryCancel);

@@ -10,6 +10,7 @@
 
 #include "support/run_test.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/line_calls.h"
 
 namespace vdhost {
@@ -18,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 class FileJobsTest : public testing::RunTest {
   protected:
@@ -93,18 +93,33 @@ TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_nex
     EXPECT_THAT(namesIn("recv"), ElementsAre("IN.DAT", "MORE.DAT"));
 }
 
-// A file named like a folder of the receive directory: "Pass error", whose box ends the program.
-TEST_F(FileJobsTest, an_append_whose_box_ends_the_program_releases_the_hts_first) {
+// A file named like a folder of the receive directory can never be appended: it is set aside, the
+// job fails this once, the other files are appended, and the next job of the HT goes well.
+TEST_F(FileJobsTest, a_file_named_like_a_folder_of_the_receive_directory_is_set_aside) {
     settings.appendFlag = true;
     fs::create_directory(dir / "recv" / "IN.DAT");
+    fs::create_directory(dir / "TEMP" / "QUARANTINE");
+    dir.write("TEMP/QUARANTINE/IN.DAT", "set aside before");
     connect("HT0001", jobKindHtSends);
-    line.transfers = {writing(0, {{"IN.DAT", "new"}})};
+    line.transfers = {writing(0, {{"IN.DAT", "new"}, {"OK.DAT", "ok"}}),
+                      writing(0, {{"MORE.DAT", "more"}})};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobs.receiveFiles(0), ProgramEnded);
+    EXPECT_EQ(jobs.receiveFiles(0), jobFailed);
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
 
-    EXPECT_THAT(line.lineCalls(), ElementsAre("filerecv", "disconnect 1", "close"));
-    EXPECT_EQ(dir.read("TEMP/IN.DAT"), "new");
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "A received file is named like a folder of its receive folder and was set aside\r" +
+                  (dir / "TEMP" / "QUARANTINE" / "IN.DAT.1").string());
+    EXPECT_EQ(dir.read("TEMP/QUARANTINE/IN.DAT.1"), "new");
+    EXPECT_EQ(dir.read("TEMP/QUARANTINE/IN.DAT"), "set aside before");
+    EXPECT_EQ(dir.read("recv/OK.DAT"), "ok");
+    EXPECT_TRUE(fs::is_directory(dir / "recv" / "IN.DAT"));
+    EXPECT_FALSE(fs::exists(dir / "TEMP" / "IN.DAT")) << "nothing waits for an append";
+
+    EXPECT_EQ(jobs.receiveFiles(0), jobDone);
+    EXPECT_EQ(dir.read("recv/MORE.DAT"), "more");
 }
 
 TEST_F(FileJobsTest, a_given_up_append_fails_the_job_with_the_file_open_bit) {
@@ -246,16 +261,56 @@ TEST_F(FileJobsTest, an_ht_that_does_not_come_back_is_given_up_after_a_second) {
     EXPECT_THAT(line.releasedRecords, IsEmpty());
 }
 
-TEST_F(FileJobsTest, a_missing_transmit_directory_ends_the_program_after_closing_the_line) {
-    settings.htIdTable[0].transDir = path("gone");
+TEST_F(FileJobsTest, a_transmission_of_names_differing_only_in_case_fails_sending_nothing) {
+    dir.write("send/a.lod", "other");
+    settings.htIdTable[0].fileKind = "LOD";
     connect("HT0001", jobKindHostSends);
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobs.transmitFiles(0), ProgramEnded);
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
 
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    EXPECT_EQ(line.count("filesend"), 0);
     ASSERT_EQ(prompt.boxes.size(), 1u);
-    EXPECT_EQ(prompt.boxes[0].text, "Pass error\r" + path("gone"));
-    EXPECT_THAT(line.calls, ElementsAre("disconnect 1", "close"));
+}
+
+TEST_F(FileJobsTest, an_install_without_a_file_but_map_files_fails_saying_why) {
+    fs::remove(dir / "app" / "PROG.EXE");
+    connect("HT0001", jobKindHostSends, sendKindApInstall);
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    EXPECT_EQ(line.count("filesend"), 0);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "The application folder holds no file to install (the .MAP files are not "
+              "counted)\r" +
+                  path("app"));
+}
+
+// The HT's own folder or the settings' one, gone since the start: the job fails, nothing of the
+// start folder is sent, and the run goes on.
+TEST_F(FileJobsTest, a_missing_transmit_or_application_directory_fails_the_job_sending_nothing) {
+    for (const std::int32_t sendKind : {0, sendKindApInstall}) {
+        settings.envSetting.dir = {path("gone app"), path("recv"), path("gone send")};
+        settings.htIdTable[0].transDir.clear();
+        connect("HT0001", jobKindHostSends, sendKind);
+        prompt.script({PromptAnswer::ok});
+
+        EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+        const std::string gone = sendKind == 0 ? path("gone send") : path("gone app");
+        EXPECT_EQ(prompt.boxes.back().text, "Pass error\r" + gone);
+        EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+    }
+    settings.htIdTable[0].transDir = path("gone");
+    prompt.script({PromptAnswer::ok});
+    connect("HT0001", jobKindHostSends);
+    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+    EXPECT_EQ(prompt.boxes.back().text, "Pass error\r" + path("gone"));
+    EXPECT_EQ(line.count("filesend"), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/file_search.h"
 
 namespace vdhost {
@@ -16,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 class GuardedFilesTest : public testing::HostFilesTest {
   protected:
@@ -79,7 +79,7 @@ TEST_F(GuardedFilesTest, a_fatal_search_error_ends_the_program_but_exists_dir_an
     fs::create_symlink("loop", dir / "loop");
     prompt.script({PromptAnswer::ok, PromptAnswer::ok});
     EXPECT_FALSE(files.existsDir("loop/x"));
-    EXPECT_THROW(files.findFirst("loop/*.*", plainFilesOnly), ProgramEnded);
+    EXPECT_THROW(files.findFirst("loop/*.*", plainFilesOnly), FatalError);
     ASSERT_EQ(prompt.boxes.size(), 2u);
     EXPECT_EQ(prompt.boxes[0].text, "Pass error\rloop/x");
     EXPECT_EQ(prompt.boxes[1].text, "Pass error\rloop/*.*");
@@ -89,7 +89,7 @@ TEST_F(GuardedFilesTest, a_fatal_search_error_ends_the_program_but_exists_dir_an
 TEST_F(GuardedFilesTest, a_name_too_long_is_a_bad_file_name) {
     const std::string pattern = std::string(300, 'x') + "/*.*";
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.existsFile(pattern), ProgramEnded);
+    EXPECT_THROW(files.existsFile(pattern), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "File nume/number error\r" + pattern);
 }
 
@@ -112,7 +112,7 @@ class MakeDirFailureTest : public GuardedFilesTest,
 // Real failures: ENOENT for a missing parent, ENOTDIR through a file, EEXIST for a file.
 TEST_P(MakeDirFailureTest, shows_the_error_and_ends) {
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.makeDir(GetParam().path), ProgramEnded);
+    EXPECT_THROW(files.makeDir(GetParam().path), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, GetParam().text);
 }
 
@@ -147,7 +147,7 @@ class MissingPlaceTest : public GuardedFilesTest,
 // A missing folder is "No Pass" (76), a missing file in an existing folder "No file name" (53).
 TEST_P(MissingPlaceTest, opening_shows_which_part_is_missing_and_ends) {
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.openTextFile(GetParam().path), ProgramEnded);
+    EXPECT_THROW(files.openTextFile(GetParam().path), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, GetParam().text);
 }
 
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GuardedFilesTest, delete_file_in_a_missing_folder_shows_no_pass_and_ends) {
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.deleteFile("gone/*.*"), ProgramEnded);
+    EXPECT_THROW(files.deleteFile("gone/*.*"), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rgone/*.*");
 }
 
@@ -215,7 +215,7 @@ TEST_F(GuardedFilesTest, a_read_error_shows_the_empty_text_and_ends) {
     ASSERT_TRUE(file);
     std::string line = "unchanged";
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.readLine(*file, line), ProgramEnded);
+    EXPECT_THROW(files.readLine(*file, line), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Pass error\r");
     EXPECT_EQ(line, "unchanged");
 }
@@ -241,8 +241,42 @@ TEST_F(GuardedFilesTest, write_text_file_ends_every_line_with_cr_lf_and_keeps_th
 TEST_F(GuardedFilesTest, a_full_disk_shows_not_enough_free_area) {
     fs::create_symlink("/dev/full", dir / "full.txt");
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(files.writeTextFile("full.txt", {"x"}), ProgramEnded);
+    EXPECT_THROW(files.writeTextFile("full.txt", {"x"}), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "Not enough free area\rfull.txt");
+}
+
+// A fatal error raised deep inside leaves every scope on its way before the end step is taken.
+TEST_F(GuardedFilesTest, a_fatal_error_takes_the_end_step_where_it_is_caught_after_unwinding) {
+    std::vector<std::string> steps;
+    struct Held {
+        std::vector<std::string>& steps;
+        ~Held() { steps.push_back("released"); }
+    };
+    GuardedFiles caught(
+        prompt,
+        [&] {
+            steps.push_back("end step");
+            throw testing::ProgramEnded{};
+        },
+        dir.path());
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(caught.endOnFatalError([&] {
+        const Held held{steps};
+        caught.makeDir("data/b.LOD/x");
+    }),
+                 testing::ProgramEnded);
+
+    EXPECT_THAT(steps, ElementsAre("released", "end step"));
+    EXPECT_THAT(prompt.boxes, ::testing::SizeIs(1));
+}
+
+TEST_F(GuardedFilesTest, work_without_a_fatal_error_never_takes_the_end_step) {
+    bool ran = false;
+    GuardedFiles caught(
+        prompt, [] { ADD_FAILURE() << "end step taken"; }, dir.path());
+    caught.endOnFatalError([&] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

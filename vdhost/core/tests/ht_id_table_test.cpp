@@ -8,6 +8,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "vdhost/env_setting.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
 
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 const std::string neverRead(3, '\0');
 
@@ -99,6 +99,16 @@ TEST(ParseHtIdTableSize, stops_after_128_entries) {
     EXPECT_EQ(parseHtIdTable(entries(10000), table), 128);
 }
 
+TEST(ParseHtIdTableSize, tells_entries_left_out_beyond_the_128th) {
+    HtIdTable table;
+    EXPECT_FALSE(readHtIdTable(entries(128), table).entriesLeftOut);
+    EXPECT_FALSE(readHtIdTable(entries(128) + "\r\n", table).entriesLeftOut) << "an empty ID ends";
+    EXPECT_FALSE(readHtIdTable(entries(3), table).entriesLeftOut);
+    const HtIdTableRead read = readHtIdTable(entries(129), table);
+    EXPECT_EQ(read.count, 128);
+    EXPECT_TRUE(read.entriesLeftOut);
+}
+
 TEST(ParseHtIdTableSize, a_reload_forgets_the_previous_table) {
     HtIdTable table;
     parseHtIdTable(entries(3), table);
@@ -130,11 +140,22 @@ TEST_F(LoadHtIdTableTest, reads_a_file_whatever_the_letter_case_of_its_name) {
     EXPECT_FALSE(fs::exists(dir / "HOSTPCID.INF"));
 }
 
+TEST_F(LoadHtIdTableTest, entries_beyond_the_128th_are_left_out_with_a_box_saying_so) {
+    dir.write("HOSTPCID.INF", entries(129));
+    prompt.script({PromptAnswer::ok});
+    loadHtIdTable(state, files);
+    EXPECT_EQ(state.htIdCount, 128);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "The HT ID file holds more than 128 entries; the entries after the 128th are not "
+              "used\rHOSTPCID.INF");
+}
+
 // The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
 TEST_F(LoadHtIdTableTest, a_file_that_cannot_be_created_ends_the_program) {
     state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";
     prompt.script({PromptAnswer::ok});
-    EXPECT_THROW(loadHtIdTable(state, files), ProgramEnded);
+    EXPECT_THROW(loadHtIdTable(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rnodir\\HOSTPCID.INF");
 }
 

@@ -10,6 +10,7 @@
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
 #include "test_support/file_size_limit.h"
+#include "vdhost/fatal_error.h"
 
 namespace vdhost {
 namespace {
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::ProgramEnded;
 
 ConnInfo transmission(std::int32_t sendKind = 0) {
     return testing::jobRecord("", jobKindHostSends, sendKind);
@@ -109,11 +109,26 @@ TEST_F(JobFilesTest, a_name_with_wildcards_is_removed_alone) {
     EXPECT_EQ(dir.read("send/X*.TXT"), "x");
 }
 
+// Staged under upper-cased names, "b.lod" and "B.LOD" would be one copy with one content.
+TEST_F(JobFilesTest, names_differing_only_in_letter_case_refuse_the_job_and_stage_nothing) {
+    dir.write("send/B.LOD", "other");
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(jobFiles.stageFiles(transmission(), path("send"), "LOD"), std::nullopt);
+
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              "Two files to send differ only in letter case; nothing was sent\rB.LOD, b.lod");
+    EXPECT_THAT(namesIn("TEMP/SEND"), IsEmpty());
+    EXPECT_EQ(dir.read("send/b.lod"), "bb");
+    EXPECT_EQ(dir.read("send/B.LOD"), "other");
+}
+
 TEST_F(JobFilesTest, a_failed_copy_is_reported_with_its_file) {
     fs::create_directories(dir / "TEMP" / "SEND" / "A.LOD");  // the copy cannot replace a folder
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(jobFiles.stageFiles(transmission(), path("send"), "LOD"), ProgramEnded);
+    EXPECT_THROW(jobFiles.stageFiles(transmission(), path("send"), "LOD"), FatalError);
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_THAT(prompt.boxes[0].text, ::testing::HasSubstr("A.LOD"));
 }

@@ -1,9 +1,20 @@
 // The run record: where it goes, how its lines read, and how it is written.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <regex>
 #include <sstream>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "support/row_name.h"
 #include "test_support/temp_dir.h"
@@ -243,6 +254,59 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnwritableRecordTest,
                                            UnwritableCase{"under_a_file", "a_file/VDHOST.LOG"},
                                            UnwritableCase{"missing_folder", "none/VDHOST.LOG"}),
                          testing::rowName);
+
+#if !defined(_WIN32)
+// A write that waits is released after a while by a reader that drains the FIFO, so a fault
+// shows as a failed check instead of a test that never ends.
+void expectNoWait(const fs::path& fifo, const std::function<void()>& writes) {
+    std::future<void> done = std::async(std::launch::async, writes);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the record waits for a reader";
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        std::array<char, 4096> sink{};
+        while (done.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+            while (::read(reader, sink.data(), sink.size()) > 0) {
+            }
+        }
+        ::close(reader);
+    }
+    done.get();
+}
+
+TEST_F(RunRecordFileTest, a_fifo_nobody_reads_never_holds_the_program) {
+    const fs::path fifo = dir / "VDHOST.LOG";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    RunRecordFile file(fifo.string(), &copy, errors);
+
+    expectNoWait(fifo, [&] {
+        file.write("one");
+        file.write("two");
+    });
+
+    EXPECT_EQ(linesOf(copy.str()).size(), 2U);
+    EXPECT_TRUE(errors.str().starts_with("vdhost: the run record " + fifo.string() +
+                                         " cannot be written ("))
+        << errors.str();
+}
+
+// A reader that stops reading fills the pipe; the lines beyond are lost, never waited for.
+TEST_F(RunRecordFileTest, a_fifo_whose_reader_stopped_reading_never_holds_the_program) {
+    const fs::path fifo = dir / "VDHOST.LOG";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunRecordFile file(fifo.string(), nullptr, errors);
+
+    expectNoWait(fifo, [&] {
+        for (int i = 0; i < 2000; ++i) {
+            file.write(std::string(100, 'x'));
+        }
+    });
+
+    ::close(reader);
+    EXPECT_THAT(errors.str(), ::testing::HasSubstr("cannot be written"));
+}
+#endif
 
 TEST_F(RunRecordFileTest, turned_off_writes_no_file_but_the_copy) {
     RunRecordFile file(std::nullopt, &copy, errors);

@@ -39,8 +39,9 @@ class RunRecorderTest : public testing::RunTest {
     }
 
     // As the program does: the run's end is told once Execute has returned.
-    RunOutcome executeAndRecordTheEnd() {
-        const RunOutcome outcome = commRun.execute();
+    RunOutcome executeAndRecordTheEnd() { return executeAndRecordTheEnd(commRun); }
+    RunOutcome executeAndRecordTheEnd(CommRun& executed) {
+        const RunOutcome outcome = executed.execute();
         recorder.runEnded(outcome);
         return outcome;
     }
@@ -115,6 +116,39 @@ TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
                 ElementsAre("HT connected: HT0001 on box 7",
                             "job: HT0001 on box 7, Receive File, 0 files, 0 bytes, 0.0 s, Stopped",
                             "run end: stopped during a file transfer, exit code 5"));
+}
+
+// A staged copy that cannot replace a folder of its name: its box ends the program inside the job.
+TEST_F(RunRecorderTest, tells_a_job_a_fatal_error_cut_apart_from_a_stopped_one) {
+    settings.envSetting.fileKind = "LOD";
+    writeSettings();
+    test_support::writeFile(dir / "send/A.LOD", "aaaa");
+    std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
+    line.records = {onBox(jobRecord("HT0001", jobKindHostSends), 4)};
+    line.recordResults = {hstLastRecord};
+    line.pollResults = {1};
+    RunRecordPrompt shownPrompt(prompt, recorder);
+    GuardedFiles recordedFiles(
+        shownPrompt,
+        [this] {
+            recorder.fatalEnd(exitCodeFatalError);
+            throw testing::ProgramEnded{};
+        },
+        dir.path());
+    CommRun recordedRun{settings, run, recordedFiles, recordLine, recordDisplay, display, display};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_THROW(recordedFiles.endOnFatalError([&] { executeAndRecordTheEnd(recordedRun); }),
+                 testing::ProgramEnded);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 5U) << copy.str();
+    EXPECT_EQ(record[1], "HT connected: HT0001 on box 4");
+    EXPECT_TRUE(record[2].starts_with("box shown: ")) << record[2];
+    EXPECT_EQ(record[3],
+              "job: HT0001 on box 4, Transmit File, 0 files, 0 bytes, 0.0 s, cut by a fatal error");
+    EXPECT_EQ(record[4], "program end: fatal error, exit code 1");
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "disconnect 1", "close"));
 }
 
 TEST_F(RunRecorderTest, tells_an_ht_asking_for_the_end) {

@@ -10,6 +10,7 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "vdhost/env_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/ht_id_table.h"
 #include "vdhost/settings_state.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using testing::ProgramEnded;
 
 // What stands under the settings file's name.
 struct PlaceRow {
@@ -50,7 +50,7 @@ TEST_P(UnusableSettingsFileTest, as_the_ht_id_file_ends_with_the_settings_error)
     GetParam().make(dir / "IDS.INF");
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(loadHtIdTable(state, files), ProgramEnded);
+    EXPECT_THROW(loadHtIdTable(state, files), FatalError);
     expectSettingsErrorBox();
 }
 
@@ -58,7 +58,7 @@ TEST_P(UnusableSettingsFileTest, as_hostpc_ini_ends_with_the_settings_error) {
     GetParam().make(dir / "HOSTPC.INI");
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(readEnvFile(state, files), ProgramEnded);
+    EXPECT_THROW(readEnvFile(state, files), FatalError);
     expectSettingsErrorBox();
 }
 
@@ -108,7 +108,7 @@ TEST_P(ReceiveFolderCheckTest, refuses_the_staging_folder_and_what_lies_inside) 
     const std::string tempDir = (dir / "TEMP").string();
 
     if (row.refused) {
-        EXPECT_THROW(refuseReceiveFolderInStaging(state, files, tempDir), ProgramEnded);
+        EXPECT_THROW(refuseReceiveFolderInStaging(state, files, tempDir), FatalError);
         ASSERT_EQ(prompt.boxes.size(), 1u);
         EXPECT_THAT(prompt.boxes[0].text, HasSubstr("Environment settingfile error"));
     } else {

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "vdhost/env_file.h"
+
 namespace vdhost {
 namespace {
 
@@ -78,6 +80,10 @@ std::string toRecordText(const QString& text) {
 
 QString fromTableText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void storeEnvFile(const SettingsState& state, GuardedFiles& files) {
+    files.endOnFatalError([&] { writeEnvFile(state, files); });
 }
 
 }  // namespace vdhost

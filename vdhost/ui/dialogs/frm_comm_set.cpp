@@ -61,7 +61,7 @@ FrmCommSet::FrmCommSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
 
     connect(cmdTransmitSetOK_, &QPushButton::clicked, this, [this] {
         storeChoices();
-        writeEnvFile(state_, files_);
+        storeEnvFile(state_, files_);
         accept();
     });
     connect(cmdTransmitSetCancel_, &QPushButton::clicked, this, &QDialog::reject);

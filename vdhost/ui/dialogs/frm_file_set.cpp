@@ -119,7 +119,7 @@ void FrmFileSet::confirm() {
     state_.envSetting.appendMode = state_.appendFlag ? std::string(appendModeText) : std::string();
     state_.envSetting.fileKind =
         fileKindCode(static_cast<std::int16_t>(dblFileKind_->currentIndex()));
-    writeEnvFile(state_, files_);
+    storeEnvFile(state_, files_);
     accept();
 }
 

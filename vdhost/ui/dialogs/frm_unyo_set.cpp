@@ -125,7 +125,7 @@ void FrmUnyoSet::storeNumber() {
         return;
     }
     state_.envSetting.boxNum = *field;
-    writeEnvFile(state_, files_);
+    storeEnvFile(state_, files_);
     accept();
 }
 

@@ -33,16 +33,17 @@ class CommRun {
     RunOutcome runCommunication();
     // 0 with the line open; 1 after the open error was shown.
     std::int16_t openLine();
-    // Registers the HT IDs and polls until HTs connect, then reads their records into connList.
-    // jobDone with count records; jobStopRun on a stop or an end request; jobFailed when the last
-    // record could not be read or the line vanished (after its box was shown).
+    // Registers the HT IDs and polls until HTs connect, then reads their records into connList
+    // (an HT's end request among them). jobDone with count records; jobStopRun on a stop; jobFailed
+    // when the last record could not be read or the line vanished (after its box was shown).
     JobResult waitForConnections(std::int16_t& count);
 
   private:
     enum class CycleEnd { goOn, stop, transferCut };
     // In append mode, appends what an earlier run left in tempDir to its receive folder.
     void settleLeftAppends();
-    // Serves the n HTs of one polling cycle; sets anyFailed when a job failed.
+    // Serves the n HTs of one polling cycle, an end request aside; sets anyFailed when a job
+    // failed.
     CycleEnd serveCycle(std::int16_t n, bool& anyFailed);
     // "COM" and the port number of the settings, as the boxes name the line.
     std::string portName() const;

@@ -24,7 +24,8 @@ class FileJobs {
     // through tempDir, then appended to the files there, after what an earlier run left there.
     JobResult receiveFiles(std::size_t i);
     // Sends the files of record i's kind from its transmit directory, or the application. A
-    // missing directory is reported, the line released and closed, and the program ends.
+    // missing directory, or an application folder without a file to install, is reported and
+    // fails the job, with nothing sent.
     JobResult transmitFiles(std::size_t i);
     // After an application install: waits up to a second for the HT to come back and releases it
     // when it asks for the end. jobStopRun on a stop request, else jobDone.
@@ -40,6 +41,7 @@ class FileJobs {
     bool stopped(std::int16_t result);
     JobResult prepareStaging(const std::string& d, const std::string& job);
     JobResult settleAppends(AppendResult result);
+    bool emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d);
 
     const SettingsState& settings_;
     RunState& run_;

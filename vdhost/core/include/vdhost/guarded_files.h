@@ -16,8 +16,8 @@ namespace vdhost {
 
 // The file routines of the host. Each tries its operation; a failure is shown through
 // fileErrHandler, and its answer repeats the operation (Retry, as often as the user asks), gives it
-// up with an empty result (Cancel) or takes the end step (a fatal error). Relative paths count from
-// workDir, the working directory at start-up.
+// up with an empty result (Cancel) or raises FatalError (a fatal error), which endOnFatalError
+// turns into the end step. Relative paths count from workDir, the working directory at start-up.
 //
 // There is one search state: findFirst, existsFile and existsDir each start a new search and
 // findNext continues the last one started.
@@ -54,14 +54,18 @@ class GuardedFiles {
     // Runs operation, which answers a file error number (0 for success), under the same handling
     // as the routines above, showing text in the box. False when the user gave it up.
     bool guarded(std::string_view text, const std::function<int()>& operation);
-    // As guarded, but a fatal error hands back fatal instead of ending the program, so that the
-    // caller can first finish what must not be left open; it then calls end().
+    // As guarded, but a fatal error hands back fatal instead of raising it, so that the caller
+    // can first finish what must not be left open; it then calls end().
     enum class Guarded { done, gaveUp, fatal };
     Guarded guardedUntilFatal(std::string_view text, const std::function<int()>& operation);
 
     Prompt& prompt() { return prompt_; }
     const std::filesystem::path& workDir() const { return workDir_; }
-    [[noreturn]] void end() const { takeEndStep(endStep_); }
+    // Raises the FatalError that ends the program once it reaches endOnFatalError.
+    [[noreturn]] static void end();
+    // Runs work, an entry from the window or the command line into the host: a FatalError it
+    // raises takes the end step here, after the scopes it left released the line and the HTs.
+    void endOnFatalError(const std::function<void()>& work) const;
 
   private:
     enum class Outcome { done, gaveUp, fatal };

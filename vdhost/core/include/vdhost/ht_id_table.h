@@ -55,9 +55,17 @@ class HtIdFieldReader {
 // are read; fields never read keep their initial content.
 std::int16_t parseHtIdTable(std::string_view bytes, HtIdTable& htIdTable);
 
+struct HtIdTableRead {
+    std::int16_t count = 0;       // htIdCount
+    bool entriesLeftOut = false;  // the file holds entries beyond the 128th
+};
+// As parseHtIdTable, and tells whether entries beyond the table were left out.
+HtIdTableRead readHtIdTable(std::string_view bytes, HtIdTable& htIdTable);
+
 // Loads htIdTable and htIdCount from the file envSetting.htIdFile, creating it first when it is
-// missing. Cancel on its existence test or its reading ends the program: the file is left as it
-// was, and an empty table would let every HT in.
+// missing; entries beyond the 128th are left out with a box that says so. Cancel on its existence
+// test or its reading ends the program: the file is left as it was, and an empty table would let
+// every HT in.
 void loadHtIdTable(SettingsState& state, GuardedFiles& files);
 
 // Writes the default file under the name envSetting.htIdFile: a title line and one catch-all entry.

@@ -31,10 +31,14 @@ class JobFiles {
     // Transmissions stage their files in a folder of their own under tempDir, so a staged copy
     // never overwrites, sends or deletes a received file that waits in tempDir to be appended.
     std::string stagingDir() const;
+    // Where a received file that can never be appended is set aside: a folder of its own under
+    // tempDir, so it waits neither for an append nor among the staged copies.
+    std::string quarantineDir() const;
 
     // The folder to send from: d itself for kind "ALL" (any case) and for an application install;
     // else the staging folder, emptied and then filled with copies of the files of d that the kind
-    // selects, under their upper-cased names. None when a copy was given up.
+    // selects, under their upper-cased names. None when a copy was given up, or when two of the
+    // files differ only in letter case (a box names them; nothing is copied).
     std::optional<std::string> stageFiles(const ConnInfo& record, const std::string& d,
                                           std::string_view kind);
     // Removes every staged copy; nothing for kind "ALL" or an application install.
@@ -46,8 +50,10 @@ class JobFiles {
     // in dest (an existing one found whatever its letter case, else created), 512 bytes at a time,
     // and deletes it from src. Each append is recorded in src before it starts (AppendJournal),
     // so a crash cannot leave it half done or make it happen twice. A file whose append fails
-    // leaves dest as it was and stays in src for the next reception. failed when some file could
-    // not be appended; fatal (the rest left alone) when the error's box ends the program.
+    // leaves dest as it was and stays in src for the next reception. A file whose destination is a
+    // folder (or anything but a plain file) is set aside in quarantineDir, with a box that names
+    // its new place, and the others go on. failed when some file could not be appended; fatal
+    // (the rest left alone) when the error's box ends the program.
     AppendResult appendReceivedFiles(const std::string& dest, const std::string& src);
     // Settles the append a killed program left in the temporary folder: cuts its destination
     // back to the length it had and appends the file again, once. done when there was none.
@@ -72,9 +78,12 @@ class JobFiles {
 
   private:
     bool holdsReceivedFiles();
+    std::optional<std::vector<std::string>> selectForStaging(const std::string& d,
+                                                             std::string_view kind);
     bool copyFile(const std::string& from, const std::string& to);
     bool removeFile(const std::string& path);
     AppendResult appendFile(const std::string& destFile, const std::string& srcFile);
+    void setAside(const std::filesystem::path& src);
     AppendResult appendJournaled(const std::filesystem::path& src,
                                  const std::filesystem::path& dest);
 

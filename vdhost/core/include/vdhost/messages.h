@@ -19,12 +19,13 @@ enum AppErrorNumber : int {
 // What fileErrHandler tells the failed file routine to do.
 enum ErrAnswer : int {
     errRetry = 0,   // repeat the failed operation
-    errFatal = 1,   // take the end step
+    errFatal = 1,   // raise the fatal error that takes the end step
     errGiveUp = 2,  // go on with an empty result
 };
 
-// The end step after a fatal error: production closes the main window and ends the process with a
-// non-zero exit code; tests throw to observe it. It must not return.
+// The end step after a fatal error, taken where the FatalError is caught: production closes the
+// main window and ends the process with a non-zero exit code; tests throw to observe it. It must
+// not return.
 using EndStep = std::function<void()>;
 
 // Takes the end step; should the action return after all, the process is aborted rather than run on

@@ -13,6 +13,8 @@ constexpr std::string_view defaultRunRecordName = "VDHOST.LOG";
 // Beyond this size the record starts afresh; the older lines are kept in one file beside it, the
 // record's name followed by ".1". 4 MiB hold months of daily runs of 16 HTs.
 constexpr std::uintmax_t runRecordCap = 4U * 1024U * 1024U;
+// What follows the record's name in the name of its older part.
+constexpr std::string_view olderRecordEnding = ".1";
 
 // Where the record's lines go: appended to a file (none when the record is turned off), and a copy
 // to a terminal when one watches an unattended run. Each line is written whole, with one write,

@@ -29,8 +29,9 @@ struct RecordedJob {
     std::string kind;      // the job type as the status frame shows it
     std::vector<RecordedFile> files;
     std::chrono::milliseconds duration{0};
-    std::optional<std::int16_t> labelColour;  // none: the job was stopped
+    std::optional<std::int16_t> labelColour;  // none: the job was stopped or cut
     std::int16_t errorWord = 0;
+    bool cutByFatalError = false;  // a fatal error ended the program during the job
 };
 
 // "run start: COM0, 19200 bit/s, 8 data bits, parity none, 1 stop bit, …".

@@ -36,6 +36,8 @@ class RunRecorder {
     void jobEnded(std::int16_t errorWord);
     // The line is released while a job is open: the job was stopped, its line is written.
     void jobStopped();
+    // A fatal error ends the program while a job is open: its line says so.
+    void jobCutByFatalError();
     bool jobOpen() const { return job_.has_value(); }
     void boxShown(const PromptBox& box);
     void runEnded(RunOutcome outcome);
