@@ -59,7 +59,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
 
   private:
     void BuildControls();
-    void CentreOnScreen();
+    void FitCounters();
     void SetCaption(QLabel* label, std::string_view caption);
     void SetPosition(QProgressBar* bar, std::int32_t position);
     void ApplyPending();

@@ -170,8 +170,10 @@ TEST_F(FrmCommSetTest, a_table_with_an_extra_speed_shifts_the_later_lists) {
 TEST_F(FrmCommSetTest, is_placed_on_the_main_window_at_load_only) {
     const QRect main = mainWindow.frameGeometry();
     showAndActivate(dialog());
-    EXPECT_EQ(dialog().pos(), QPoint(main.left() + (main.width() - dialog().width()) / 2,
-                                     main.top() + (main.height() - dialog().height()) / 2));
+    // Centred as a person sees it: its frame on the main window's.
+    const QRect frame = dialog().frameGeometry();
+    EXPECT_NEAR(frame.center().x(), main.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), main.center().y(), 1);
     QTest::keyClick(&list(0), Qt::Key_Escape);
 
     const QPoint placed = dialog().pos();
