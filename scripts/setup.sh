@@ -41,7 +41,7 @@ tests=(
   util-linux mount
   # a real X server with a window manager, to look at the windows as a person sees them
   # (xwininfo and xprop show where a window was placed and which hints it asks for)
-  xvfb openbox xdotool x11-utils
+  xvfb icewm xdotool x11-utils
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their

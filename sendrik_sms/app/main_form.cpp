@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "app_support/caption_buttons.h"
@@ -246,7 +247,9 @@ void TMainForm::RunAndClose() {
     events_.FormPaint(*this);
     Flush();
     emit RunFinished();
-    close();
+    // The final frame is drawn; it stays on screen for one frame's time, so that the last thing a
+    // person sees of the run is its final counts and full bars, not the frame before them.
+    QTimer::singleShot(RepaintIntervalMs, this, &QWidget::close);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -349,14 +350,16 @@ TEST(MainFormLifeCycle, the_last_frame_before_closing_shows_the_final_counts_and
             display.SetSuccessPosition(successes);
         }
     };
-    bool finishedVisible = false;
+    bool shownAfterTheRun = false;
     std::map<QString, QString> paintedWhenFinished;
     QObject::connect(&form, &TMainForm::RunFinished, [&] {
-        finishedVisible = form.isVisible();
         paintedWhenFinished = painted.Last;
+        // The window system gets its turn to put the final frame on screen before the window
+        // goes.
+        QTimer::singleShot(0, &form, [&] { shownAfterTheRun = form.isVisible(); });
     });
     RunUntilClosed(form);
-    EXPECT_TRUE(finishedVisible);
+    EXPECT_TRUE(shownAfterTheRun);
     EXPECT_EQ(paintedWhenFinished[QStringLiteral("lblTotalSend")], QStringLiteral("전체 : 3000"));
     EXPECT_EQ(paintedWhenFinished[QStringLiteral("lblSuccSend")], QStringLiteral("성공 : 2970"));
     EXPECT_EQ(paintedWhenFinished[QStringLiteral("pbTotal")], QStringLiteral("3000"));

@@ -12,8 +12,8 @@ namespace test_support {
 inline void expectInsideAvailableArea(const QWidget& window) {
     const QRect area = window.screen()->availableGeometry();
     const QRect frame = window.frameGeometry();
-    EXPECT_TRUE(area.contains(frame.topLeft())) << "frame at " << frame.left() << ","
-                                                << frame.top();
+    EXPECT_TRUE(area.contains(frame.topLeft()))
+        << "frame at " << frame.left() << "," << frame.top();
     if (frame.width() <= area.width()) {
         EXPECT_LE(frame.right(), area.right());
     } else {

@@ -190,5 +190,20 @@ TEST_F(FrmCommSetTest, shows_the_english_texts) {
     EXPECT_EQ(dialog().size(), QSize(534, 190));
 }
 
+TEST_F(FrmCommSetTest, the_focus_on_the_speed_is_marked_from_the_start) {
+    showAndActivate(dialog());
+    const QImage focusedAtOpening = list(0).grab().toImage();
+    list(1).setFocus(Qt::OtherFocusReason);
+    const QImage withoutFocus = list(0).grab().toImage();
+    // On round the tab order to the speed again (the lists, OK, Cancel), as the keyboard marks it.
+    for (int i = 1; i < commListCount + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &list(0));
+    const QImage focusedByTab = list(0).grab().toImage();
+    EXPECT_NE(focusedAtOpening, withoutFocus) << "no focus frame at opening";
+    EXPECT_EQ(focusedAtOpening, focusedByTab);
+}
+
 }  // namespace
 }  // namespace vdhost
