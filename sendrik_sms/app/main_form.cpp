@@ -248,8 +248,11 @@ void TMainForm::RunAndClose() {
     Flush();
     emit RunFinished();
     // The final frame is drawn; it stays on screen for one frame's time, so that the last thing a
-    // person sees of the run is its final counts and full bars, not the frame before them.
-    QTimer::singleShot(RepaintIntervalMs, this, &QWidget::close);
+    // person sees of the run is its final counts and full bars, not the frame before them. A window
+    // manager may have closed it meanwhile.
+    QTimer::singleShot(RepaintIntervalMs, this, [this] {
+        if (isVisible()) close();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -311,7 +311,7 @@ TEST(MainFormDisplay, room_is_kept_from_the_start_so_nothing_moves_while_counts_
 // What the counters and bars showed each time one of them was painted.
 class PaintedState : public QObject {
   public:
-    explicit PaintedState(TMainForm& form) : form_(form) {
+    explicit PaintedState(TMainForm& form) {
         for (QWidget* control : std::initializer_list<QWidget*>{
                  form.lblTotalSend, form.lblSuccSend, form.lblTotal, form.pbTotal, form.pbSuccess})
             control->installEventFilter(this);
@@ -326,9 +326,6 @@ class PaintedState : public QObject {
             Last[bar->objectName()] = QString::number(bar->value());
         return false;
     }
-
-  private:
-    TMainForm& form_;
 };
 
 TEST(MainFormLifeCycle, the_last_frame_before_closing_shows_the_final_counts_and_bars) {
