@@ -39,8 +39,9 @@ tests=(
   time
   # a read-only receive folder for vdhost in a mount namespace of its own (unshare, mount)
   util-linux mount
-  # a real X server with a window manager, to look at the windows as a person sees them
-  # (xwininfo and xprop show where a window was placed and which hints it asks for)
+  # a real X server with a window manager that honours the Motif hints, to look at the windows
+  # as a person sees them (scripts/window_check_x11.sh; xwininfo and xprop show where a window
+  # was placed and what the window manager offers)
   xvfb icewm xdotool x11-utils
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
