@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Draws the real SendrikSMS window at the end of a run of the demo list and
-# saves it as docs/sendrik_sms_window.png. Needs no display.
+# Draws the real SendrikSMS window at the end of a run of the demo list, repeated to six-digit
+# counts, and saves it as docs/sendrik_sms_window.png. Needs no display.
 # Usage: sendrik_window_shot.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 source "$root/scripts/lib/smsc_simulator.sh"
 cmake --build "$build" --target sendrik_window_shot smsc_simulator >/dev/null
 
 work=$(mktemp -d)
 trap 'stop_smsc_simulator; rm -rf "$work"' EXIT
-cp "$root/sendrik_sms/app/demo/sms.txt" "$work/sms.txt"
+# The sample list repeated to 123,456 entries, so that the picture shows six-digit counts.
+awk -v entries=123456 '{ line[NR] = $0 } END { for (i = 0; i < entries; i++) print line[i % NR + 1] }' \
+  "$root/sendrik_sms/app/demo/sms.txt" >"$work/sms.txt"
 start_smsc_simulator "$build" "$work" --record "$work/accepted.txt" --refuse 01099990000=69
 
 status=0

@@ -20,6 +20,8 @@ programs=(
   build-essential cmake ninja-build pkg-config
   # Qt for the programs' windows (drawn offscreen without a display), Korean fonts so Hangul renders
   qt6-base-dev fonts-nanum
+  # the caption buttons a window asks an X11 window manager for
+  libxcb1-dev
   # TLS to the SMSC (OpenSSL 3); the openssl tool makes the demo's certificate authority
   libssl-dev openssl
 )
@@ -37,6 +39,10 @@ tests=(
   time
   # a read-only receive folder for vdhost in a mount namespace of its own (unshare, mount)
   util-linux mount
+  # a real X server with a window manager that honours the Motif hints, to look at the windows
+  # as a person sees them (scripts/window_check_x11.sh; xwininfo and xprop show where a window
+  # was placed and what the window manager offers)
+  xvfb icewm xdotool x11-utils
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their

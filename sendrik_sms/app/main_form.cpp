@@ -2,13 +2,17 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
+#include "app_support/caption_buttons.h"
+#include "app_support/window_placement.h"
+#include "counter_room.h"
 #include "form_events.h"
 #include "main_form_layout.h"
+#include "sendrik/sms_table.h"
 #include "system_text.h"
 
 namespace sendrik {
@@ -18,6 +22,16 @@ namespace {
 // Counters are redrawn at most this often: a person sees them move, and a
 // run of half a million messages does not spend its time painting.
 constexpr qint64 RepaintIntervalMs = 40;
+
+// A count on screen never exceeds the entries the table holds.
+constexpr int LargestCountDigits = [] {
+    int digits = 1;
+    for (std::int32_t rest = SmsTable::kCapacity; rest >= 10; rest /= 10) ++digits;
+    return digits;
+}();
+
+// Its caption bar has no buttons and no system menu: the window closes itself when the run is over.
+constexpr app_support::CaptionButtons NoCaptionButtons{};
 
 QFont PixelFont(const QStringList& families, int pixels, bool bold) {
     QFont font;
@@ -33,7 +47,20 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& rect, const
     label->setGeometry(rect);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A font's line can be higher than the layout's label; the label grows down, clear of the
+    // controls beneath it, rather than cutting its text.
+    label->resize(rect.width(), std::max(rect.height(), label->fontMetrics().height()));
     return label;
+}
+
+int TextWidth(const QLabel& label, const QString& text) {
+    return label.fontMetrics().boundingRect(QRect(), label.alignment(), text).width();
+}
+
+// The width a counter needs for its text at the largest count a run can show.
+int RoomFor(const QLabel& label) {
+    return TextWidth(label,
+                     layout::AtLargestCount(label.text(), LargestCountDigits, label.fontMetrics()));
 }
 
 QLabel* MakeHeading(QWidget* parent, const QString& name, const QString& text, const QRect& rect) {
@@ -60,12 +87,11 @@ QProgressBar* MakeBar(QWidget* parent, const QString& name, const QRect& rect) {
 
 }  // namespace
 
-TMainForm::TMainForm(IFormEvents& events)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      events_(events) {
+TMainForm::TMainForm(IFormEvents& events) : events_(events) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
-    CentreOnScreen();
+    app_support::setCaptionButtons(*this, Qt::Window, NoCaptionButtons);
+    app_support::placeOnScreen(*this);
     events_.FormCreate();
 }
 
@@ -100,14 +126,26 @@ void TMainForm::BuildControls() {
     lblTotal = MakeLabel(Panel1, QStringLiteral("lblTotal"), layout::TotalRect, counterFont);
     pbTotal = MakeBar(Panel1, QStringLiteral("pbTotal"), layout::TotalBarRect);
     pbSuccess = MakeBar(Panel1, QStringLiteral("pbSuccess"), layout::SuccessBarRect);
+    FitCounters();
 
     sinceRepaint_.start();
 }
 
-void TMainForm::CentreOnScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    move(screen->availableGeometry().center() - rect().center());
+// Every counter keeps room for the largest count from the start, so nothing moves while the
+// counts grow, and the bars give way where the font needs more than the layout gives.
+void TMainForm::FitCounters() {
+    const int sendRight =
+        layout::TotalSendRect.left() + std::max(RoomFor(*lblTotalSend), RoomFor(*lblSuccSend));
+    const layout::CounterRoom room =
+        layout::FitCounters(sendRight, RoomFor(*lblTotal),
+                            Panel1->contentsRect().left() + Panel1->contentsRect().width());
+    const auto fit = [&room](QProgressBar* bar, const QRect& layoutRect) {
+        bar->setGeometry(room.barLeft, layoutRect.top(), room.barRight - room.barLeft,
+                         layoutRect.height());
+    };
+    fit(pbTotal, layout::TotalBarRect);
+    fit(pbSuccess, layout::SuccessBarRect);
+    lblTotal->move(room.totalLeft, lblTotal->y());
 }
 
 // Laying out a text or a bar's percentage costs more than handing over a
@@ -124,12 +162,14 @@ void TMainForm::SetPosition(QProgressBar* bar, std::int32_t position) {
 }
 
 void TMainForm::ApplyPending() {
+    const bool captionsChanged = !pendingCaptions_.empty();
     for (const auto& [label, caption] : pendingCaptions_) {
         label->setText(FromSystemCodePage(caption));
         // The counters size themselves to their text, keeping their place.
         label->resize(label->sizeHint().width(), label->height());
     }
     pendingCaptions_.clear();
+    if (captionsChanged) FitCounters();
     for (const auto& [bar, position] : pendingPositions_) bar->setValue(position);
     pendingPositions_.clear();
 }
@@ -207,7 +247,12 @@ void TMainForm::RunAndClose() {
     events_.FormPaint(*this);
     Flush();
     emit RunFinished();
-    close();
+    // The final frame is drawn; it stays on screen for one frame's time, so that the last thing a
+    // person sees of the run is its final counts and full bars, not the frame before them. A window
+    // manager may have closed it meanwhile.
+    QTimer::singleShot(RepaintIntervalMs, this, [this] {
+        if (isVisible()) close();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -48,7 +48,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
     void Flush();
 
   signals:
-    // The send run has ended and its last state is drawn; the window closes next.
+    // The send run has ended and its last state is drawn; the window closes one frame later.
     void RunFinished();
 
   protected:
@@ -59,7 +59,7 @@ class TMainForm : public QWidget, public ProgressDisplay {
 
   private:
     void BuildControls();
-    void CentreOnScreen();
+    void FitCounters();
     void SetCaption(QLabel* label, std::string_view caption);
     void SetPosition(QProgressBar* bar, std::int32_t position);
     void ApplyPending();

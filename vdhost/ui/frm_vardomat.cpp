@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "app_support/caption_buttons.h"
+#include "app_support/window_placement.h"
 #include "program_icon.h"
 #include "vdhost/env_file.h"
 #include "vdhost/ht_id_table.h"
@@ -19,6 +21,9 @@ constexpr std::string_view mainCaption = "VARDOMAT";
 constexpr std::uint32_t windowBackground = 0x00808080;
 constexpr int windowWidthTwips = 8790;
 constexpr int windowHeightTwips = 5295;
+// A fixed single border: minimise and close, no maximise.
+constexpr app_support::CaptionButtons mainButtons{
+    .systemMenu = true, .minimise = true, .close = true};
 
 QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -48,9 +53,7 @@ FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files)
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));
     setWindowIcon(programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    app_support::setCaptionButtons(*this, Qt::Window, mainButtons);
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmVardomat"));
     central->setFixedSize(px(windowWidthTwips), px(windowHeightTwips));
@@ -134,9 +137,8 @@ void FrmVardomat::load() {
         loadHtIdTable(settings_, files_);
         callHook(hooks.settingsLoaded);
     });
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     adjustSize();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    app_support::placeOnScreen(*this);
     show();
 }
 

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "app_support/caption_buttons.h"
+#include "app_support/window_placement.h"
 #include "vdhost/env_file.h"
 
 namespace vdhost {
@@ -16,14 +18,15 @@ QFont dialogFont() {
     return font;
 }
 
-constexpr Qt::WindowFlags dialogFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint |
-                                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                             Qt::WindowCloseButtonHint;
+// The system menu and the close box, and no minimise or maximise: a modal dialog that could be
+// minimised would leave its owner blocked with nothing on screen to answer.
+constexpr app_support::CaptionButtons dialogButtons{.systemMenu = true, .close = true};
 
 }  // namespace
 
 DialogFrame::DialogFrame(QWidget* mainWindow, int clientWidthTwips, int clientHeightTwips)
-    : QDialog(mainWindow, dialogFrameFlags), clientHeightTwips_(clientHeightTwips) {
+    : QDialog(mainWindow), clientHeightTwips_(clientHeightTwips) {
+    app_support::setCaptionButtons(*this, Qt::Dialog, dialogButtons);
     setFont(dialogFont());
     if (mainWindow != nullptr) {
         setWindowIcon(mainWindow->windowIcon());
@@ -52,9 +55,14 @@ void DialogFrame::centreOnMainWindow() {
     if (mainWindow == nullptr) {
         return;
     }
-    const QRect outer = mainWindow->frameGeometry();
-    move(outer.left() + (outer.width() - width()) / 2,
-         outer.top() + (outer.height() - height()) / 2);
+    app_support::placeOverOwner(*this, *mainWindow);
+}
+
+// A dialog is opened from the keyboard as often as with the mouse, and its first control has the
+// focus: the focus is marked from the start, not only after the first Tab.
+void DialogFrame::showEvent(QShowEvent* event) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QDialog::showEvent(event);
 }
 
 void DialogFrame::closeEvent(QCloseEvent* event) {

@@ -28,9 +28,11 @@ class DialogFrame : public QDialog {
     void place(QWidget& control, const TwipsRect& rect) const;
     // Places a label that sizes itself to its text; answers its new width in whole twips.
     int placeLabel(QLabel& label, const QString& text, int left, int top) const;
-    // Centres the window on the main window, where there is one.
+    // Centres the window on the main window, where there is one, moved only as far as needed to
+    // lie inside the screen's available area.
     void centreOnMainWindow();
 
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include "vdhost/env_file.h"
@@ -35,17 +36,53 @@ constexpr TwipsRect appendPlace{5880, 3000, 2055, 375};
 constexpr TwipsRect okPlace{6120, 480, 1575, 495};
 constexpr TwipsRect cancelPlace{6120, 1200, 1575, 495};
 
+// Qt shows a text cursor beside a selection even in a box without the focus; here only the box
+// with the focus has one.
+class NoCursorWithoutFocus : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_BlinkCursorWhenTextSelected && widget != nullptr && !widget->hasFocus()) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 // A directory box selects its whole text whenever the focus leaves it, so that coming back to it
-// finds a value ready to be typed over.
+// finds a value ready to be typed over. Like the system's edit boxes it shows its selection only
+// while it has the focus, so that the box with the focus is the only one that looks selected.
 class DirBox : public QLineEdit {
   public:
-    using QLineEdit::QLineEdit;
+    explicit DirBox(QWidget* parent) : QLineEdit(parent), focusedPalette_(palette()) {
+        unfocusedPalette_ = focusedPalette_;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            unfocusedPalette_.setBrush(group, QPalette::Highlight,
+                                       focusedPalette_.brush(group, QPalette::Base));
+            unfocusedPalette_.setBrush(group, QPalette::HighlightedText,
+                                       focusedPalette_.brush(group, QPalette::Text));
+        }
+        setPalette(unfocusedPalette_);
+        auto* style = new NoCursorWithoutFocus;
+        style->setParent(this);
+        setStyle(style);
+    }
 
   protected:
+    void focusInEvent(QFocusEvent* event) override {
+        setPalette(focusedPalette_);
+        QLineEdit::focusInEvent(event);
+    }
+
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         selectAll();
+        setPalette(unfocusedPalette_);
     }
+
+  private:
+    QPalette focusedPalette_;
+    QPalette unfocusedPalette_;
 };
 
 QString tableText(int base) {

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 #include <filesystem>
 
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
+#include "test_support/window_placement_expectations.h"
 
 namespace vdhost {
 namespace {
@@ -71,9 +73,23 @@ TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_show
         EXPECT_FALSE(widget(frame)->isVisible()) << frame;
     }
     EXPECT_EQ(text("lblHandyID_0"), "");
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->x(), (screen.width() - window->width()) / 2);
-    EXPECT_EQ(window->y(), (screen.height() - window->height()) / 2);
+}
+
+// The suite also runs on a screen of 400 x 300 (scale 2), smaller than the window both ways.
+TEST_F(FrmVardomatTest, start_up_centres_it_in_the_available_area_or_places_it_from_its_corner) {
+    window->load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    test_support::expectCentredInAvailableArea(*window);
+}
+
+TEST_F(FrmVardomatTest, its_caption_offers_minimise_and_close_but_no_maximise) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(FrmVardomatTest, a_broken_settings_file_ends_the_program_before_the_window_shows) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <sstream>
@@ -16,6 +17,9 @@ struct SeenBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
+    int width = 0;
+    bool windowIcon = false;
+    Qt::WindowFlags flags;
 };
 
 // Records the box that is about to open into seen, then presses key on it.
@@ -23,8 +27,10 @@ void pressWhenShown(Qt::Key key, std::shared_ptr<SeenBox> seen = std::make_share
     QTimer::singleShot(0, [seen, key] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        *seen = {box->windowTitle(), box->text(), box->icon(),
-                 static_cast<int>(box->buttons().size())};
+        *seen = {box->windowTitle(), box->text(),
+                 box->icon(),        static_cast<int>(box->buttons().size()),
+                 box->width(),       !box->windowIcon().isNull(),
+                 box->windowFlags()};
         QTest::keyClick(box, key);
     });
 }
@@ -47,6 +53,22 @@ TEST(QtPrompt, an_ok_box_shows_the_exclamation_icon_title_and_both_lines) {
     EXPECT_EQ(seen->text, "Open error\nCOM0");
     EXPECT_EQ(seen->icon, QMessageBox::Warning);
     EXPECT_EQ(seen->buttons, 1);
+}
+
+TEST(QtPrompt, a_short_box_is_wide_enough_for_its_title_and_carries_the_program_icon) {
+    QtPrompt prompt;
+    auto seen = std::make_shared<SeenBox>();
+    pressWhenShown(Qt::Key_Escape, seen);
+    prompt.ask({"VARDOMAT", "E\rx", PromptButtons::ok});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int titleBarHeight = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // The title beside the icon and three caption buttons.
+    EXPECT_GT(seen->width, QFontMetrics(bold).horizontalAdvance(seen->title) + 4 * titleBarHeight);
+    EXPECT_TRUE(seen->windowIcon);
+    EXPECT_TRUE(seen->flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(seen->flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(seen->flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST(StreamPrompt, writes_one_line_and_never_retries) {

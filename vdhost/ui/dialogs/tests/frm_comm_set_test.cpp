@@ -170,8 +170,10 @@ TEST_F(FrmCommSetTest, a_table_with_an_extra_speed_shifts_the_later_lists) {
 TEST_F(FrmCommSetTest, is_placed_on_the_main_window_at_load_only) {
     const QRect main = mainWindow.frameGeometry();
     showAndActivate(dialog());
-    EXPECT_EQ(dialog().pos(), QPoint(main.left() + (main.width() - dialog().width()) / 2,
-                                     main.top() + (main.height() - dialog().height()) / 2));
+    // Centred as a person sees it: its frame on the main window's.
+    const QRect frame = dialog().frameGeometry();
+    EXPECT_NEAR(frame.center().x(), main.center().x(), 1);
+    EXPECT_NEAR(frame.center().y(), main.center().y(), 1);
     QTest::keyClick(&list(0), Qt::Key_Escape);
 
     const QPoint placed = dialog().pos();
@@ -186,6 +188,21 @@ TEST_F(FrmCommSetTest, shows_the_english_texts) {
     EXPECT_EQ(button("cmdTransmitSetCancel").text(), "Cancel");
     EXPECT_EQ(dialog().findChild<QLabel*>(QStringLiteral("lblTransmitSet(4)"))->text(), "COM port");
     EXPECT_EQ(dialog().size(), QSize(534, 190));
+}
+
+TEST_F(FrmCommSetTest, the_focus_on_the_speed_is_marked_from_the_start) {
+    showAndActivate(dialog());
+    const QImage focusedAtOpening = list(0).grab().toImage();
+    list(1).setFocus(Qt::OtherFocusReason);
+    const QImage withoutFocus = list(0).grab().toImage();
+    // On round the tab order to the speed again (the lists, OK, Cancel), as the keyboard marks it.
+    for (int i = 1; i < commListCount + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &list(0));
+    const QImage focusedByTab = list(0).grab().toImage();
+    EXPECT_NE(focusedAtOpening, withoutFocus) << "no focus frame at opening";
+    EXPECT_EQ(focusedAtOpening, focusedByTab);
 }
 
 }  // namespace

@@ -216,5 +216,50 @@ TEST_F(FrmFileSetTest, shows_the_english_texts) {
     EXPECT_EQ(dialog.findChild<QLabel*>("lblFileSet(3)")->text(), "Transmitting file type");
 }
 
+// How many of a control's pixels are drawn in its window's selection colour.
+int selectionPixels(QWidget& control) {
+    const QImage picture = control.grab().toImage();
+    const QColor highlight =
+        control.window()->palette().color(QPalette::Active, QPalette::Highlight);
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            count += picture.pixelColor(x, y) == highlight ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(FrmFileSetTest, only_the_box_with_the_focus_looks_selected_once_tab_has_gone_round) {
+    showAndActivate(dialog);
+    // txtDir(0) to txtDir(2), the file kind, OK, Cancel and Append Mode, then txtDir(1).
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &txtDir(1));
+    for (int i = 0; i < FrmFileSet::dirCount; ++i) {
+        SCOPED_TRACE(i);
+        // Each box still holds its whole text selected, ready for coming back to it.
+        EXPECT_EQ(txtDir(i).selectedText(), txtDir(i).text());
+        if (i == 1) {
+            EXPECT_GT(selectionPixels(txtDir(i)), 0);
+        } else {
+            EXPECT_EQ(selectionPixels(txtDir(i)), 0);
+        }
+    }
+}
+
+TEST_F(FrmFileSetTest, a_box_without_the_focus_shows_no_text_cursor) {
+    showAndActivate(dialog);
+    QTest::keyClick(&txtDir(0), Qt::Key_Tab);
+    // The same text drawn by a box that never had the focus nor a selection.
+    QLineEdit plain(&dialog);
+    plain.setGeometry(txtDir(0).geometry().translated(0, 400));
+    plain.setText(txtDir(0).text());
+    plain.show();
+    plain.setCursorPosition(0);
+    EXPECT_EQ(txtDir(0).grab().toImage(), plain.grab().toImage());
+}
+
 }  // namespace
 }  // namespace vdhost

@@ -13,6 +13,7 @@
 #include "dialogs/frm_file_set.h"
 #include "dialogs/frm_unyo_set.h"
 #include "dialogs/frm_version.h"
+#include "test_support/window_placement_expectations.h"
 
 namespace vdhost {
 namespace {
@@ -99,6 +100,30 @@ TEST_F(HostDialogsTest, the_version_box_is_unloaded_after_every_showing) {
     whenModal(closeWithEnter);
     dialogs.showVersion();
     EXPECT_EQ(shown, 2);
+}
+
+// The suite also runs on a screen of 400 x 300 (scale 2), narrower than every dialog.
+TEST_F(HostDialogsTest, every_dialog_offers_only_its_close_box_and_opens_inside_the_screen) {
+    const std::vector<std::pair<const char*, std::function<void()>>> shows = {
+        {"operative setting", [this] { dialogs.showUnyoSet(); }},
+        {"file setting", [this] { dialogs.showFileSet(); }},
+        {"communication setting", [this] { dialogs.showCommSet(); }},
+        {"version", [this] { dialogs.showVersion(); }}};
+    for (const auto& [name, show] : shows) {
+        SCOPED_TRACE(name);
+        whenModal([](QWidget& modal) {
+            const Qt::WindowFlags flags = modal.windowFlags();
+            EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+            EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+            EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+            EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            test_support::expectInsideAvailableArea(modal);
+            pressEscape(modal);
+        });
+        show();
+    }
 }
 
 }  // namespace
