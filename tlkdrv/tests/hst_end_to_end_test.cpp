@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -542,6 +545,72 @@ TEST(HstLineGone, polling_fails_with_the_fatal_bit_once_the_far_end_closed) {
     EXPECT_EQ(result, -1);
     EXPECT_NE(hst_geterrinf() & HST_ERR_FATAL, 0);
     hst_close();
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs on one line would answer each other's boxes: the line is taken as serial tools
+// take it, and a second host cannot open it while the first has it.
+TEST(HstLineTaken, a_line_held_by_another_program_is_not_opened) {
+    tlkdrv::PtyPair pty;
+    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    HstLineParam param{4, 0, 0, 1, 50, 500, 2, 0, 0};
+
+    const int other = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(hst_open(0, &param), -1) << "a serial tool holds the line";
+    ::close(other);
+
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    const int second = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (second >= 0) {
+        // Only a privileged program gets past TIOCEXCL; the lock still stops it.
+        EXPECT_NE(::flock(second, LOCK_EX | LOCK_NB), 0);
+        int exclusive = 0;
+        EXPECT_EQ(ioctl(second, TIOCGEXCL, &exclusive), 0);
+        EXPECT_NE(exclusive, 0) << "the line is not exclusive";
+        ::close(second);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+    }
+    hst_close();
+
+    const int after = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(::flock(after, LOCK_EX | LOCK_NB), 0) << "the line was not given back";
+    ::close(after);
+}
+
+// A terminal set up for a person (or for another tool) is as it was once the host has closed it.
+TEST(HstLineTaken, the_line_gets_back_the_settings_it_had) {
+    tlkdrv::PtyPair pty;
+    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    termios found{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &found), 0);
+    found.c_lflag |= ICANON | ECHO | ISIG;
+    found.c_iflag |= ICRNL;
+    found.c_oflag |= OPOST | ONLCR;
+    found.c_cc[VMIN] = 1;
+    ASSERT_EQ(tcsetattr(pty.peer(), TCSANOW, &found), 0);
+    ASSERT_EQ(tcgetattr(pty.peer(), &found), 0);
+
+    HstLineParam param{4, 0, 0, 1, 50, 500, 2, 0, 0};
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    termios during{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &during), 0);
+    EXPECT_EQ(during.c_lflag & ICANON, 0U) << "the line was not in raw mode";
+    hst_close();
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &after), 0);
+    EXPECT_EQ(after.c_iflag, found.c_iflag);
+    EXPECT_EQ(after.c_oflag, found.c_oflag);
+    EXPECT_EQ(after.c_cflag, found.c_cflag);
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, found.c_cc, sizeof found.c_cc), 0);
 }
 
 }  // namespace
