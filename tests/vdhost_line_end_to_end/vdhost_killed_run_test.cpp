@@ -208,7 +208,10 @@ TEST_P(VdhostKilledRunTest, a_new_run_takes_each_file_once) {
     }
     if (fs::exists(dir / "host/TEMP")) {
         for (const auto& [name, bytes] : filesIn(dir / "host/TEMP")) {
-            ADD_FAILURE() << "TEMP/" << name << " was left";
+            // The start folder's lock stays, unlocked, for the next start.
+            if (name != ".VDHOST.LOCK") {
+                ADD_FAILURE() << "TEMP/" << name << " was left";
+            }
         }
     }
     for (const Ht& ht : point.hts) {

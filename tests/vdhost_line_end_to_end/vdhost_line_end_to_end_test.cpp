@@ -66,8 +66,10 @@ Files filesUnder(const fs::path& root) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            // The host's record of the reception whose files wait in TEMP.
-            if (entry.is_regular_file() && entry.path().filename() != ".APPEND.RECEPTION") {
+            // The host's record of the reception whose files wait in TEMP, and its start
+            // folder's lock.
+            const fs::path name = entry.path().filename();
+            if (entry.is_regular_file() && name != ".APPEND.RECEPTION" && name != ".VDHOST.LOCK") {
                 found[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
             }
         }
