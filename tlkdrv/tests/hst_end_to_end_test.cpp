@@ -416,6 +416,37 @@ TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_a
     EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
 }
 
+// The line is cut just after the last file's end was confirmed: the HT then says its job is
+// delivered, and the host, which may still hold those files unfinished, hears of it. Its
+// reception completes without a byte on the line; the HT sends nothing a second time.
+TEST_F(HstEndToEnd, an_ht_whose_files_all_arrived_reaches_the_host_and_sends_nothing_again) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "A.DAT", randomBytes(1500, 21));
+    HtPlan sender{1, "HT0001", HtJob::Send, outbox, {ht_emulator::Fault::Kind::EndLost, 0}};
+    // The cut line takes the release with it.
+    sender.lostReleases = 3;
+    startEmulator({sender, {1, "HT0002", HtJob::End, folder("ht2"), {}}});
+    open();
+    auto inbox = folder("in");
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(receive(records[0], inbox), -1) << "the batch's end never came";
+    EXPECT_EQ(namesIn(inbox), std::vector<std::string>{"A.DAT"});
+    EXPECT_EQ(hst_disconnect(1, &empty), -1);
+    std::filesystem::remove(inbox / "A.DAT");
+
+    records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0001") << "the HT was released without the host hearing";
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
+    EXPECT_EQ(hst_disconnect(1, &empty), HST_OK);
+
+    records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0002");
+}
+
 // The library tries a release 1 + 2 times (retry count 2).
 INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndRelease,
                          testing::Values(ReleaseRow{"lost_within_the_retries", 2, false, HST_OK, 0},
