@@ -278,6 +278,59 @@ const KillPoint killPoints[] = {
      .append = false},
 };
 
+// The run is killed in an HT's second file, its first one staged; the HT is then reset and comes
+// back with a new job of the same number, and a file of the same name. That is no try of the
+// staged job: the staged file goes onto its destination first, and the new one after it.
+TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_file) {
+    test_support::TempDir dir;
+    for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht1_reset"}) {
+        fs::create_directories(dir.path() / folder);
+    }
+    writeFile(dir.path() / "host/HOSTPC.INI", hostPcIni(dir.path() / "host", "recv", 1, 3, true));
+    writeFile(dir.path() / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+    writeFile(dir.path() / "host/recv/A.DAT", oldA);
+    writeFile(dir.path() / "ht1/A.DAT", smallA);
+    writeFile(dir.path() / "ht1/B.DAT", bigB);
+    writeFile(dir.path() / "ht1_reset/A.DAT", smallB);
+    const fs::path temp = dir.path() / "host/TEMP";
+    {
+        HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1", ""}}, cutPace);
+        const std::string device = emulator.device();
+        ASSERT_FALSE(device.empty()) << emulator.output();
+        QProcess vdhost;
+        ASSERT_TRUE(startHost(vdhost, dir.path() / "host", hostEnvironment(device)));
+        QDeadlineTimer limit(runLimitMs);
+        while (temporarySize(temp, "B.DAT") < 8192 && vdhost.state() != QProcess::NotRunning &&
+               !limit.hasExpired()) {
+            emulator.readMore();
+        }
+        emulator.pause();
+        vdhost.kill();
+        vdhost.waitForFinished();
+        emulator.resume();
+    }
+    ASSERT_EQ(readFile(temp / "A.DAT"), smallA) << "the first file was not staged";
+
+    HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1_reset", ""}});
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+    QProcess vdhost;
+    ASSERT_TRUE(startHost(vdhost, dir.path() / "host", hostEnvironment(device)));
+    QDeadlineTimer limit(runLimitMs);
+    while (countOf(emulator.output(), " released") < 1 && vdhost.state() != QProcess::NotRunning &&
+           !limit.hasExpired() && emulator.readMore()) {
+    }
+    vdhost.terminate();
+    ASSERT_TRUE(vdhost.waitForFinished(runLimitMs));
+    EXPECT_EQ(vdhost.exitCode(), 0) << vdhost.readAllStandardError().toStdString();
+    EXPECT_EQ(emulator.stop(), 0);
+
+    const std::string received = readFile(dir.path() / "host/recv/A.DAT");
+    EXPECT_EQ(received.size(), oldA.size() + smallA.size() + smallB.size());
+    EXPECT_TRUE(received == oldA + smallA + smallB) << "a staged file was lost or doubled";
+    EXPECT_FALSE(fs::exists(temp / "A.DAT"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Points, VdhostKilledRunTest, ::testing::ValuesIn(killPoints),
                          [](const ::testing::TestParamInfo<KillPoint>& info) {
                              return info.param.name;

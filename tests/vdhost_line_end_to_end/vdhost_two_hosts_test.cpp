@@ -86,7 +86,8 @@ TEST_F(VdhostTwoHostsTest, a_second_host_in_the_start_folder_refuses_and_appends
 
     writeFile(host / "recv/A.DAT", "kept\r\n");
     writeFile(host / "TEMP/A.DAT", "staged\r\n");
-    ASSERT_FALSE(vdhost::ReceptionRecord(host / "TEMP").set({host / "recv", "HT0001 7", true}));
+    ASSERT_FALSE(vdhost::ReceptionRecord(host / "TEMP")
+                     .set({host / "recv", "HT0001 7", true, std::nullopt}));
 
     const auto [code, said] = secondRun(host, device);
     EXPECT_EQ(code, 6) << said;

@@ -38,7 +38,7 @@ class FileJobs {
 
   private:
     bool stopped(std::int16_t result);
-    JobResult prepareStaging(const std::string& d, const std::string& job);
+    JobResult prepareStaging(const std::string& d, const ReceptionJob& job);
     JobResult settleAppends(AppendResult result);
 
     const SettingsState& settings_;
