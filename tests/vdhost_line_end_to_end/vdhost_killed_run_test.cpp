@@ -281,13 +281,37 @@ const KillPoint killPoints[] = {
 // The run is killed in an HT's second file, its first one staged; the HT is then reset and comes
 // back with a new job of the same number, and a file of the same name. That is no try of the
 // staged job: the staged file goes onto its destination first, and the new one after it.
+// A host in root/host appending into host/recv on one box, with the HTs' folders.
+void prepareAppendingHost(const fs::path& root, const std::vector<std::string>& htFolders) {
+    for (const char* folder : {"host/app", "host/recv", "host/send"}) {
+        fs::create_directories(root / folder);
+    }
+    for (const std::string& folder : htFolders) {
+        fs::create_directories(root / folder);
+    }
+    writeFile(root / "host/HOSTPC.INI", hostPcIni(root / "host", "recv", 1, 3, true));
+    writeFile(root / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+}
+
+// Stops vdhost as a service manager does once the emulator said text `times` times; its exit
+// code, -1 when it did not end normally.
+int stopWhenSaid(QProcess& vdhost, HtEmulator& emulator, const std::string& text, int times) {
+    QDeadlineTimer limit(runLimitMs);
+    while (countOf(emulator.output(), text) < times && vdhost.state() != QProcess::NotRunning &&
+           !limit.hasExpired() && emulator.readMore()) {
+    }
+    vdhost.terminate();
+    if (!vdhost.waitForFinished(runLimitMs)) {
+        vdhost.kill();
+        vdhost.waitForFinished();
+        return -1;
+    }
+    return vdhost.exitStatus() == QProcess::NormalExit ? vdhost.exitCode() : -1;
+}
+
 TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_file) {
     test_support::TempDir dir;
-    for (const char* folder : {"host/app", "host/recv", "host/send", "ht1", "ht1_reset"}) {
-        fs::create_directories(dir.path() / folder);
-    }
-    writeFile(dir.path() / "host/HOSTPC.INI", hostPcIni(dir.path() / "host", "recv", 1, 3, true));
-    writeFile(dir.path() / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+    prepareAppendingHost(dir.path(), {"ht1", "ht1_reset"});
     writeFile(dir.path() / "host/recv/A.DAT", oldA);
     writeFile(dir.path() / "ht1/A.DAT", smallA);
     writeFile(dir.path() / "ht1/B.DAT", bigB);
@@ -316,19 +340,40 @@ TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_fil
     ASSERT_FALSE(device.empty()) << emulator.output();
     QProcess vdhost;
     ASSERT_TRUE(startHost(vdhost, dir.path() / "host", hostEnvironment(device)));
-    QDeadlineTimer limit(runLimitMs);
-    while (countOf(emulator.output(), " released") < 1 && vdhost.state() != QProcess::NotRunning &&
-           !limit.hasExpired() && emulator.readMore()) {
-    }
-    vdhost.terminate();
-    ASSERT_TRUE(vdhost.waitForFinished(runLimitMs));
-    EXPECT_EQ(vdhost.exitCode(), 0) << vdhost.readAllStandardError().toStdString();
+    EXPECT_EQ(stopWhenSaid(vdhost, emulator, " released", 1), 0)
+        << vdhost.readAllStandardError().toStdString();
     EXPECT_EQ(emulator.stop(), 0);
 
     const std::string received = readFile(dir.path() / "host/recv/A.DAT");
     EXPECT_EQ(received.size(), oldA.size() + smallA.size() + smallB.size());
     EXPECT_TRUE(received == oldA + smallA + smallB) << "a staged file was lost or doubled";
     EXPECT_FALSE(fs::exists(temp / "A.DAT"));
+}
+
+// The run ends before the release of a finished job gets through (the HT keeps losing them); the
+// HT repeats that job, as an HT that does not say its job is delivered does. The next run
+// releases it without taking its files again.
+TEST(VdhostRestartedRun, a_finished_job_repeated_after_a_restart_is_not_appended_twice) {
+    test_support::TempDir dir;
+    prepareAppendingHost(dir.path(), {"ht1"});
+    writeFile(dir.path() / "host/recv/LOG.DAT", oldA);
+    writeFile(dir.path() / "ht1/LOG.DAT", smallA);
+    HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1", "lose-release=6,repeat-job"}});
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+    // The first run ends once the release at its cycle's end was lost past the retries (1 + 3).
+    QProcess first;
+    ASSERT_TRUE(startHost(first, dir.path() / "host", hostEnvironment(device)));
+    EXPECT_EQ(stopWhenSaid(first, emulator, " release lost", 4), 0)
+        << first.readAllStandardError().toStdString() << emulator.output();
+    QProcess second;
+    ASSERT_TRUE(startHost(second, dir.path() / "host", hostEnvironment(device)));
+    EXPECT_EQ(stopWhenSaid(second, emulator, " released", 1), 0)
+        << second.readAllStandardError().toStdString() << emulator.output();
+    EXPECT_EQ(emulator.stop(), 0);
+    EXPECT_EQ(countOf(emulator.output(), "HT0001 send: done"), 1) << emulator.output();
+    EXPECT_TRUE(readFile(dir.path() / "host/recv/LOG.DAT") == oldA + smallA)
+        << "the job's file was appended twice or not at all";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, VdhostKilledRunTest, ::testing::ValuesIn(killPoints),

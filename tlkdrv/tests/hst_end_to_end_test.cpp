@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "completed_jobs.h"
 #include "io_boxes.h"
 #include "pty_pair.h"
 #include "serial_port.h"
@@ -414,6 +415,33 @@ TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_a
     EXPECT_EQ(idOf(records[0]), "HT0002");
     EXPECT_EQ(records[0].jobKind, HST_JOB_END);
     EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
+}
+
+// The host ends (or is killed) before the release of a finished job gets through, and starts
+// again: an HT that repeats that job is released, not served again, as within one run.
+TEST_F(HstEndToEnd, a_finished_job_whose_release_was_lost_is_not_served_after_a_restart) {
+    setenv(tlkdrv::kCompletedJobsVariable, (dir.path() / ".UNRELEASED.JOBS").c_str(), 1);
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "LOG.DAT", randomBytes(1500, 22));
+    HtPlan sender{1, "HT0001", HtJob::Send, outbox, {}};
+    sender.lostReleases = 3;
+    sender.repeatsJob = true;
+    startEmulator({sender, {1, "HT0002", HtJob::End, folder("ht2"), {}}});
+    open();
+    auto inbox = folder("in");
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_EQ(hst_disconnect(1, &empty), -1);
+    hst_close();
+    std::filesystem::remove(inbox / "LOG.DAT");
+
+    open();
+    records = connect({HST_ANY_HT_ID}, 1);
+    unsetenv(tlkdrv::kCompletedJobsVariable);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0002") << "the finished job was served again";
+    EXPECT_TRUE(namesIn(inbox).empty());
 }
 
 // The line is cut just after the last file's end was confirmed: the HT then says its job is

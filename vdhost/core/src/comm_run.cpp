@@ -31,13 +31,26 @@ constexpr std::int16_t maxHtsPerCycle = 16;
 // HOSTPCID.INF: the HT ID file may be named otherwise, and the next start reads it.
 constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 
-void protectIdFileName(const EnvSetting& envSetting) {
-    const std::string name = splitAtLastSeparator(envSetting.htIdFile).name;
+// Our line library keeps the jobs it finished whose release no box confirmed yet in the file
+// named here, so that an HT repeating such a job after this program ended is not served twice.
+constexpr const char* completedJobsVariable = "TLKDRV_COMPLETED_JOBS";
+constexpr const char* completedJobsName = ".UNRELEASED.JOBS";
+
+void setLibraryVariable(const char* variable, const std::string& value) {
 #if defined(_WIN32)
-    _putenv_s(protectedNamesVariable, name.c_str());
+    _putenv_s(variable, value.c_str());
 #else
-    ::setenv(protectedNamesVariable, name.c_str(), 1);
+    ::setenv(variable, value.c_str(), 1);
 #endif
+}
+
+void protectIdFileName(const EnvSetting& envSetting) {
+    setLibraryVariable(protectedNamesVariable, splitAtLastSeparator(envSetting.htIdFile).name);
+}
+
+void keepUnreleasedJobsIn(std::string tempDir) {
+    addBackslash(tempDir);
+    setLibraryVariable(completedJobsVariable, tempDir + completedJobsName);
 }
 
 std::int32_t numberOf(std::string_view field) {
@@ -100,6 +113,7 @@ RunOutcome CommRun::runCommunication() {
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
     protectIdFileName(settings_.envSetting);
+    keepUnreleasedJobsIn(run_.tempDir);
     settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;
