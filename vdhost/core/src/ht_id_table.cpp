@@ -1,6 +1,7 @@
 #include "vdhost/ht_id_table.h"
 
 #include "vdhost/guarded_files.h"
+#include "vdhost/messages.h"
 #include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_rules.h"
@@ -13,6 +14,31 @@ constexpr std::string_view htIdFileTitle = "hostpcid.inf";
 
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
+}
+
+// An ID ends at its first NUL byte wherever it crosses to the line library and back: "HT\0X" would
+// be registered as "HT", and the HT served under another ID's folders. Such an entry is left out,
+// and said.
+void leaveOutIdsWithNul(SettingsState& state, Prompt& prompt) {
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(state.htIdCount); ++n) {
+        HtIdEntry& entry = state.htIdTable[n];
+        if (entry.htId.find('\0') != std::string::npos) {
+            prompt.ask({std::string(appTitle),
+                        "HT ID entry " + std::to_string(n + 1) +
+                            " is left out: its ID holds a NUL byte\r" + state.envSetting.htIdFile,
+                        PromptButtons::ok});
+            continue;
+        }
+        if (kept != n) {
+            state.htIdTable[kept] = std::move(entry);
+        }
+        ++kept;
+    }
+    for (std::size_t n = kept; n < static_cast<std::size_t>(state.htIdCount); ++n) {
+        state.htIdTable[n] = HtIdEntry{};
+    }
+    state.htIdCount = static_cast<std::int16_t>(kept);
 }
 
 }  // namespace
@@ -101,6 +127,7 @@ void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
         files.end();
     }
     state.htIdCount = parseHtIdTable(*bytes, state.htIdTable);
+    leaveOutIdsWithNul(state, files.prompt());
 }
 
 void createHtIdFile(const SettingsState& state, GuardedFiles& files) {
