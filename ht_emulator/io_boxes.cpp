@@ -222,7 +222,7 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
     line.buffer() = std::move(line_.buffer());
     line_.clear();
     tlkdrv::TransferOptions options;
-    options.blockTimeoutMs = settings_.blockTimeoutMs;
+    options.blockTimeoutMs = settings_.blockWaitMs();
     options.retries = settings_.retries;
     tlkdrv::TransferResult result = ht.job == HtJob::Send
                                         ? tlkdrv::sendBatch(line, filesToSend(box), options)

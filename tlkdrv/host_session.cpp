@@ -51,7 +51,7 @@ class WaitTicks {
 TransferOptions transferOptions(const LineSettings& settings, const JobEvents& events,
                                 PercentMeter& meter) {
     TransferOptions options;
-    options.blockTimeoutMs = settings.blockTimeoutMs;
+    options.blockTimeoutMs = settings.blockWaitMs();
     options.retries = settings.retries;
     options.onFile = events.onFile;
     options.onBytes = [&meter](std::uint64_t bytes) { meter.add(bytes); };

@@ -15,6 +15,7 @@
 
 #include "completed_jobs.h"
 #include "io_boxes.h"
+#include "paced_transport.h"
 #include "pty_pair.h"
 #include "serial_port.h"
 #include "test_support/temp_dir.h"
@@ -75,15 +76,19 @@ class HstEndToEnd : public testing::Test {
         return path;
     }
 
-    void startEmulator(std::vector<HtPlan> hts) {
+    // The HTs write as fast as the pseudo-terminal takes it, or no faster than a line of
+    // emulatorLine's speed would carry it.
+    void startEmulator(std::vector<HtPlan> hts, bool paced = false) {
         plans = std::move(hts);
         // Opened before the host's first poll: opening flushes what the line holds.
         std::string error;
         emulatorPort = tlkdrv::SerialPort::adopt(dup(pty.controller()), emulatorLine, error);
         ASSERT_TRUE(emulatorPort) << error;
-        emulator = std::thread([this] {
-            ht_emulator::IoBoxes boxes(*emulatorPort, emulatorLine, plans, emulatorLog,
-                                       stopEmulator);
+        emulator = std::thread([this, paced] {
+            tlkdrv::PacedTransport pace(*emulatorPort, emulatorLine.bitsPerSecond,
+                                        emulatorLine.bitsPerByte());
+            tlkdrv::Transport& line = paced ? static_cast<tlkdrv::Transport&>(pace) : *emulatorPort;
+            ht_emulator::IoBoxes boxes(line, emulatorLine, plans, emulatorLog, stopEmulator);
             boxes.run(false);
         });
     }
@@ -415,6 +420,24 @@ TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_a
     EXPECT_EQ(idOf(records[0]), "HT0002");
     EXPECT_EQ(records[0].jobKind, HST_JOB_END);
     EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
+}
+
+// At 2400 bit/s a 1K block takes 4.3 s on the line, longer than the default block time-out of
+// 3 s: the wait for a block covers the block at the line's speed, or no block ever arrives whole.
+TEST_F(HstEndToEnd, a_block_longer_on_the_line_than_the_block_time_out_arrives) {
+    auto outbox = folder("ht1");
+    const std::string bytes = randomBytes(1024, 23);
+    test_support::writeFile(outbox / "ONE.BLK", bytes);
+    emulatorLine.bitsPerSecond = 2400;
+    emulatorLine.blockTimeoutMs = 3000;
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}}, true);
+    HstLineParam param{1, 0, 0, 1, 300, 3000, 1, 0, 0};
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    auto inbox = folder("in");
+    EXPECT_EQ(receive(records[0], inbox), HST_OK) << "error word " << hst_geterrinf();
+    EXPECT_EQ(test_support::readFile(inbox / "ONE.BLK"), bytes);
 }
 
 // The host ends (or is killed) before the release of a finished job gets through, and starts
