@@ -293,9 +293,15 @@ void prepareAppendingHost(const fs::path& root, const std::vector<std::string>& 
     writeFile(root / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
 }
 
-// Stops vdhost as a service manager does once the emulator said text `times` times; its exit
-// code, -1 when it did not end normally.
-int stopWhenSaid(QProcess& vdhost, HtEmulator& emulator, const std::string& text, int times) {
+// A run in root/host on the emulator's line, stopped as a service manager does once the emulator
+// said text `times` times; its exit code, -1 when it did not start or end normally (what it said
+// is then a failure).
+int runUntilSaid(const fs::path& root, HtEmulator& emulator, const std::string& device,
+                 const std::string& text, int times) {
+    QProcess vdhost;
+    if (!startHost(vdhost, root / "host", hostEnvironment(device))) {
+        return -1;
+    }
     QDeadlineTimer limit(runLimitMs);
     while (countOf(emulator.output(), text) < times && vdhost.state() != QProcess::NotRunning &&
            !limit.hasExpired() && emulator.readMore()) {
@@ -304,9 +310,12 @@ int stopWhenSaid(QProcess& vdhost, HtEmulator& emulator, const std::string& text
     if (!vdhost.waitForFinished(runLimitMs)) {
         vdhost.kill();
         vdhost.waitForFinished();
-        return -1;
     }
-    return vdhost.exitStatus() == QProcess::NormalExit ? vdhost.exitCode() : -1;
+    const int code = vdhost.exitStatus() == QProcess::NormalExit ? vdhost.exitCode() : -1;
+    if (code != 0) {
+        ADD_FAILURE() << vdhost.readAllStandardError().toStdString() << emulator.output();
+    }
+    return code;
 }
 
 TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_file) {
@@ -338,10 +347,7 @@ TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_fil
     HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1_reset", ""}});
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
-    QProcess vdhost;
-    ASSERT_TRUE(startHost(vdhost, dir.path() / "host", hostEnvironment(device)));
-    EXPECT_EQ(stopWhenSaid(vdhost, emulator, " released", 1), 0)
-        << vdhost.readAllStandardError().toStdString();
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " released", 1), 0);
     EXPECT_EQ(emulator.stop(), 0);
 
     const std::string received = readFile(dir.path() / "host/recv/A.DAT");
@@ -362,14 +368,8 @@ TEST(VdhostRestartedRun, a_finished_job_repeated_after_a_restart_is_not_appended
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
     // The first run ends once the release at its cycle's end was lost past the retries (1 + 3).
-    QProcess first;
-    ASSERT_TRUE(startHost(first, dir.path() / "host", hostEnvironment(device)));
-    EXPECT_EQ(stopWhenSaid(first, emulator, " release lost", 4), 0)
-        << first.readAllStandardError().toStdString() << emulator.output();
-    QProcess second;
-    ASSERT_TRUE(startHost(second, dir.path() / "host", hostEnvironment(device)));
-    EXPECT_EQ(stopWhenSaid(second, emulator, " released", 1), 0)
-        << second.readAllStandardError().toStdString() << emulator.output();
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " release lost", 4), 0);
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " released", 1), 0);
     EXPECT_EQ(emulator.stop(), 0);
     EXPECT_EQ(countOf(emulator.output(), "HT0001 send: done"), 1) << emulator.output();
     EXPECT_TRUE(readFile(dir.path() / "host/recv/LOG.DAT") == oldA + smallA)
