@@ -12,7 +12,7 @@ const char* const kUsage =
     "BOX:ID:JOB:FOLDER[:FAULTS]...\n"
     "  JOB    send | receive | install | end\n"
     "  FAULTS comma-separated: one of drop=N | corrupt=N | parity=N | framing=N | overrun=N |\n"
-    "         silence, and lose-release=N, repeat-job\n";
+    "         silence | end-lost, and lose-release=N, repeat-job\n";
 
 namespace {
 
@@ -53,11 +53,12 @@ const std::map<std::string, Fault::Kind>& countedFaults() {
 
 constexpr const char* kLoseRelease = "lose-release";
 constexpr const char* kRepeatJob = "repeat-job";
+constexpr const char* kEndLost = "end-lost";
 
 bool looksLikeFault(const std::string& text) {
     std::size_t equals = text.find('=');
     std::string name = text.substr(0, equals);
-    return text == "silence" || text == kRepeatJob ||
+    return text == "silence" || text == kEndLost || text == kRepeatJob ||
            (equals != std::string::npos &&
             (countedFaults().count(name) != 0 || name == kLoseRelease));
 }
@@ -70,6 +71,9 @@ bool looksLikeFaults(const std::string& text) {
 Fault parseFault(const std::string& text) {
     if (text == "silence") {
         return {Fault::Kind::Silence, 0};
+    }
+    if (text == kEndLost) {
+        return {Fault::Kind::EndLost, 0};
     }
     auto parts = split(text, '=', 2);
     auto kind = countedFaults().find(parts[0]);

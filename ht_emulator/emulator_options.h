@@ -15,7 +15,7 @@ enum class HtJob { Send, Receive, Install, End };
 // A line fault: Drop, Corrupt and Silence hit the HT's own writes during its job; Parity,
 // Framing and Overrun are what the box's UART reports for the host's frames of the HT's turn.
 struct Fault {
-    enum class Kind { None, Drop, Corrupt, Silence, Parity, Framing, Overrun };
+    enum class Kind { None, Drop, Corrupt, Silence, EndLost, Parity, Framing, Overrun };
     Kind kind = Kind::None;
     int count = 0;  // how many blocks, answers or host frames it hits, from the first
 };

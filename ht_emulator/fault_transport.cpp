@@ -13,6 +13,11 @@ bool FaultTransport::isDataUnit(std::span<const std::uint8_t> bytes) {
     return block && bytes[1] != 0;
 }
 
+bool FaultTransport::endsTheBatch(std::span<const std::uint8_t> bytes) {
+    return bytes.size() == tlkdrv::ymodem::kSmall + tlkdrv::ymodem::kBlockOverhead &&
+           bytes[1] == 0 && bytes[3] == 0;
+}
+
 bool FaultTransport::write(std::span<const std::uint8_t> bytes) {
     switch (fault_.kind) {
         case Fault::Kind::None:
@@ -22,6 +27,11 @@ bool FaultTransport::write(std::span<const std::uint8_t> bytes) {
             break;  // the box's UART reports these, in the polling frames
         case Fault::Kind::Silence:
             return true;
+        case Fault::Kind::EndLost:
+            if (endsTheBatch(bytes)) {
+                return true;
+            }
+            break;
         case Fault::Kind::Drop:
         case Fault::Kind::Corrupt:
             if (hits_ < fault_.count && isDataUnit(bytes)) {

@@ -222,7 +222,7 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
     line.buffer() = std::move(line_.buffer());
     line_.clear();
     tlkdrv::TransferOptions options;
-    options.blockTimeoutMs = settings_.blockTimeoutMs;
+    options.blockTimeoutMs = settings_.blockWaitMs();
     options.retries = settings_.retries;
     tlkdrv::TransferResult result = ht.job == HtJob::Send
                                         ? tlkdrv::sendBatch(line, filesToSend(box), options)
@@ -236,6 +236,8 @@ void IoBoxes::runJob(std::uint8_t address, Box& box) {
         log_ << "failed" << std::endl;
         if (ht.job == HtJob::Send && !ht.repeatsJob) {
             box.confirmed.insert(result.files.begin(), result.files.end());
+            // Every file's end was confirmed, only the batch's end was lost: the job is moved.
+            box.delivered = !box.confirmed.empty() && filesToSend(box).empty();
         }
     }
     // What the transfer read past its end goes back to the boxes: the host's next frame (a

@@ -52,7 +52,7 @@ class WaitTicks {
 TransferOptions transferOptions(const LineSettings& settings, const JobEvents& events,
                                 PercentMeter& meter) {
     TransferOptions options;
-    options.blockTimeoutMs = settings.blockTimeoutMs;
+    options.blockTimeoutMs = settings.blockWaitMs();
     options.retries = settings.retries;
     options.onFile = events.onFile;
     options.onBytes = [&meter](std::uint64_t bytes) { meter.add(bytes); };
@@ -159,8 +159,16 @@ int HostSession::poll(int boxCount) {
 
 bool HostSession::takenBefore(std::uint8_t address, const HstConnInfo& announced) const {
     // An end request is never a job taken before: it must reach the host.
-    return announced.jobKind != HST_JOB_END && (jobIdentityOf(announced.extraValue).delivered ||
-                                                completed_.contains(address, announced));
+    if (announced.jobKind == HST_JOB_END) {
+        return false;
+    }
+    if (completed_.contains(address, announced)) {
+        return true;
+    }
+    // An HT that sent every file reaches the host, which may still hold them unfinished (a host
+    // killed, or a line cut, after the last file's end was confirmed): its reception completes
+    // what arrived, without moving a byte (see receive).
+    return jobIdentityOf(announced.extraValue).delivered && announced.jobKind != HST_JOB_HT_SENDS;
 }
 
 const HstConnInfo* HostSession::find(const HstConnInfo& info) const {
@@ -223,6 +231,11 @@ int HostSession::receive(const HstConnInfo& info, const std::filesystem::path& d
     }
     // What a killed program left half written there must not pass for a received file later.
     removeLeftTemporaries(directory);
+    if (jobIdentityOf(known->extraValue).delivered) {
+        // Every file is on the host already; asked again, the HT would send them a second time.
+        completed_.remember(boxAddressOf(known->extraValue), *known);
+        return 0;
+    }
     const WaitTicks ticks(line_, events.onTick);
     if (int started = startJob(*known, 0, 0); started != 0) {
         return started;

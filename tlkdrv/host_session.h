@@ -35,6 +35,12 @@ class HostSession {
     HostSession(std::unique_ptr<Transport> transport, const LineSettings& settings,
                 const std::atomic<bool>& stop);
 
+    // Keeps the finished jobs whose release is not confirmed in file too (see CompletedJobs),
+    // and takes up those it holds for device.
+    void keepCompletedJobsIn(const std::filesystem::path& file, const std::string& device) {
+        completed_ = CompletedJobs(file, device);
+    }
+
     void clearAccepted() { accepted_.clear(); }
     void addAccepted(const std::string& id) { accepted_.push_back(id); }
 

@@ -1,6 +1,7 @@
 // The exported hst_ routines: the C face of HostSession. The host calls them from one thread;
 // hst_stopreq and hst_getcomfname may also come from inside a progress notice.
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -141,6 +142,10 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     }
     serial->watchWake(lib.stopWake.readFd());
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
+    if (const char* jobsFile = std::getenv(tlkdrv::kCompletedJobsVariable);
+        jobsFile != nullptr && *jobsFile != '\0') {
+        lib.session->keepCompletedJobsIn(jobsFile, *path);
+    }
     // The last percentage again, as between a job's blocks: the host's window stays live while a
     // release waits on a box that does not answer.
     lib.session->setReleaseTick([] { post(library().lastPercent); });

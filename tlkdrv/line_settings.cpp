@@ -1,7 +1,10 @@
 #include "line_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+
+#include "ymodem_block.h"
 
 namespace tlkdrv {
 
@@ -25,6 +28,13 @@ std::optional<LineSettings> lineSettingsFrom(const HstLineParam& param) {
     settings.blockTimeoutMs = param.linePrmB;
     settings.retries = param.linePrmC;
     return settings;
+}
+
+int LineSettings::blockWaitMs() const {
+    constexpr auto kLargeBlockBytes =
+        static_cast<long long>(ymodem::kLarge + ymodem::kBlockOverhead);
+    const auto blockMs = static_cast<int>(kLargeBlockBytes * bitsPerByte() * 1000 / bitsPerSecond);
+    return std::max(blockTimeoutMs, blockMs + kBlockMarginMs);
 }
 
 std::optional<std::string> portDevicePath(int port) {

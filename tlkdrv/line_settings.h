@@ -21,6 +21,13 @@ struct LineSettings {
 
     // Bits on the wire per byte: start bit, data bits, parity bit, stop bits.
     int bitsPerByte() const { return 1 + dataBits + (parity == Parity::None ? 0 : 1) + stopBits; }
+    // How long a YMODEM end waits for a block (or, twice that, for its answer): the block time-out,
+    // but never less than a 1K block takes on the line plus kBlockMarginMs. At 1200 and 2400 bit/s
+    // a 1K block alone takes 8.6 s and 4.3 s, longer than the default time-out of 3 s: a receiver
+    // asking again before the block is through would never get one whole.
+    int blockWaitMs() const;
+
+    static constexpr int kBlockMarginMs = 500;
 };
 
 // nullopt when a value lies outside its documented range.

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +53,10 @@ void applyFraming(termios& tio, const LineSettings& settings) {
 SerialPort::SerialPort(int fd) : fd_(fd) {}
 
 SerialPort::~SerialPort() {
+    if (taken_) {
+        tcsetattr(fd_, TCSADRAIN, &found_);
+        ioctl(fd_, TIOCNXCL);
+    }
     ::close(fd_);
 }
 
@@ -63,7 +67,28 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path, const Line
         error = path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return adopt(fd, settings, error);
+    std::unique_ptr<SerialPort> port(new SerialPort(fd));
+    if (!port->take(path, error) || !port->configure(settings, error)) {
+        return nullptr;
+    }
+    return port;
+}
+
+bool SerialPort::take(const std::string& path, std::string& error) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        error = path + ": " +
+                (errno == EWOULDBLOCK ? std::string("in use by another program")
+                                      : std::string(std::strerror(errno)));
+        return false;
+    }
+    if (tcgetattr(fd_, &found_) != 0) {
+        error = path + ": not a terminal: " + std::strerror(errno);
+        return false;
+    }
+    // Refused by a device that cannot be made exclusive; the lock above still holds.
+    ioctl(fd_, TIOCEXCL);
+    taken_ = true;
+    return true;
 }
 
 std::unique_ptr<SerialPort> SerialPort::adopt(int fd, const LineSettings& settings,

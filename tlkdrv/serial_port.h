@@ -1,6 +1,7 @@
 #pragma once
 
 #include <linux/serial.h>
+#include <termios.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,10 @@ namespace tlkdrv {
 // some of them, is opened in raw mode all the same. Reads wait with poll.
 class SerialPort : public Transport {
   public:
-    // nullptr when the device cannot be opened or is no terminal; `error` then says why.
+    // nullptr when the device cannot be opened, is no terminal or is taken by another program
+    // (`error` then says why). The line is taken as serial tools take it: an exclusive flock on
+    // the device, which every program that locks so respects, and TIOCEXCL, which keeps others
+    // from opening it at all. The device gets back the settings it had when the port closes.
     static std::unique_ptr<SerialPort> open(const std::string& path, const LineSettings& settings,
                                             std::string& error);
     // Takes a terminal descriptor already open (one side of a pseudo-terminal pair).
@@ -35,9 +39,12 @@ class SerialPort : public Transport {
 
   private:
     explicit SerialPort(int fd);
+    bool take(const std::string& path, std::string& error);
     bool configure(const LineSettings& settings, std::string& error);
 
     int fd_;
+    bool taken_ = false;  // opened here: locked, exclusive, and its settings to give back
+    termios found_{};
     int wakeFd_ = -1;
     bool countsErrors_ = false;
     serial_icounter_struct counters_{};

@@ -63,15 +63,16 @@ TEST_P(EmulatorOptionsFault, is_taken_off_the_folder) {
     EXPECT_EQ(plan.fault.count, row.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, EmulatorOptionsFault,
-                         testing::Values(FaultText{"drop", "drop=2", Fault::Kind::Drop, 2},
-                                         FaultText{"corrupt", "corrupt=1000", Fault::Kind::Corrupt,
-                                                   1000},
-                                         FaultText{"parity", "parity=1", Fault::Kind::Parity, 1},
-                                         FaultText{"framing", "framing=3", Fault::Kind::Framing, 3},
-                                         FaultText{"overrun", "overrun=7", Fault::Kind::Overrun, 7},
-                                         FaultText{"silence", "silence", Fault::Kind::Silence, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmulatorOptionsFault,
+    testing::Values(FaultText{"drop", "drop=2", Fault::Kind::Drop, 2},
+                    FaultText{"corrupt", "corrupt=1000", Fault::Kind::Corrupt, 1000},
+                    FaultText{"parity", "parity=1", Fault::Kind::Parity, 1},
+                    FaultText{"framing", "framing=3", Fault::Kind::Framing, 3},
+                    FaultText{"overrun", "overrun=7", Fault::Kind::Overrun, 7},
+                    FaultText{"silence", "silence", Fault::Kind::Silence, 0},
+                    FaultText{"end_lost", "end-lost", Fault::Kind::EndLost, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmulatorOptions, keeps_a_folder_ending_in_a_fault_word_without_a_count) {
     auto plan = ht_emulator::parseHt("1:HT0001:send:/data:parity");

@@ -50,6 +50,12 @@ TEST(FaultTransport, corrupt_breaks_the_block_check_and_turns_acks_into_naks) {
     EXPECT_EQ(out[3], kAck);
 }
 
+TEST(FaultTransport, end_lost_swallows_only_the_block_that_ends_the_batch) {
+    const Bytes batchEnd = tlkdrv::encodeBlock(0, Bytes(128, 0));
+    auto out = through({ht_emulator::Fault::Kind::EndLost, 0}, {kHeader, kData1, batchEnd, kAck});
+    EXPECT_EQ(out, (std::vector<Bytes>{kHeader, kData1, kAck}));
+}
+
 TEST(FaultTransport, silence_swallows_everything) {
     EXPECT_TRUE(through({ht_emulator::Fault::Kind::Silence, 0}, {kCrc, kData1, kAck}).empty());
 }

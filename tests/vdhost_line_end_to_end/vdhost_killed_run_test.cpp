@@ -208,7 +208,10 @@ TEST_P(VdhostKilledRunTest, a_new_run_takes_each_file_once) {
     }
     if (fs::exists(dir / "host/TEMP")) {
         for (const auto& [name, bytes] : filesIn(dir / "host/TEMP")) {
-            ADD_FAILURE() << "TEMP/" << name << " was left";
+            // The start folder's lock stays, unlocked, for the next start.
+            if (name != ".VDHOST.LOCK") {
+                ADD_FAILURE() << "TEMP/" << name << " was left";
+            }
         }
     }
     for (const Ht& ht : point.hts) {
@@ -274,6 +277,104 @@ const KillPoint killPoints[] = {
      .at = 8192,
      .append = false},
 };
+
+// The run is killed in an HT's second file, its first one staged; the HT is then reset and comes
+// back with a new job of the same number, and a file of the same name. That is no try of the
+// staged job: the staged file goes onto its destination first, and the new one after it.
+// A host in root/host appending into host/recv on one box, with the HTs' folders.
+void prepareAppendingHost(const fs::path& root, const std::vector<std::string>& htFolders) {
+    for (const char* folder : {"host/app", "host/recv", "host/send"}) {
+        fs::create_directories(root / folder);
+    }
+    for (const std::string& folder : htFolders) {
+        fs::create_directories(root / folder);
+    }
+    writeFile(root / "host/HOSTPC.INI", hostPcIni(root / "host", "recv", 1, 3, true));
+    writeFile(root / "host/HOSTPCID.INF", "HOSTPCID.INF\r\n&&&&&&,,,\r\n");
+}
+
+// A run in root/host on the emulator's line, stopped as a service manager does once the emulator
+// said text `times` times; its exit code, -1 when it did not start or end normally (what it said
+// is then a failure).
+int runUntilSaid(const fs::path& root, HtEmulator& emulator, const std::string& device,
+                 const std::string& text, int times) {
+    QProcess vdhost;
+    if (!startHost(vdhost, root / "host", hostEnvironment(device))) {
+        return -1;
+    }
+    QDeadlineTimer limit(runLimitMs);
+    while (countOf(emulator.output(), text) < times && vdhost.state() != QProcess::NotRunning &&
+           !limit.hasExpired() && emulator.readMore()) {
+    }
+    vdhost.terminate();
+    if (!vdhost.waitForFinished(runLimitMs)) {
+        vdhost.kill();
+        vdhost.waitForFinished();
+    }
+    const int code = vdhost.exitStatus() == QProcess::NormalExit ? vdhost.exitCode() : -1;
+    if (code != 0) {
+        ADD_FAILURE() << vdhost.readAllStandardError().toStdString() << emulator.output();
+    }
+    return code;
+}
+
+TEST(VdhostKilledRunResetHt, a_new_job_of_the_same_number_replaces_no_staged_file) {
+    test_support::TempDir dir;
+    prepareAppendingHost(dir.path(), {"ht1", "ht1_reset"});
+    writeFile(dir.path() / "host/recv/A.DAT", oldA);
+    writeFile(dir.path() / "ht1/A.DAT", smallA);
+    writeFile(dir.path() / "ht1/B.DAT", bigB);
+    writeFile(dir.path() / "ht1_reset/A.DAT", smallB);
+    const fs::path temp = dir.path() / "host/TEMP";
+    {
+        HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1", ""}}, cutPace);
+        const std::string device = emulator.device();
+        ASSERT_FALSE(device.empty()) << emulator.output();
+        QProcess vdhost;
+        ASSERT_TRUE(startHost(vdhost, dir.path() / "host", hostEnvironment(device)));
+        QDeadlineTimer limit(runLimitMs);
+        while (temporarySize(temp, "B.DAT") < 8192 && vdhost.state() != QProcess::NotRunning &&
+               !limit.hasExpired()) {
+            emulator.readMore();
+        }
+        emulator.pause();
+        vdhost.kill();
+        vdhost.waitForFinished();
+        emulator.resume();
+    }
+    ASSERT_EQ(readFile(temp / "A.DAT"), smallA) << "the first file was not staged";
+
+    HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1_reset", ""}});
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " released", 1), 0);
+    EXPECT_EQ(emulator.stop(), 0);
+
+    const std::string received = readFile(dir.path() / "host/recv/A.DAT");
+    EXPECT_EQ(received.size(), oldA.size() + smallA.size() + smallB.size());
+    EXPECT_TRUE(received == oldA + smallA + smallB) << "a staged file was lost or doubled";
+    EXPECT_FALSE(fs::exists(temp / "A.DAT"));
+}
+
+// The run ends before the release of a finished job gets through (the HT keeps losing them); the
+// HT repeats that job, as an HT that does not say its job is delivered does. The next run
+// releases it without taking its files again.
+TEST(VdhostRestartedRun, a_finished_job_repeated_after_a_restart_is_not_appended_twice) {
+    test_support::TempDir dir;
+    prepareAppendingHost(dir.path(), {"ht1"});
+    writeFile(dir.path() / "host/recv/LOG.DAT", oldA);
+    writeFile(dir.path() / "ht1/LOG.DAT", smallA);
+    HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1", "lose-release=6,repeat-job"}});
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+    // The first run ends once the release at its cycle's end was lost past the retries (1 + 3).
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " release lost", 4), 0);
+    EXPECT_EQ(runUntilSaid(dir.path(), emulator, device, " released", 1), 0);
+    EXPECT_EQ(emulator.stop(), 0);
+    EXPECT_EQ(countOf(emulator.output(), "HT0001 send: done"), 1) << emulator.output();
+    EXPECT_TRUE(readFile(dir.path() / "host/recv/LOG.DAT") == oldA + smallA)
+        << "the job's file was appended twice or not at all";
+}
 
 INSTANTIATE_TEST_SUITE_P(Points, VdhostKilledRunTest, ::testing::ValuesIn(killPoints),
                          [](const ::testing::TestParamInfo<KillPoint>& info) {

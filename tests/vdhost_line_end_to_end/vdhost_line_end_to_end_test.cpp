@@ -67,8 +67,10 @@ Files filesUnder(const fs::path& root) {
             continue;
         }
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            // The host's record of the reception whose files wait in TEMP.
-            if (entry.is_regular_file() && entry.path().filename() != ".APPEND.RECEPTION") {
+            // The host's record of the reception whose files wait in TEMP, and its start
+            // folder's lock.
+            const fs::path name = entry.path().filename();
+            if (entry.is_regular_file() && name != ".APPEND.RECEPTION" && name != ".VDHOST.LOCK") {
                 found[fs::relative(entry.path(), root).generic_string()] = readFile(entry.path());
             }
         }
@@ -325,6 +327,17 @@ const Scenario appendScenarios[] = {
      .append = true,
      .errorWords = {0},
      .emulatorSays = {"box 1 HT0001 release lost", "box 1 HT0001 released"}},
+    // The line is cut (and the release with it) just after the last file's end was confirmed:
+    // the job fails with its files staged, and the HT's word at the next poll that its job is
+    // delivered completes the reception at once.
+    {.name = "line_cut_after_the_last_file_then_the_ht_says_delivered",
+     .hts = {{1, "HT0001", "send", "ht1", "end-lost,lose-release=4"}},
+     .before = {{"host/recv/LOG.DAT", "kept lines\r\n"}, {"ht1/LOG.DAT", data(1500, 24)}},
+     .arrived = {{"host/recv/LOG.DAT", "kept lines\r\n" + data(1500, 24)}},
+     .append = true,
+     .exitCode = 4,
+     .errorWords = {0x0100, 0},
+     .emulatorSays = {"box 1 HT0001 send: failed", "box 1 HT0001 released"}},
     {.name = "a_temporary_a_killed_run_left_in_temp",
      .hts = {{1, "HT0001", "send", "ht1", ""}},
      .before = {{"host/TEMP/.BIG.BIN.Ab12Cd", data(1024, 22)}, {"ht1/LOG.DAT", data(100, 23)}},

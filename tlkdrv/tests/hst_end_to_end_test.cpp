@@ -3,14 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <thread>
 
+#include "completed_jobs.h"
 #include "io_boxes.h"
+#include "paced_transport.h"
 #include "pty_pair.h"
 #include "serial_port.h"
 #include "test_support/temp_dir.h"
@@ -71,15 +76,19 @@ class HstEndToEnd : public testing::Test {
         return path;
     }
 
-    void startEmulator(std::vector<HtPlan> hts) {
+    // The HTs write as fast as the pseudo-terminal takes it, or no faster than a line of
+    // emulatorLine's speed would carry it.
+    void startEmulator(std::vector<HtPlan> hts, bool paced = false) {
         plans = std::move(hts);
         // Opened before the host's first poll: opening flushes what the line holds.
         std::string error;
         emulatorPort = tlkdrv::SerialPort::adopt(dup(pty.controller()), emulatorLine, error);
         ASSERT_TRUE(emulatorPort) << error;
-        emulator = std::thread([this] {
-            ht_emulator::IoBoxes boxes(*emulatorPort, emulatorLine, plans, emulatorLog,
-                                       stopEmulator);
+        emulator = std::thread([this, paced] {
+            tlkdrv::PacedTransport pace(*emulatorPort, emulatorLine.bitsPerSecond,
+                                        emulatorLine.bitsPerByte());
+            tlkdrv::Transport& line = paced ? static_cast<tlkdrv::Transport&>(pace) : *emulatorPort;
+            ht_emulator::IoBoxes boxes(line, emulatorLine, plans, emulatorLog, stopEmulator);
             boxes.run(false);
         });
     }
@@ -413,6 +422,82 @@ TEST_P(HstEndToEndRelease, a_job_whose_release_was_lost_is_released_not_served_a
     EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
 }
 
+// At 2400 bit/s a 1K block takes 4.3 s on the line, longer than the default block time-out of
+// 3 s: the wait for a block covers the block at the line's speed, or no block ever arrives whole.
+TEST_F(HstEndToEnd, a_block_longer_on_the_line_than_the_block_time_out_arrives) {
+    auto outbox = folder("ht1");
+    const std::string bytes = randomBytes(1024, 23);
+    test_support::writeFile(outbox / "ONE.BLK", bytes);
+    emulatorLine.bitsPerSecond = 2400;
+    emulatorLine.blockTimeoutMs = 3000;
+    startEmulator({{1, "HT0001", HtJob::Send, outbox, {}}}, true);
+    HstLineParam param{1, 0, 0, 1, 300, 3000, 1, 0, 0};
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    auto inbox = folder("in");
+    EXPECT_EQ(receive(records[0], inbox), HST_OK) << "error word " << hst_geterrinf();
+    EXPECT_EQ(test_support::readFile(inbox / "ONE.BLK"), bytes);
+}
+
+// The host ends (or is killed) before the release of a finished job gets through, and starts
+// again: an HT that repeats that job is released, not served again, as within one run.
+TEST_F(HstEndToEnd, a_finished_job_whose_release_was_lost_is_not_served_after_a_restart) {
+    setenv(tlkdrv::kCompletedJobsVariable, (dir.path() / ".UNRELEASED.JOBS").c_str(), 1);
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "LOG.DAT", randomBytes(1500, 22));
+    HtPlan sender{1, "HT0001", HtJob::Send, outbox, {}};
+    sender.lostReleases = 3;
+    sender.repeatsJob = true;
+    startEmulator({sender, {1, "HT0002", HtJob::End, folder("ht2"), {}}});
+    open();
+    auto inbox = folder("in");
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_EQ(hst_disconnect(1, &empty), -1);
+    hst_close();
+    std::filesystem::remove(inbox / "LOG.DAT");
+
+    open();
+    records = connect({HST_ANY_HT_ID}, 1);
+    unsetenv(tlkdrv::kCompletedJobsVariable);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0002") << "the finished job was served again";
+    EXPECT_TRUE(namesIn(inbox).empty());
+}
+
+// The line is cut just after the last file's end was confirmed: the HT then says its job is
+// delivered, and the host, which may still hold those files unfinished, hears of it. Its
+// reception completes without a byte on the line; the HT sends nothing a second time.
+TEST_F(HstEndToEnd, an_ht_whose_files_all_arrived_reaches_the_host_and_sends_nothing_again) {
+    auto outbox = folder("ht1");
+    test_support::writeFile(outbox / "A.DAT", randomBytes(1500, 21));
+    HtPlan sender{1, "HT0001", HtJob::Send, outbox, {ht_emulator::Fault::Kind::EndLost, 0}};
+    // The cut line takes the release with it.
+    sender.lostReleases = 3;
+    startEmulator({sender, {1, "HT0002", HtJob::End, folder("ht2"), {}}});
+    open();
+    auto inbox = folder("in");
+    auto records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(receive(records[0], inbox), -1) << "the batch's end never came";
+    EXPECT_EQ(namesIn(inbox), std::vector<std::string>{"A.DAT"});
+    EXPECT_EQ(hst_disconnect(1, &empty), -1);
+    std::filesystem::remove(inbox / "A.DAT");
+
+    records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0001") << "the HT was released without the host hearing";
+    EXPECT_EQ(receive(records[0], inbox), HST_OK);
+    EXPECT_TRUE(namesIn(inbox).empty()) << "the HT's files came a second time";
+    EXPECT_EQ(hst_disconnect(1, &empty), HST_OK);
+
+    records = connect({HST_ANY_HT_ID}, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(idOf(records[0]), "HT0002");
+}
+
 // The library tries a release 1 + 2 times (retry count 2).
 INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndRelease,
                          testing::Values(ReleaseRow{"lost_within_the_retries", 2, false, HST_OK, 0},
@@ -542,6 +627,72 @@ TEST(HstLineGone, polling_fails_with_the_fatal_bit_once_the_far_end_closed) {
     EXPECT_EQ(result, -1);
     EXPECT_NE(hst_geterrinf() & HST_ERR_FATAL, 0);
     hst_close();
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs on one line would answer each other's boxes: the line is taken as serial tools
+// take it, and a second host cannot open it while the first has it.
+TEST(HstLineTaken, a_line_held_by_another_program_is_not_opened) {
+    tlkdrv::PtyPair pty;
+    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    HstLineParam param{4, 0, 0, 1, 50, 500, 2, 0, 0};
+
+    const int other = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(hst_open(0, &param), -1) << "a serial tool holds the line";
+    ::close(other);
+
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    const int second = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (second >= 0) {
+        // Only a privileged program gets past TIOCEXCL; the lock still stops it.
+        EXPECT_NE(::flock(second, LOCK_EX | LOCK_NB), 0);
+        int exclusive = 0;
+        EXPECT_EQ(ioctl(second, TIOCGEXCL, &exclusive), 0);
+        EXPECT_NE(exclusive, 0) << "the line is not exclusive";
+        ::close(second);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+    }
+    hst_close();
+
+    const int after = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(::flock(after, LOCK_EX | LOCK_NB), 0) << "the line was not given back";
+    ::close(after);
+}
+
+// A terminal set up for a person (or for another tool) is as it was once the host has closed it.
+TEST(HstLineTaken, the_line_gets_back_the_settings_it_had) {
+    tlkdrv::PtyPair pty;
+    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    termios found{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &found), 0);
+    found.c_lflag |= ICANON | ECHO | ISIG;
+    found.c_iflag |= ICRNL;
+    found.c_oflag |= OPOST | ONLCR;
+    found.c_cc[VMIN] = 1;
+    ASSERT_EQ(tcsetattr(pty.peer(), TCSANOW, &found), 0);
+    ASSERT_EQ(tcgetattr(pty.peer(), &found), 0);
+
+    HstLineParam param{4, 0, 0, 1, 50, 500, 2, 0, 0};
+    ASSERT_EQ(hst_open(0, &param), HST_OK);
+    termios during{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &during), 0);
+    EXPECT_EQ(during.c_lflag & ICANON, 0U) << "the line was not in raw mode";
+    hst_close();
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.peer(), &after), 0);
+    EXPECT_EQ(after.c_iflag, found.c_iflag);
+    EXPECT_EQ(after.c_oflag, found.c_oflag);
+    EXPECT_EQ(after.c_cflag, found.c_cflag);
+    EXPECT_EQ(after.c_lflag, found.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, found.c_cc, sizeof found.c_cc), 0);
 }
 
 }  // namespace

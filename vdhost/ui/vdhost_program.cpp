@@ -25,6 +25,7 @@
 #include "vdhost/run_record_line.h"
 #include "vdhost/run_record_options.h"
 #include "vdhost/staging_folder.h"
+#include "vdhost/start_folder_lock.h"
 #include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
 
@@ -38,7 +39,7 @@ static_assert(exitSomeHtFailed == exitCodeOf(RunOutcome::someHtFailed));
 static_assert(exitTransferCut == exitCodeOf(RunOutcome::transferCut));
 
 std::string usageText() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 6> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 7> codes{{
         {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
         {exitFatalError,
          "a fatal error ended the program (a settings or file error; its box said why)"},
@@ -46,6 +47,7 @@ std::string usageText() {
         {exitLineError, "AUTO: reading the connection records failed"},
         {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
         {exitTransferCut, "AUTO: Cancel or a stop signal ended the run during a file transfer"},
+        {exitFolderInUse, "another vdhost runs in the current folder; nothing was done"},
     }};
     return "Usage: vdhost [--log=FILE | --no-log] [AUTO]\n"
            "       vdhost --help | --version\n"
@@ -118,6 +120,13 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         prompt.ask({std::string(appTitle),
                     "Cannot read the current folder: " + folderError.message(), PromptButtons::ok});
         return exitFatalError;
+    }
+    // Before anything reads or writes the folder's files, and held until the program ends.
+    const StartFolderLock folderLock(workDir);
+    if (folderLock.state() != StartFolderLock::State::held) {
+        prompt.ask(folderLock.refusal());
+        return folderLock.state() == StartFolderLock::State::taken ? exitFolderInUse
+                                                                   : exitFatalError;
     }
 
     std::string loadError;

@@ -14,6 +14,7 @@ enum VdhostExitCode : int {
     exitLineError = 3,     // AUTO: reading the connection records failed
     exitSomeHtFailed = 4,  // AUTO: the run ended, but at least one HT's job failed
     exitTransferCut = 5,   // AUTO: Cancel or a stop signal ended the run during a file transfer
+    exitFolderInUse = 6,   // another vdhost runs in the start folder; this one did nothing
 };
 
 // One start of vdhost: --help and --version, or the window with its start-up and, for AUTO, one

@@ -42,6 +42,20 @@ std::optional<std::uintmax_t> parseLength(const std::string& text) {
     return value;
 }
 
+// "files bytes"; none for anything else.
+std::optional<JobCounts> parseCounts(const std::string& text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto files = parseLength(text.substr(0, blank));
+    const auto bytes = parseLength(text.substr(blank + 1));
+    if (!files || !bytes) {
+        return std::nullopt;
+    }
+    return JobCounts{static_cast<std::int64_t>(*files), static_cast<std::int64_t>(*bytes)};
+}
+
 // Written under another name, flushed and renamed, so a cut-off write never passes for a record.
 std::error_code writeRecord(const fs::path& fresh, const fs::path& file, const std::string& text) {
     errno = 0;
@@ -125,9 +139,14 @@ ReceptionRecord::ReceptionRecord(const fs::path& folder)
     : file_(folder / receptionName), fresh_(folder / freshReceptionName) {}
 
 std::error_code ReceptionRecord::set(const StagedReception& reception) {
+    std::string counts;
+    if (reception.whole) {
+        counts = std::to_string(reception.whole->files) + " " +
+                 std::to_string(reception.whole->bytes) + "\n";
+    }
     return writeRecord(fresh_, file_,
                        reception.folder.string() + "\n" + reception.job + "\n" +
-                           (reception.complete ? complete : cutShort) + "\n");
+                           (reception.complete ? complete : cutShort) + "\n" + counts);
 }
 
 void ReceptionRecord::clear() {
@@ -140,7 +159,11 @@ std::optional<StagedReception> ReceptionRecord::get() const {
     if (!lines || (*lines)[0].empty() || ((*lines)[2] != complete && (*lines)[2] != cutShort)) {
         return std::nullopt;
     }
-    return StagedReception{(*lines)[0], (*lines)[1], (*lines)[2] == complete};
+    StagedReception reception{(*lines)[0], (*lines)[1], (*lines)[2] == complete, std::nullopt};
+    if (const auto withCounts = readRecord(file_, 4)) {
+        reception.whole = parseCounts((*withCounts)[3]);
+    }
+    return reception;
 }
 
 }  // namespace vdhost

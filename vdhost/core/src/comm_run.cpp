@@ -96,6 +96,7 @@ RunOutcome CommRun::runCommunication() {
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
     protectReceivedNames(settings_.envSetting);
     joinRepeatedReceivedNames(settings_.appendFlag);
+    keepUnreleasedJobsIn(run_.tempDir);
     settleLeftAppends();
     if (openLine() != 0) {
         return RunOutcome::openFailed;
@@ -169,7 +170,8 @@ CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
 // the program does so before the line is opened.
 void CommRun::settleLeftAppends() {
     if (settings_.appendFlag &&
-        JobFiles(files_, run_.tempDir).settleLeftFiles(std::nullopt, {}) == AppendResult::fatal) {
+        JobFiles(files_, run_.tempDir).settleLeftFiles(std::nullopt, ReceptionJob{}) ==
+            AppendResult::fatal) {
         files_.end();
     }
 }

@@ -20,11 +20,13 @@ constexpr std::string_view emptyInstallText =
 // How long an HT gets to come back after an application install before the run goes on.
 constexpr std::chrono::seconds repollWindow{1};
 
-// The HT's job as the records name it: its ID and the number it gave the job; empty when it gave
-// none, so that no two such jobs are taken for one.
-std::string jobOf(const ConnInfo& record) {
+// The HT's job as the records name it: its ID and the number it gave the job (empty when it gave
+// none, so that no two such jobs are taken for one), and what it announces.
+ReceptionJob jobOf(const ConnInfo& record) {
     const std::uint16_t number = jobNumberOf(record);
-    return number == 0 ? std::string() : record.htId + " " + std::to_string(number);
+    return {number == 0 ? std::string() : record.htId + " " + std::to_string(number),
+            {record.fileCount, record.totalBytes},
+            jobDeliveredOf(record)};
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
         const std::int16_t c = line_.hst_filerecv(d, record);
         return stopped(c) ? jobStopRun : c < 0 ? jobFailed : jobDone;
     }
-    const std::string job = jobOf(record);
+    const ReceptionJob job = jobOf(record);
     if (const JobResult ready = prepareStaging(d, job); ready != jobDone) {
         return ready;
     }
@@ -78,7 +80,7 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
 // What an earlier run left in tempDir goes first: a new reception of the same name would replace
 // it (unless it is this job's own, sent again). Until it is appended, and while d cannot take
 // files, the HT is not served and keeps its files. Then the reception is recorded.
-JobResult FileJobs::prepareStaging(const std::string& d, const std::string& job) {
+JobResult FileJobs::prepareStaging(const std::string& d, const ReceptionJob& job) {
     AppendResult ready = jobFiles_.settleLeftFiles(d, job);
     if (ready == AppendResult::done && !jobFiles_.canWriteInto(d)) {
         ready = AppendResult::failed;

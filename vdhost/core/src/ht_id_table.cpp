@@ -38,6 +38,31 @@ EntryRead readEntry(HtIdFieldReader& reader, HtIdEntry& entry) {
     return reader.atEnd() ? EntryRead::last : EntryRead::goOn;
 }
 
+// An ID ends at its first NUL byte wherever it crosses to the line library and back: "HT\0X" would
+// be registered as "HT", and the HT served under another ID's folders. Such an entry is left out,
+// and said.
+void leaveOutIdsWithNul(SettingsState& state, Prompt& prompt) {
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(state.htIdCount); ++n) {
+        HtIdEntry& entry = state.htIdTable[n];
+        if (entry.htId.find('\0') != std::string::npos) {
+            prompt.ask({std::string(appTitle),
+                        "HT ID entry " + std::to_string(n + 1) +
+                            " is left out: its ID holds a NUL byte\r" + state.envSetting.htIdFile,
+                        PromptButtons::ok});
+            continue;
+        }
+        if (kept != n) {
+            state.htIdTable[kept] = std::move(entry);
+        }
+        ++kept;
+    }
+    for (std::size_t n = kept; n < static_cast<std::size_t>(state.htIdCount); ++n) {
+        state.htIdTable[n] = HtIdEntry{};
+    }
+    state.htIdCount = static_cast<std::int16_t>(kept);
+}
+
 }  // namespace
 
 void HtIdFieldReader::skipLine() {
@@ -120,6 +145,7 @@ void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
         files.prompt().ask({std::string(appTitle), std::string(entriesLeftOutText) + "\r" + name,
                             PromptButtons::ok});
     }
+    leaveOutIdsWithNul(state, files.prompt());
 }
 
 void createHtIdFile(const SettingsState& state, GuardedFiles& files) {

@@ -310,7 +310,7 @@ AppendResult JobFiles::completeUnfinishedAppend() {
 }
 
 AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallback,
-                                       std::string_view job) {
+                                       const ReceptionJob& job) {
     if (const AppendResult cutOff = completeUnfinishedAppend(); cutOff != AppendResult::done) {
         return cutOff;
     }
@@ -321,8 +321,8 @@ AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallbac
     }
     const std::optional<StagedReception> staged = record.get();
     if (staged && !staged->complete &&
-        (!fallback || (!job.empty() && staged->job == job &&
-                       staged->folder == resolvePath(files_.workDir(), *fallback)))) {
+        (!fallback || (staged->folder == resolvePath(files_.workDir(), *fallback) &&
+                       isTheStagedJob(*staged, job)))) {
         return AppendResult::done;
     }
     const std::optional<std::string> folder = staged ? staged->folder.string() : fallback;
@@ -335,10 +335,52 @@ AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallbac
     return appendReceivedFiles(*folder, tempDir_);
 }
 
-AppendResult JobFiles::recordReception(const std::string& d, const std::string& job,
+// An HT reset, or two HTs set up alike, may number a new job as the staged one: only the same job
+// may replace a staged file (one whose end the HT was not told). A try after a cut announces what
+// the HT was not told had arrived: the job's first counts less the staged files, or less all but
+// one of them (a file whole here whose end did not reach the HT comes again).
+bool JobFiles::isTheStagedJob(const StagedReception& staged, const ReceptionJob& job) {
+    if (job.job.empty() || staged.job != job.job) {
+        return false;
+    }
+    // It sends nothing, so it replaces nothing; and an older record has no counts to compare.
+    if (job.delivered || !staged.whole) {
+        return true;
+    }
+    const fs::path temp = resolvePath(files_.workDir(), tempDir_);
+    std::vector<std::int64_t> sizes;
+    for (const std::string& name : listFiles(tempDir_)) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(temp / name, error);
+        if (isReceivedFileName(name) && !error) {
+            sizes.push_back(static_cast<std::int64_t>(size));
+        }
+    }
+    const auto count = static_cast<std::int64_t>(sizes.size());
+    std::int64_t bytes = 0;
+    for (const std::int64_t size : sizes) {
+        bytes += size;
+    }
+    const JobCounts& whole = *staged.whole;
+    const JobCounts& now = job.announced;
+    if (now.files + count == whole.files && now.bytes + bytes == whole.bytes) {
+        return true;
+    }
+    return now.files + count - 1 == whole.files &&
+           std::any_of(sizes.begin(), sizes.end(),
+                       [&](std::int64_t size) { return now.bytes + bytes - size == whole.bytes; });
+}
+
+AppendResult JobFiles::recordReception(const std::string& d, const ReceptionJob& job,
                                        bool complete) {
     ReceptionRecord record(resolvePath(files_.workDir(), tempDir_));
-    const StagedReception reception{resolvePath(files_.workDir(), d), job, complete};
+    StagedReception reception{resolvePath(files_.workDir(), d), job.job, complete, job.announced};
+    // Left only when settleLeftFiles took this job for the staged one.
+    if (const std::optional<StagedReception> staged = record.get();
+        staged && !job.job.empty() && staged->job == job.job &&
+        staged->folder == reception.folder) {
+        reception.whole = staged->whole;
+    }
     return appendResultOf(
         files_.guardedUntilFatal(tempDir_, [&] { return errorNumberOf(record.set(reception)); }));
 }

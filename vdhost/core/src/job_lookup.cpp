@@ -21,12 +21,20 @@ bool kindLeftOpen(std::string_view kind) {
     return std::all_of(kind.begin(), kind.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+// The line carries an ID in 6 bytes, and the line library pads a shorter one with blanks: "HT1"
+// in the table and "HT1   " in a connection record are one HT.
+std::string_view unpadded(std::string_view id) {
+    const std::size_t end = id.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : id.substr(0, end + 1);
+}
+
 }  // namespace
 
 std::int16_t findTerminalIndex(const SettingsState& state, std::string_view id) {
     const auto loaded = state.htIdTable.begin() + state.htIdCount;
-    auto found = std::find_if(state.htIdTable.begin(), loaded,
-                              [&](const HtIdEntry& entry) { return entry.htId == id; });
+    auto found = std::find_if(state.htIdTable.begin(), loaded, [&](const HtIdEntry& entry) {
+        return unpadded(entry.htId) == unpadded(id);
+    });
     if (found == loaded) {
         found = std::find_if(state.htIdTable.begin(), loaded,
                              [](const HtIdEntry& entry) { return entry.htId == catchAllHtId; });

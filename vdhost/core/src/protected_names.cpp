@@ -49,4 +49,9 @@ void joinRepeatedReceivedNames(bool appendMode) {
     setVariable(joinRepeatedNamesVariable, appendMode ? "1" : "0");
 }
 
+void keepUnreleasedJobsIn(std::string tempDir) {
+    addBackslash(tempDir);
+    setVariable(completedJobsVariable, tempDir + completedJobsName);
+}
+
 }  // namespace vdhost

@@ -1,3 +1,5 @@
+#include "vdhost/append_journal.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "test_support/file_size_limit.h"
-#include "vdhost/append_journal.h"
 #include "vdhost/job_files.h"
 
 namespace vdhost {
@@ -151,8 +152,9 @@ TEST_F(AppendJournalTest, a_full_disk_fails_the_append_and_the_next_one_complete
 TEST_F(AppendJournalTest, keeps_the_record_of_the_staged_reception) {
     ReceptionRecord record(dir / "TEMP");
     EXPECT_FALSE(record.get());
-    for (const StagedReception& reception : {StagedReception{dir / "recv", "HT0001 7", false},
-                                             StagedReception{dir / "recv", "", true}}) {
+    for (const StagedReception& reception :
+         {StagedReception{dir / "recv", "HT0001 7", false, JobCounts{3, 70000}},
+          StagedReception{dir / "recv", "", true, std::nullopt}}) {
         ASSERT_FALSE(record.set(reception));
         EXPECT_EQ(record.get(), reception);
     }
@@ -161,13 +163,20 @@ TEST_F(AppendJournalTest, keeps_the_record_of_the_staged_reception) {
     EXPECT_FALSE(record.get());
 }
 
-// What a killed or failed run left in TEMP (LOG.DAT, staged for recv), settled at the next start
-// (no fallback, no job) or before the next reception (its folder and job).
+// A record of a host that kept no counts still reads, as a job known by ID and number alone.
+TEST_F(AppendJournalTest, reads_a_staged_reception_recorded_without_counts) {
+    dir.write("TEMP/.APPEND.RECEPTION", (dir / "recv").string() + "\nHT0001 7\ncut short\n");
+    EXPECT_EQ(ReceptionRecord(dir / "TEMP").get(),
+              (StagedReception{dir / "recv", "HT0001 7", false, std::nullopt}));
+}
+
+// What a killed or failed run left in TEMP (LOG.DAT of 6 bytes, staged for recv), settled at the
+// next start (no fallback, no job) or before the next reception (its folder and job).
 struct LeftRow {
     const char* name;
     std::optional<StagedReception> recorded;  // with the folder's name, relative to the test's
     std::optional<std::string> fallback;
-    std::string job;
+    ReceptionJob job;
     std::string landsIn;  // where LOG.DAT is appended; empty: it waits in TEMP
 };
 
@@ -178,8 +187,13 @@ TEST_P(LeftFilesTest, go_onto_the_files_of_their_own_folder_once) {
     fs::create_directory(dir / "other");
     dir.write("TEMP/LOG.DAT", "staged");
     dir.write("TEMP/.LOG.DAT.Ab12Cd", "half");
-    if (row.recorded) {
-        ASSERT_EQ(jobFiles.recordReception(path(row.recorded->folder.string()), row.recorded->job,
+    if (row.recorded && !row.recorded->whole) {
+        ASSERT_FALSE(ReceptionRecord(dir / "TEMP")
+                         .set({dir / row.recorded->folder, row.recorded->job,
+                               row.recorded->complete, std::nullopt}));
+    } else if (row.recorded) {
+        const ReceptionJob first{row.recorded->job, *row.recorded->whole};
+        ASSERT_EQ(jobFiles.recordReception(path(row.recorded->folder.string()), first,
                                            row.recorded->complete),
                   AppendResult::done);
     }
@@ -196,24 +210,56 @@ TEST_P(LeftFilesTest, go_onto_the_files_of_their_own_folder_once) {
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
-const StagedReception complete{"recv", "HT0001 1", true};
-const StagedReception cutShort{"recv", "HT0001 1", false};
+// The staged job: LOG.DAT (6 bytes) and a file of 4 bytes still to come.
+const StagedReception complete{"recv", "HT0001 1", true, JobCounts{2, 10}};
+const StagedReception cutShort{"recv", "HT0001 1", false, JobCounts{2, 10}};
+// The same job sent again: the 4-byte file, or LOG.DAT as well when its end never reached the HT.
+const ReceptionJob sentAgain{"HT0001 1", {1, 4}};
+const ReceptionJob sentAgainWithLastFile{"HT0001 1", {2, 10}};
+// A new job under the same ID and number (an HT reset, or two HTs set up alike).
+const ReceptionJob newJobOfTheSameNumber{"HT0001 1", {2, 7000}};
+const ReceptionJob newJobOfTheSameNumberAndCount{"HT0001 1", {1, 5}};
 
 INSTANTIATE_TEST_SUITE_P(
     Settled, LeftFilesTest,
     ::testing::Values(
-        LeftRow{"complete_at_the_start", complete, std::nullopt, "", "recv"},
-        LeftRow{"cut_short_at_the_start_wait_for_their_ht", cutShort, std::nullopt, "", ""},
-        LeftRow{"cut_short_wait_for_the_same_job_sent_again", cutShort, "recv", "HT0001 1", ""},
-        LeftRow{"cut_short_before_another_job", cutShort, "other", "HT0002 4", "recv"},
-        LeftRow{"cut_short_before_the_same_job_into_another_folder", cutShort, "other", "HT0001 1",
+        LeftRow{"complete_at_the_start", complete, std::nullopt, {}, "recv"},
+        LeftRow{"cut_short_at_the_start_wait_for_their_ht", cutShort, std::nullopt, {}, ""},
+        LeftRow{"cut_short_wait_for_the_same_job_sent_again", cutShort, "recv", sentAgain, ""},
+        LeftRow{"cut_short_wait_for_the_same_job_sending_its_last_file_again", cutShort, "recv",
+                sentAgainWithLastFile, ""},
+        LeftRow{"cut_short_wait_for_the_same_job_said_delivered", cutShort, "recv",
+                ReceptionJob{"HT0001 1", {2, 10}, true}, ""},
+        LeftRow{"cut_short_before_a_new_job_of_the_same_number", cutShort, "recv",
+                newJobOfTheSameNumber, "recv"},
+        LeftRow{"cut_short_before_a_new_job_of_the_same_number_and_count", cutShort, "recv",
+                newJobOfTheSameNumberAndCount, "recv"},
+        LeftRow{"cut_short_recorded_without_counts_wait_for_its_number",
+                StagedReception{"recv", "HT0001 1", false, std::nullopt}, "recv",
+                newJobOfTheSameNumber, ""},
+        LeftRow{"cut_short_before_another_job", cutShort, "other", {"HT0002 4", {1, 4}}, "recv"},
+        LeftRow{"cut_short_before_the_same_job_into_another_folder", cutShort, "other", sentAgain,
                 "recv"},
-        LeftRow{"complete_before_the_same_job", complete, "recv", "HT0001 1", "recv"},
-        LeftRow{"cut_short_of_jobs_without_numbers", StagedReception{"recv", "", false}, "recv", "",
+        LeftRow{"complete_before_the_same_job", complete, "recv", sentAgain, "recv"},
+        LeftRow{"cut_short_of_jobs_without_numbers",
+                StagedReception{"recv", "", false, JobCounts{2, 10}},
+                "recv",
+                {"", {1, 4}},
                 "recv"},
-        LeftRow{"unrecorded_before_a_reception", std::nullopt, "other", "HT0002 4", "other"},
-        LeftRow{"unrecorded_at_the_start_wait", std::nullopt, std::nullopt, "", ""}),
+        LeftRow{
+            "unrecorded_before_a_reception", std::nullopt, "other", {"HT0002 4", {1, 4}}, "other"},
+        LeftRow{"unrecorded_at_the_start_wait", std::nullopt, std::nullopt, {}, ""}),
     testing::rowName);
+
+// A try after a cut keeps the counts of the job's first try: a third try is judged by them too.
+TEST_F(AppendJournalTest, the_same_job_sent_again_keeps_its_first_counts) {
+    dir.write("TEMP/LOG.DAT", "staged");
+    ASSERT_EQ(jobFiles.recordReception(path("recv"), {"HT0001 1", {2, 10}}, false),
+              AppendResult::done);
+    ASSERT_EQ(jobFiles.settleLeftFiles(path("recv"), sentAgain), AppendResult::done);
+    ASSERT_EQ(jobFiles.recordReception(path("recv"), sentAgain, false), AppendResult::done);
+    EXPECT_EQ(ReceptionRecord(dir / "TEMP").get()->whole, (JobCounts{2, 10}));
+}
 
 }  // namespace
 }  // namespace vdhost

@@ -151,6 +151,23 @@ TEST_F(LoadHtIdTableTest, entries_beyond_the_128th_are_left_out_with_a_box_sayin
               "used\rHOSTPCID.INF");
 }
 
+// "HT\0X" would reach the line library as "HT" and serve that HT with this entry's folders.
+TEST_F(LoadHtIdTableTest, an_id_holding_a_nul_byte_is_left_out_and_said) {
+    dir.write("HOSTPCID.INF",
+              std::string("title\r\nHT0001,a,,\r\nHT\0X,b,,\r\nHT0003,c,,\r\n", 41));
+    prompt.script({PromptAnswer::ok});
+    loadHtIdTable(state, files);
+    ASSERT_EQ(state.htIdCount, 2);
+    EXPECT_EQ(state.htIdTable[0].htId, "HT0001");
+    EXPECT_EQ(state.htIdTable[1].htId, "HT0003");
+    EXPECT_EQ(state.htIdTable[1].recvDir, "c");
+    EXPECT_EQ(state.htIdTable[2], HtIdEntry{});
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].title, "VARDOMAT");
+    EXPECT_EQ(prompt.boxes[0].text,
+              "HT ID entry 2 is left out: its ID holds a NUL byte\rHOSTPCID.INF");
+}
+
 // The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
 TEST_F(LoadHtIdTableTest, a_file_that_cannot_be_created_ends_the_program) {
     state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";

@@ -34,6 +34,16 @@ TEST_F(JobLookupTest, an_id_is_found_exactly_else_through_the_catch_all) {
     EXPECT_EQ(findTerminalIndex(settings, "XX0000"), 2);
 }
 
+// The line library pads an ID shorter than 6 characters with blanks; the record brings it so.
+TEST_F(JobLookupTest, a_short_id_is_found_with_the_blanks_the_line_pads_it_with) {
+    settings.htIdTable[4] = {"HT7", "short_recv", "", {}};
+    settings.htIdCount = 5;
+    EXPECT_EQ(findTerminalIndex(settings, "HT7   "), 4);
+    EXPECT_EQ(findTerminalIndex(settings, "HT7"), 4);
+    EXPECT_EQ(findTerminalIndex(settings, "HT70  "), 2) << "only blanks at the end are padding";
+    EXPECT_EQ(findTerminalIndex(settings, " HT7  "), 2);
+}
+
 TEST_F(JobLookupTest, an_id_without_entry_or_catch_all_gets_the_settings) {
     settings.htIdTable[2].htId = "HT0009";
     const std::int16_t k = findTerminalIndex(settings, "XX0000");

@@ -39,12 +39,23 @@ class AppendJournal {
     std::filesystem::path fresh_;
 };
 
+// What an HT announces for its job: the files and bytes it is about to send.
+struct JobCounts {
+    std::int64_t files = 0;
+    std::int64_t bytes = 0;
+
+    friend bool operator==(const JobCounts&, const JobCounts&) = default;
+};
+
 // The reception whose files wait in the temporary folder: the receive folder they are for, the
 // HT's job they came with, and whether every file of the job had arrived.
 struct StagedReception {
     std::filesystem::path folder;
     std::string job;  // the HT's ID and job number; empty for a job without a number
     bool complete = false;
+    // The job's counts as its first try announced them: a try after a cut announces only the
+    // files the HT was not told had arrived. None in a record written without them.
+    std::optional<JobCounts> whole;
 
     friend bool operator==(const StagedReception&, const StagedReception&) = default;
 };

@@ -39,7 +39,7 @@ class FileJobs {
 
   private:
     bool stopped(std::int16_t result);
-    JobResult prepareStaging(const std::string& d, const std::string& job);
+    JobResult prepareStaging(const std::string& d, const ReceptionJob& job);
     JobResult settleAppends(AppendResult result);
     bool emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d);
 

@@ -46,6 +46,12 @@ constexpr std::uint16_t jobNumberOf(const ConnInfo& record) {
     return static_cast<std::uint16_t>((record.extraValue >> 8) & 0xFFFF);
 }
 
+// The HT says every file of its job was moved (bit 24 of extraValue): a reception then moves
+// nothing and completes what the host holds of that job.
+constexpr bool jobDeliveredOf(const ConnInfo& record) {
+    return ((record.extraValue >> 24) & 1) != 0;
+}
+
 // Results of the line library the host relies on.
 constexpr std::int16_t hstStopped = -11;
 constexpr std::int16_t hstLastRecord = -3;

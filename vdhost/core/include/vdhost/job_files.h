@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vdhost/append_journal.h"
 #include "vdhost/host_line.h"
 
 namespace vdhost {
@@ -19,6 +20,14 @@ enum class AppendResult { done, failed, fatal };
 struct FileTally {
     std::int16_t fileCount = 0;   // capped at 32767
     std::int32_t totalBytes = 0;  // capped at 2147483647
+};
+
+// The HT's job at a reception: its ID and number (empty for a job without a number), what it
+// announces now, and whether it says every file of the job was moved already.
+struct ReceptionJob {
+    std::string job;
+    JobCounts announced;
+    bool delivered = false;
 };
 
 // The file work of the jobs: selecting, staging, counting and appending files. Every failure goes
@@ -63,12 +72,14 @@ class JobFiles {
     // of fallback when none was recorded; without either they wait). The files of a reception cut
     // short wait for their HT instead, which sends again what it was not told had arrived (a file
     // sent again replaces its staged copy): at the start of a run (no fallback), and before the
-    // reception of that same job into the same folder. failed, and the files wait, when their
-    // folder cannot be written into.
-    AppendResult settleLeftFiles(const std::optional<std::string>& fallback, std::string_view job);
+    // reception of that same job into the same folder (see isTheStagedJob). failed, and the files
+    // wait, when their folder cannot be written into.
+    AppendResult settleLeftFiles(const std::optional<std::string>& fallback,
+                                 const ReceptionJob& job);
     // Records the reception of job into d whose files arrive in the temporary folder: before it
-    // starts, and again once it is complete.
-    AppendResult recordReception(const std::string& d, const std::string& job, bool complete);
+    // starts, and again once it is complete. The same job sent again keeps the counts its first
+    // try announced.
+    AppendResult recordReception(const std::string& d, const ReceptionJob& job, bool complete);
     // False when d is read-only or refuses this program its files: appending there would end the
     // program after the HT's files were taken.
     bool canWriteInto(const std::string& d) const;
@@ -80,6 +91,7 @@ class JobFiles {
     bool holdsReceivedFiles();
     std::optional<std::vector<std::string>> selectForStaging(const std::string& d,
                                                              std::string_view kind);
+    bool isTheStagedJob(const StagedReception& staged, const ReceptionJob& job);
     bool copyFile(const std::string& from, const std::string& to);
     bool removeFile(const std::string& path);
     AppendResult appendFile(const std::string& destFile, const std::string& srcFile);

@@ -10,7 +10,8 @@
 namespace vdhost {
 
 // The HT ID table entry that serves id: the first loaded entry whose htId equals id exactly (case
-// counts), else the first catch-all entry, else htIdCount, which stands for "no entry": the
+// counts; blanks at the end, which the line library pads a short ID with, do not), else the first
+// catch-all entry, else htIdCount, which stands for "no entry": the
 // settings' directories and kind then apply.
 std::int16_t findTerminalIndex(const SettingsState& state, std::string_view id);
 

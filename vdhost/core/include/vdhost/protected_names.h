@@ -31,4 +31,13 @@ constexpr const char* joinRepeatedNamesVariable = "TLKDRV_JOIN_REPEATED_NAMES";
 // appended, in order; without it the last one received is the file, as a copy into a folder is.
 void joinRepeatedReceivedNames(bool appendMode);
 
+// Our line library keeps the jobs it finished whose release no box confirmed yet in the file
+// named in this variable, so that an HT repeating such a job after this program ended is not
+// served twice.
+constexpr const char* completedJobsVariable = "TLKDRV_COMPLETED_JOBS";
+constexpr const char* completedJobsName = ".UNRELEASED.JOBS";
+
+// Set before each run opens the line: the unreleased jobs live in the staging folder.
+void keepUnreleasedJobsIn(std::string tempDir);
+
 }  // namespace vdhost
