@@ -37,6 +37,9 @@ tests=(
   time
   # a read-only receive folder for vdhost in a mount namespace of its own (unshare, mount)
   util-linux mount
+  # the ko_KR locale and the CP949 character map, from which the sender's tests build the locale
+  # ko_KR.CP949 with localedef
+  locales
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their
