@@ -35,7 +35,7 @@ const std::string List =
 // One delivery of the script: a receipt, or (empty id and state) a message
 // that is no receipt.
 TDeliveryReceipt Receipt(const std::string& id, const std::string& state) {
-    return {id, state, "", ""};
+    return {id, state, "", "", ""};
 }
 const TDeliveryReceipt Reply{};
 
@@ -59,12 +59,14 @@ class ReceiptGateway : public testing::WindowedGateway {
         if (next.MessageId.empty() && next.State.empty()) {
             sink_->TakeOtherMessage();
         } else {
-            sink_->TakeReceipt(next);
+            taken.push_back(sink_->TakeReceipt(next));
         }
     }
 
     std::chrono::seconds wait{30};
     std::deque<TDeliveryReceipt> script;
+    // What the sink answered, receipt by receipt: false left it for its owner.
+    std::vector<bool> taken;
 
   private:
     IReceiptSink* sink_ = nullptr;
