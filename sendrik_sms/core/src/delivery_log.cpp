@@ -1,5 +1,6 @@
 #include "delivery_log.h"
 
+#include "run_logs.h"
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
 
@@ -35,6 +36,10 @@ void TDeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
     Write(std::to_string(entryNumber), name, destination, receipt);
 }
 
+void TDeliveryLog::OpenToCheck() {
+    RunLogs::OpenToCheck(state_, log_);
+}
+
 void TDeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
     Write(kNone, kNone, kNone, receipt);
 }
@@ -50,6 +55,7 @@ void TDeliveryLog::Write(std::string_view entry, std::string_view name,
         text.append(kGap).append(Shown(*field));
     }
     log_.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
+    state_.CreatedLogs.Written(log_.Path());
 }
 
 }  // namespace sendrik

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "delivery_log.h"
 #include "receipt_wait.h"
 #include "run_logs.h"
 #include "send_pipeline.h"
@@ -143,11 +144,13 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
     state.SendRunStarted = true;
     const ResumePlan plan = MakeResumePlan(state, table);
     const UnwrittenLogsRemover removeUnwrittenAtEnd(state);
+    const TReceiptSettings receipts = gateway.Receipts();
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {
             // A log that cannot be written stops the run before anything is sent.
             RunLogs(state).OpenEnabled();
+            if (receipts.On) TDeliveryLog(state).OpenToCheck();
         }
         if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
         journal.emplace(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
@@ -165,7 +168,6 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         RunLogs(state).Total(SystemText(warning));
     }
     state.SuccessCount += plan.Accepted;
-    const TReceiptSettings receipts = gateway.Receipts();
     std::optional<TReceiptDesk> desk;
     std::optional<ReceiptSinkHookup> hookup;
     if (receipts.On) {

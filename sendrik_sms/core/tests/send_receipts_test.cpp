@@ -127,6 +127,20 @@ TEST_F(SendReceiptsTest, ends_listening_once_nothing_is_outstanding_and_removes_
     EXPECT_FALSE(fs::exists(Journal()));
 }
 
+// Checked with the other logs: found unwritable only at the first receipt,
+// it would stop the run with messages out and one of them in doubt.
+TEST_F(SendReceiptsTest, unwritable_delivery_log_stops_the_run_before_anything_is_sent) {
+    fs::create_directory(state.LogFolderPath + "/sms.txt.DELIVERY.Log");
+    try {
+        SendAll(state, SMSTable, gateway, display);
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("sms.txt.DELIVERY.Log"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(gateway.sent.empty());
+}
+
 TEST_F(SendReceiptsTest, a_resumed_run_still_matches_the_receipts_of_the_first) {
     gateway.wait = std::chrono::seconds(0);
     SendAll(state, SMSTable, gateway, display);
