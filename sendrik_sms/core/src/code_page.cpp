@@ -120,10 +120,12 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 }
 
 bool IsWellFormed(CodePage codePage, std::string_view text) {
+    if (codePage == CodePage::SingleByte) {
+        return true;
+    }
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = CharacterLength(codePage, text, pos);
-        if (length == 1 && codePage != CodePage::SingleByte &&
-            static_cast<unsigned char>(text[pos]) >= 0x80) {
+        if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) {
             return false;
         }
         pos += length;

@@ -51,26 +51,33 @@ ListEncoding ParseListEncoding(std::string_view setting) {
                            " is no list encoding (auto, utf-8 or cp949); nothing was sent");
 }
 
-std::string ListCharacterSet(const std::string& path, ListFileMark mark, ListEncoding setting) {
-    if (mark != ListFileMark::None || setting == ListEncoding::Utf8) return kUtf8;
-    if (setting == ListEncoding::Cp949) return kCp949;
-    return AllLinesUtf8(path) ? kUtf8 : kCp949;
+ListCharacterSetChoice ListCharacterSet(const std::string& path, ListFileMark mark,
+                                        ListEncoding setting) {
+    if (mark != ListFileMark::None || setting == ListEncoding::Utf8) return {kUtf8};
+    if (setting == ListEncoding::Cp949) return {kCp949};
+    if (AllLinesUtf8(path)) return {kUtf8, true};
+    return {kCp949};
 }
 
-ListLineDecoder::ListLineDecoder(std::string listCharacterSet, std::string systemCharacterSet)
-    : list_(std::move(listCharacterSet)), system_(std::move(systemCharacterSet)) {}
+ListLineDecoder::ListLineDecoder(const ListCharacterSetChoice& list,
+                                 std::string systemCharacterSet)
+    : list_(list.Name),
+      listCodePage_(CodePageOf(list.Name)),
+      linesChecked_(list.LinesChecked),
+      system_(std::move(systemCharacterSet)) {}
 
 std::string_view ListLineDecoder::ToSystem(std::string_view line) {
-    const CodePage listCodePage = CodePageOf(list_);
-    if (!IsWellFormed(listCodePage, line)) {
+    if (!linesChecked_ && !IsWellFormed(listCodePage_, line)) {
         throw ListRefusedError("this line is not valid " + Described(list_) +
                                " text; nothing was sent. Save the list in UTF-8, UTF-16 or code "
                                "page 949 (or name its encoding with Encoding= in the [LIST] "
                                "section of Sendrik.INI) and start again");
     }
-    const bool ascii = std::all_of(line.begin(), line.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (list_ == system_ || ascii) return line;
+    if (list_ == system_ ||
+        std::all_of(line.begin(), line.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return line;
+    }
     std::optional<std::string> converted = ConvertExactly(line, list_.c_str(), system_.c_str());
     if (!converted) {
         throw ListRefusedError("this line holds a character that the system code page (" + system_ +

@@ -66,7 +66,7 @@ class ListLineDecoderTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ListLineDecoderTest, brings_the_line_into_the_system_code_page_or_refuses_it) {
     const LineCase& c = GetParam();
-    ListLineDecoder decoder(c.list, c.system);
+    ListLineDecoder decoder({c.list}, c.system);
     if (c.expected.empty()) {
         EXPECT_THROW(decoder.ToSystem(c.line), ListRefusedError);
     } else {

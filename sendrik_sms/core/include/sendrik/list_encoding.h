@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "sendrik/code_page.h"
 #include "sendrik/list_file_reader.h"
 
 namespace sendrik {
@@ -20,16 +21,23 @@ enum class ListEncoding {
 // throws ListRefusedError naming the setting for anything else.
 ListEncoding ParseListEncoding(std::string_view setting);
 
-// The character set the list file's lines are in: UTF-8 after a byte-order
-// mark (UTF-16 lines come out of the reader in UTF-8), otherwise the
-// setting's; Auto reads the file once through to choose.
-std::string ListCharacterSet(const std::string& path, ListFileMark mark, ListEncoding setting);
+// The character set the list file's lines are in.
+struct ListCharacterSetChoice {
+    std::string Name;
+    // Every line was found valid in it on the way (Auto's reading).
+    bool LinesChecked = false;
+};
+
+// UTF-8 after a byte-order mark (UTF-16 lines come out of the reader in
+// UTF-8), otherwise the setting's; Auto reads the file once through to choose.
+ListCharacterSetChoice ListCharacterSet(const std::string& path, ListFileMark mark,
+                                        ListEncoding setting);
 
 // Brings the list's lines into the system code page, in which the table,
 // the byte cuts and the logs work.
 class ListLineDecoder {
   public:
-    ListLineDecoder(std::string listCharacterSet, std::string systemCharacterSet);
+    ListLineDecoder(const ListCharacterSetChoice& list, std::string systemCharacterSet);
 
     // The line in the system code page: the line itself when the two
     // character sets are one, otherwise a conversion valid until the next
@@ -39,6 +47,8 @@ class ListLineDecoder {
 
   private:
     std::string list_;
+    CodePage listCodePage_;
+    bool linesChecked_;
     std::string system_;
     std::string converted_;
 };
