@@ -27,11 +27,32 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// The reader keeps only the first bytes of a longer line, and that cut may
+// fall inside a character: the piece of it goes, as the rest of the line did.
+std::string_view KeptWhole(std::string_view line, CodePage codePage) {
+    if (line.size() < ListFileReader::kKeptLineBytes) return line;
+    std::size_t pos = 0;
+    while (pos < line.size() && (static_cast<unsigned char>(line[pos]) < 0x80 ||
+                                 CharacterLength(codePage, line, pos) > 1)) {
+        pos += CharacterLength(codePage, line, pos);
+    }
+    const std::size_t left = line.size() - pos;
+    const auto lead = static_cast<unsigned char>(pos < line.size() ? line[pos] : 0);
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    const bool cutInside =
+        codePage == CodePage::Utf8
+            ? left > 0 && Utf8AnnouncedLength(lead) > left &&
+                  std::all_of(line.begin() + static_cast<std::ptrdiff_t>(pos) + 1, line.end(),
+                              continuation)
+            : left == 1 && lead >= 0x81;
+    return cutInside ? line.substr(0, pos) : line;
+}
+
 bool AllLinesUtf8(const std::string& path) {
     ListFileReader reader(path);
     std::string_view line;
     while (reader.NextLine(line)) {
-        if (!IsWellFormed(CodePage::Utf8, line)) return false;
+        if (!IsWellFormed(CodePage::Utf8, KeptWhole(line, CodePage::Utf8))) return false;
     }
     return true;
 }
@@ -59,23 +80,23 @@ ListCharacterSetChoice ListCharacterSet(const std::string& path, ListFileMark ma
     return {kCp949};
 }
 
-ListLineDecoder::ListLineDecoder(const ListCharacterSetChoice& list,
-                                 std::string systemCharacterSet)
+ListLineDecoder::ListLineDecoder(const ListCharacterSetChoice& list, std::string systemCharacterSet)
     : list_(list.Name),
       listCodePage_(CodePageOf(list.Name)),
       linesChecked_(list.LinesChecked),
       system_(std::move(systemCharacterSet)) {}
 
-std::string_view ListLineDecoder::ToSystem(std::string_view line) {
+std::string_view ListLineDecoder::ToSystem(std::string_view fileLine) {
+    const std::string_view line = KeptWhole(fileLine, listCodePage_);
     if (!linesChecked_ && !IsWellFormed(listCodePage_, line)) {
         throw ListRefusedError("this line is not valid " + Described(list_) +
                                " text; nothing was sent. Save the list in UTF-8, UTF-16 or code "
                                "page 949 (or name its encoding with Encoding= in the [LIST] "
                                "section of Sendrik.INI) and start again");
     }
-    if (list_ == system_ ||
-        std::all_of(line.begin(), line.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (list_ == system_ || std::all_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        })) {
         return line;
     }
     std::optional<std::string> converted = ConvertExactly(line, list_.c_str(), system_.c_str());

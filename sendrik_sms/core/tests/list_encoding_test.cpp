@@ -86,6 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"hangul_into_latin1", "UTF-8", "ISO-8859-1", "a,가", ""}),
     CaseName());
 
+// The reader keeps the first 64 KiB of a longer line; a cut inside its last
+// character is no damage of the list.
+TEST(ListLineDecoder, a_line_cut_at_the_kept_length_inside_a_character_is_taken) {
+    const std::size_t kept = ListFileReader::kKeptLineBytes;
+    const std::string utf8 = "a,b,c," + std::string(kept - 11, 'x') + "가\xEA\xB0";
+    ASSERT_EQ(utf8.size(), kept);
+    ListLineDecoder decoder({"UTF-8"}, "CP949");
+    EXPECT_EQ(decoder.ToSystem(utf8), "a,b,c," + std::string(kept - 11, 'x') + "\xB0\xA1");
+    const std::string cp949 = "a,b,c," + std::string(kept - 7, 'x') + "\xB0";
+    ListLineDecoder same({"CP949"}, "CP949");
+    EXPECT_EQ(same.ToSystem(cp949), cp949.substr(0, kept - 1));
+    EXPECT_THROW(ListLineDecoder({"UTF-8"}, "UTF-8").ToSystem("a,\xEA\xB0,b"), ListRefusedError)
+        << "a cut character inside a short line is damage";
+}
+
 TEST(ConvertReplacing, marks_what_cannot_be_converted_and_drops_a_cut_end) {
     EXPECT_EQ(ConvertReplacing("a\x80"
                                "b",
