@@ -215,6 +215,16 @@ std::string OtherNumbers(std::string text) {
     return text;
 }
 
+// The lines that name an entry: a list's log may also hold, as unmatched, the
+// other list's receipts that reached it (a repeat the SMSC sent after that
+// list's run had all it waited for), which it left for their owner.
+std::vector<std::string> Matched(const std::vector<std::string>& lines) {
+    std::vector<std::string> matched;
+    for (const std::string& line : lines)
+        if (!line.starts_with("-  -  -  ")) matched.push_back(line);
+    return matched;
+}
+
 // Two lists in one log folder sent on one account: the receipts of the first
 // come while the second runs. The second leaves them for their owner (a
 // temporary error, so the SMSC delivers them again) and matches none of them
@@ -241,10 +251,7 @@ TEST_F(ReceiptPeers, two_lists_on_one_account_each_get_their_own_receipts) {
     for (int i = 1; i <= Entries; ++i)
         own.push_back(OtherNumbers(SimulatorLine(i, Hex(Entries + i))));
     std::sort(own.begin(), own.end());
-    std::vector<std::string> matched;
-    for (const std::string& line : LogTexts(dir.read("LOG/b.txt.DELIVERY.Log")))
-        if (!line.starts_with("-  -  -  ")) matched.push_back(line);
-    EXPECT_EQ(Sorted(matched), own);
+    EXPECT_EQ(Sorted(Matched(LogTexts(dir.read("LOG/b.txt.DELIVERY.Log")))), own);
 
     const ProgramResult collect = RunSender(
         dir.path(), QStringList{"--collect-receipts", "a.txt"} + Server(simulator.Port()));
@@ -252,7 +259,7 @@ TEST_F(ReceiptPeers, two_lists_on_one_account_each_get_their_own_receipts) {
     std::vector<std::string> expected;
     for (int i = 1; i <= Entries; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Sorted(LogTexts(dir.read("LOG/a.txt.DELIVERY.Log"))), expected);
+    EXPECT_EQ(Sorted(Matched(LogTexts(dir.read("LOG/a.txt.DELIVERY.Log")))), expected);
 }
 
 class NpmReceipts : public ReceiptPeers {
