@@ -43,6 +43,9 @@ tests=(
   # as a person sees them (scripts/window_check_x11.sh; xwininfo and xprop show where a window
   # was placed and what the window manager offers)
   xvfb icewm xdotool x11-utils
+  # the ko_KR locale and the CP949 character map, from which the sender's tests build the locale
+  # ko_KR.CP949 with localedef
+  locales
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache
   # the manual pages' check, the Debian packages (CPack finds the programs with file and their

@@ -11,6 +11,8 @@ const char* const offscreenPlatform = "offscreen";
 
 QtMessageHandler previousHandler = nullptr;
 bool platformListChosenHere = false;
+// The user's QT_QPA_PLATFORM, when offscreen was added to it as the last resort.
+QByteArray userPlatform;
 
 // The notices a headless run always gets, which tell the user nothing they can act on: the
 // unreachable display is reported once in our own words instead.
@@ -24,9 +26,24 @@ bool isHeadlessNotice(const QMessageLogContext& context, const QString& message)
     if (from("qt.qpa.xcb")) {
         return message.startsWith(QLatin1String("could not connect to display"));
     }
-    // A platform of our list that did not start; offscreen, the last, always does.
-    return platformListChosenHere && from("qt.qpa.plugin") &&
-           message.startsWith(QLatin1String("Could not load the Qt platform plugin"));
+    if (from("qt.qpa.wayland")) {
+        return message.startsWith(QLatin1String("Failed to create wl_display"));
+    }
+    // A platform of our list that did not start (or is not installed); offscreen, the last,
+    // always does.
+    return (platformListChosenHere || !userPlatform.isEmpty()) && from("qt.qpa.plugin") &&
+           (message.startsWith(QLatin1String("Could not load the Qt platform plugin")) ||
+            message.startsWith(QLatin1String("Could not find the Qt platform plugin")));
+}
+
+// A platform the user named that cannot start (xcb without a display, a misspelt name) would
+// abort the program: offscreen follows it as the last resort, unless the list has it already.
+void addOffscreenAfter(const QByteArray& platforms) {
+    for (const QByteArray& platform : platforms.split(';')) {
+        if (platform.split(':').first().trimmed() == offscreenPlatform) return;
+    }
+    userPlatform = platforms;
+    qputenv("QT_QPA_PLATFORM", platforms + ";" + offscreenPlatform);
 }
 
 void filterHeadlessNotices(QtMsgType type, const QMessageLogContext& context,
@@ -45,6 +62,7 @@ void prepareDisplayPlatform() {
     previousHandler = qInstallMessageHandler(filterHeadlessNotices);
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        addOffscreenAfter(qgetenv("QT_QPA_PLATFORM"));
         return;
     }
     // Qt tries the platforms of the list in order and takes the first that starts, so a named
@@ -62,8 +80,15 @@ void prepareDisplayPlatform() {
 }
 
 void reportUnreachableDisplay(std::ostream& err, std::string_view programName) {
-    if (!platformListChosenHere ||
-        QGuiApplication::platformName() != QLatin1String(offscreenPlatform)) {
+    if (QGuiApplication::platformName() != QLatin1String(offscreenPlatform)) {
+        return;
+    }
+    if (!userPlatform.isEmpty()) {
+        err << programName << ": the Qt platform QT_QPA_PLATFORM=" << userPlatform.constData()
+            << " cannot start; drawing the window off screen" << std::endl;
+        return;
+    }
+    if (!platformListChosenHere) {
         return;
     }
     const QByteArray display =

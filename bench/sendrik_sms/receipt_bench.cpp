@@ -70,7 +70,8 @@ void BM_ReceiptBookWithDeliveryLog(benchmark::State& state) {
         sendrik::TReceiptBook book(run, table, sendrik::ReceiptIdForm::Auto);
         for (std::int32_t i = 0; i < kMessages; ++i) book.Expect(HexId(i), i);
         state.ResumeTiming();
-        for (const std::string& id : receipts) book.Take({id, "DELIVRD", "000", "2612161531"});
+        for (const std::string& id : receipts)
+            book.Take({id, "DELIVRD", "000", "2612161531", "01012345678"});
         if (book.Counts().Delivered != kMessages) state.SkipWithError("a receipt was lost");
     }
     state.SetItemsProcessed(state.iterations() * kMessages);

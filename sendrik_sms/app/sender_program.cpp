@@ -6,19 +6,21 @@
 #include <utility>
 
 #include "sendrik/collect_receipts.h"
+#include "sendrik/list_file_reader.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_lock.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/settings.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik {
 
 namespace {
 
-const std::string NotConnectedText = "SMS Server와 연결이 되지 않았습니다.";
-const std::string NoListFileText = "전송할 파일이 존재하지 않습니다.";
+const std::string NotConnectedText = SystemText("SMS Server와 연결이 되지 않았습니다.");
+const std::string NoListFileText = SystemText("전송할 파일이 존재하지 않습니다.");
 
 }  // namespace
 
@@ -76,6 +78,10 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
             outcome_.ListLocked = true;
             endRequested_ = true;
             boxes_.Inform(error.what(), true);
+        } catch (const ListRefusedError&) {
+            // Read wrong, the list must not be sent at all.
+            endRequested_ = true;
+            throw;
         } catch (const std::system_error&) {
             // A log or the list that cannot be written or read: the run would
             // meet the same failure before its first hand-over and report it a

@@ -1,10 +1,13 @@
 #include "sendrik_application.h"
 
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app_support/display_named.h"
+#include "app_support/standard_descriptors.h"
 #include "app_support/terminal.h"
 #include "exit_code.h"
 #include "program_info.h"
@@ -34,7 +37,8 @@ int RunOnce(const std::vector<std::string>& arguments, ProgressRequest progressR
     // The gateway outlives the window and releases its session at exit.
     TSend SMSGate;
     RunState state;
-    ProgressLine progress(std::cerr,
+    constexpr int StandardError = 2;
+    ProgressLine progress(std::make_unique<DescriptorOutput>(StandardError),
                           ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
     ProgressLineBoxes progressBoxes(boxes, progress);
     TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
@@ -60,6 +64,14 @@ int RunInWindow(IWindowSession& window, const std::vector<std::string>& argument
 }  // namespace
 
 int RunSendrikSms(int argc, char** argv, const WindowOpener& openWindow) {
+    // Before anything opens a file or a socket, which would otherwise take a closed 2 and get
+    // the program's messages.
+    app_support::openClosedStandardDescriptors();
+#ifndef _WIN32
+    // A reader of standard error that has gone (a closed pipe) must not kill the run: a failed
+    // write there only ends the progress line.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // The locale of the environment, as a window program's application object sets it, also
     // where none is made: byte classes and case follow the system's code page.
     std::setlocale(LC_ALL, "");

@@ -7,13 +7,14 @@ namespace app_support {
 
 // Before the application object exists. Unless the user chose a platform, the window goes to the
 // display that is named and can be reached, and otherwise to Qt's offscreen platform, so that a
-// run from a scheduler, a service or a dead X forwarding never aborts. Also keeps Qt's notices
+// run from a scheduler, a service or a dead X forwarding never aborts; a platform the user chose
+// gets offscreen after it too, for when it cannot start. Also keeps Qt's notices
 // about a headless session (no runtime folder, an unreachable display) off standard error: a run
 // that goes well prints nothing there.
 void prepareDisplayPlatform();
 
-// After the application object exists: when a display was named but could not be reached, says
-// once on err that the program runs without a window on screen.
+// After the application object exists: when a display was named but could not be reached, or the
+// platform the user chose could not start, says so once on err, in one line.
 void reportUnreachableDisplay(std::ostream& err, std::string_view programName);
 
 // After the application object exists: true when nobody can see the window, so that boxes must

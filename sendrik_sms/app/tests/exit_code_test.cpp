@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "case_names.h"
 #include "program_info.h"
 
@@ -42,6 +45,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {false, false, true, 0, false, 0, 2},
                     ExitCode::StoppedByError}),
     CaseName{});
+
+// The order in which the codes win, as ExitCodeFor applies it: from an outcome
+// with every cause, each winner is taken away in turn.
+std::string PrecedenceOfCodes() {
+    TRunOutcome outcome{true, true, true, 1, true, 15, 1};
+    std::string order;
+    for (ExitCode code; (code = ExitCodeFor(outcome)) != ExitCode::AllAccepted;) {
+        order += (order.empty() ? "" : ", ") + std::to_string(static_cast<int>(code));
+        switch (code) {
+            case ExitCode::NotConnected:
+                outcome.NotConnected = false;
+                break;
+            case ExitCode::ListFileMissing:
+                outcome.ListFileMissing = false;
+                break;
+            case ExitCode::ListLocked:
+                outcome.ListLocked = false;
+                break;
+            case ExitCode::StoppedBySignal:
+                outcome.StopSignal = 0;
+                break;
+            case ExitCode::StoppedByError:
+                outcome.ErrorShown = false;
+                break;
+            case ExitCode::SomeRefused:
+                outcome.RefusedCount = 0;
+                break;
+            case ExitCode::ReceiptsOutstanding:
+                outcome.ReceiptsOutstanding = 0;
+                break;
+            case ExitCode::AllAccepted:
+                break;
+        }
+    }
+    return order;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ExitCodePrecedence, the_user_guide_and_the_manual_page_give_the_order_the_program_applies) {
+    const std::string sentence = "the first of " + PrecedenceOfCodes() + " in this order wins";
+    EXPECT_EQ(sentence, "the first of 2, 3, 5, 6, 4, 1, 7 in this order wins");
+    for (const char* page : {"/sendrik_sms.md", "/man/sendrik_sms.1"}) {
+        EXPECT_NE(FileText(std::string(SENDRIK_DOCS_DIR) + page).find(sentence), std::string::npos)
+            << page;
+    }
+}
 
 TEST(ProgramInfo, only_a_single_help_or_version_argument_is_an_info_request) {
     EXPECT_EQ(InfoRequested({"--help"}), UsageText());

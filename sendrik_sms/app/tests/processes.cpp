@@ -48,6 +48,23 @@ void Simulator::Kill() {
     process_.waitForFinished(StartTimeoutMs);
 }
 
+std::filesystem::path KoreanCodePageLocales() {
+    static const test_support::TempDir folder;
+    static const bool built = [] {
+        QProcess localedef;
+        localedef.setProcessChannelMode(QProcess::ForwardedChannels);
+        localedef.start("localedef",
+                        {"-f", "CP949", "-i", "ko_KR",
+                         QString::fromStdString((folder.path() / "ko_KR.CP949").string())});
+        return localedef.waitForFinished(RunTimeoutMs) && localedef.exitCode() == 0;
+    }();
+    if (!built) {
+        throw std::runtime_error(
+            "localedef could not build ko_KR.CP949 (scripts/setup.sh --tests installs locales)");
+    }
+    return folder.path();
+}
+
 int UnusedPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);

@@ -60,4 +60,9 @@ std::vector<std::string> LogTexts(const std::string& bytes);
 // Waits (up to about 10 s) until the file in the folder holds at least this many lines.
 bool WaitForLines(const test_support::TempDir& dir, const std::string& name, std::size_t count);
 
+// A folder holding the locale ko_KR.CP949 (the character set of Korean
+// Windows), built once per test process with localedef; name it in LOCPATH
+// and the locale in LC_ALL.
+std::filesystem::path KoreanCodePageLocales();
+
 }  // namespace sendrik::testing_support

@@ -109,7 +109,7 @@ void ReceiptPeer::Handle(Connection& connection, const Pdu& pdu) {
             Submit(connection, pdu.sequenceNumber, pdu.body);
             return;
         case command::kDeliverSmResp:
-            if (pdu.commandStatus == status::kOk) ++log_.deliverAcks;
+            ++(pdu.commandStatus == status::kOk ? log_.deliverAcks : log_.deliverRefusals);
             return;
         case command::kEnquireLink:
             Send(connection.socket,

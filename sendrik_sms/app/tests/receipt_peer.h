@@ -38,6 +38,7 @@ struct ReceiptPeerLog {
     std::vector<std::uint32_t> binds;              // command ids, in order
     std::vector<std::uint8_t> registeredDelivery;  // of each submit_sm
     int deliverAcks = 0;                           // deliver_sm_resp with status 0
+    int deliverRefusals = 0;                       // with another status
 };
 
 // A small SMSC on a free loopback port for the delivery receipt path: it

@@ -212,6 +212,45 @@ TEST_F(SenderEndToEnd, a_display_that_cannot_be_reached_is_reported_once_and_the
     EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n").size(), 1u);
 }
 
+struct UnusablePlatform {
+    const char* name;
+    QStringList variables;
+    std::string said;
+};
+
+class SenderOnUnusablePlatform : public SenderEndToEnd,
+                                 public testing::WithParamInterface<UnusablePlatform> {};
+
+// Each is said once, in one line, and the window is drawn off screen instead of the program
+// aborting.
+TEST_P(SenderOnUnusablePlatform, falls_back_to_off_screen_saying_so_in_one_line) {
+    Simulator simulator(record);
+    dir.write("list.txt", "홍길동,010-1111-2222,02-555-0100,하나\n");
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port()), "list.txt"},
+                  GetParam().variables);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "SendrikSMS: " + GetParam().said + "\n");
+    EXPECT_EQ(Lines(dir.read("accepted.txt"), "\n").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, SenderOnUnusablePlatform,
+    testing::Values(
+        UnusablePlatform{"WaylandUnreachable",
+                         {"WAYLAND_DISPLAY=wayland-97"},
+                         "no display can be reached at wayland-97; running without a window on "
+                         "screen"},
+        UnusablePlatform{
+            "XcbWithoutDisplay",
+            {"QT_QPA_PLATFORM=xcb"},
+            "the Qt platform QT_QPA_PLATFORM=xcb cannot start; drawing the window off screen"},
+        UnusablePlatform{
+            "MisspeltPlatform",
+            {"QT_QPA_PLATFORM=xbc"},
+            "the Qt platform QT_QPA_PLATFORM=xbc cannot start; drawing the window off screen"}),
+    CaseName{});
+
 struct StartUpFailure {
     const char* name;
     bool serverRunning;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -32,6 +33,44 @@ std::size_t CountStarting(const std::vector<std::string>& texts, const std::stri
     std::size_t count = 0;
     for (const std::string& text : texts) count += text.starts_with(prefix);
     return count;
+}
+
+// The program started by a shell script with its arguments after it.
+ProgramResult RunInShell(const TempDir& dir, const QString& script, const QStringList& arguments) {
+    return RunSender(dir.path(), QStringList{"-c", script, "sh", SENDRIK_SMS_PROGRAM} + arguments,
+                     {}, "/bin/bash");
+}
+
+// "--progress" into a pipe whose reader has gone: the final line's write
+// fails, which ends the progress line, not the program.
+TEST(SenderOutside, a_progress_reader_that_has_gone_kills_nothing) {
+    TempDir dir;
+    Simulator simulator(dir.path() / "accepted.txt");
+    dir.write("sms.txt", ThreeEntries);
+    const ProgramResult result =
+        RunInShell(dir, "\"$@\" --progress 2>&1 >/dev/null | true; exit \"${PIPESTATUS[0]}\"",
+                   {"127.0.0.1", QString::number(simulator.Port())});
+    EXPECT_EQ(result.exitCode, 0) << "141 is death by SIGPIPE";
+    EXPECT_EQ(CountStarting(LogTexts(dir.read("LOG/sms.txt.TOTAL.Log")), "(전송 성공)"), 3u);
+}
+
+// Started with standard error closed, the program's own message (here the
+// notice of an unfinished earlier run) must not go into the SMPP socket,
+// which the system gives the lowest free number, 2.
+TEST(SenderOutside, closed_standard_error_takes_none_of_the_programs_messages) {
+    TempDir dir;
+    Simulator simulator(dir.path() / "accepted.txt");
+    dir.write("sms.txt", ThreeEntries);
+    std::filesystem::create_directory(dir.path() / "LOG");
+    dir.write("LOG/sms.txt.JOURNAL", "SendrikSMS-journal 1 0 3\n");
+    const ProgramResult result =
+        RunInShell(dir, "exec 2>&-; exec \"$@\"", {"127.0.0.1", QString::number(simulator.Port())});
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string accepted = dir.read("accepted.txt");
+    EXPECT_EQ(std::count(accepted.begin(), accepted.end(), '\n'), 3) << accepted;
+    for (const char* log : {"LOG/sms.txt.TOTAL.Log", "LOG/sms.txt.SUCCESS.Log"}) {
+        EXPECT_EQ(dir.read(log).find("did not finish"), std::string::npos) << log;
+    }
 }
 
 struct PeerFault {

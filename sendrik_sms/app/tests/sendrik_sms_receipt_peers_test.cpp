@@ -204,6 +204,64 @@ TEST_F(ReceiptPeers, collecting_after_a_killed_run_takes_what_the_simulator_stil
     EXPECT_EQ(Sorted(Log("DELIVERY")), expected);
 }
 
+// The same list lines or delivery log lines for numbers that begin 011
+// instead of 010.
+std::string OtherNumbers(std::string text) {
+    for (const std::string before : {",010", "  010"}) {
+        for (std::size_t at = 0; (at = text.find(before, at)) != std::string::npos;
+             at += before.size())
+            text[at + before.size() - 1] = '1';
+    }
+    return text;
+}
+
+// The lines that name an entry: a list's log may also hold, as unmatched, the
+// other list's receipts that reached it (a repeat the SMSC sent after that
+// list's run had all it waited for), which it left for their owner.
+std::vector<std::string> Matched(const std::vector<std::string>& lines) {
+    std::vector<std::string> matched;
+    for (const std::string& line : lines)
+        if (!line.starts_with("-  -  -  ")) matched.push_back(line);
+    return matched;
+}
+
+// Two lists in one log folder sent on one account: the receipts of the first
+// come while the second runs. The second leaves them for their owner (a
+// temporary error, so the SMSC delivers them again) and matches none of them
+// to its own entries, although the ids 1 to 20 read as hexadecimal numbers
+// are ids of the second list read as decimal ones ("10" is 0x10, the second
+// list's "16"); the first list's collection then gets every one.
+TEST_F(ReceiptPeers, two_lists_on_one_account_each_get_their_own_receipts) {
+    constexpr int Entries = 20;
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--receipts", "--receipt-delay-ms", "1500-2500"});
+    dir.write("a.txt", ListOf(Entries));
+    dir.write("b.txt", OtherNumbers(ListOf(Entries)));
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 0\n");
+    const ProgramResult first =
+        RunSender(dir.path(), Server(simulator.Port()) + QStringList{"a.txt"});
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_TRUE(std::filesystem::exists(dir / "LOG/a.txt.JOURNAL")) << "kept for its receipts";
+
+    dir.write("smpp-gateway.conf", "receipts = on\nreceipt_wait_s = 60\n");
+    const ProgramResult second =
+        RunSender(dir.path(), Server(simulator.Port()) + QStringList{"b.txt"});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    std::vector<std::string> own;
+    for (int i = 1; i <= Entries; ++i)
+        own.push_back(OtherNumbers(SimulatorLine(i, Hex(Entries + i))));
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(Sorted(Matched(LogTexts(dir.read("LOG/b.txt.DELIVERY.Log")))), own);
+
+    const ProgramResult collect = RunSender(
+        dir.path(), QStringList{"--collect-receipts", "a.txt"} + Server(simulator.Port()));
+    EXPECT_EQ(collect.exitCode, 0) << collect.err;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= Entries; ++i) expected.push_back(SimulatorLine(i, Hex(i)));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(Matched(LogTexts(dir.read("LOG/a.txt.DELIVERY.Log")))), expected);
+}
+
 class NpmReceipts : public ReceiptPeers {
   protected:
     void SetUp() override {

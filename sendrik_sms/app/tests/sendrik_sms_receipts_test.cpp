@@ -53,6 +53,8 @@ struct ReceiptCase {
     std::vector<std::string> deliveryLog;
     std::vector<std::string> totalLogEnd;
     int acknowledged;
+    // Receipts of no entry, answered with a temporary error for their owner.
+    int leftForOwner;
 };
 
 class SenderWithReceipts : public testing::TestWithParam<ReceiptCase> {
@@ -74,6 +76,7 @@ TEST_P(SenderWithReceipts, writes_each_receipt_once_matched_to_its_entry) {
     const std::uint8_t asked = c.deliveryLog.empty() ? 0 : 1;
     EXPECT_EQ(seen.registeredDelivery, std::vector<std::uint8_t>(3, asked));
     EXPECT_EQ(seen.deliverAcks, c.acknowledged);
+    EXPECT_EQ(seen.deliverRefusals, c.leftForOwner);
     EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.DELIVERY.Log")), c.deliveryLog);
     const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
     EXPECT_EQ(LastLines(total, c.totalLogEnd.size()), c.totalLogEnd);
@@ -92,43 +95,54 @@ std::vector<std::string> WithUnknown(std::vector<std::string> lines) {
 INSTANTIATE_TEST_SUITE_P(
     Peers, SenderWithReceipts,
     testing::Values(
-        ReceiptCase{"TlvForm", 0, Receipts, {command::kBindTransceiver}, HexIds, {AllDone}, 3},
-        ReceiptCase{
-            "TextFormOnly", TextOnly, Receipts, {command::kBindTransceiver}, HexIds, {AllDone}, 3},
+        ReceiptCase{"TlvForm", 0, Receipts, {command::kBindTransceiver}, HexIds, {AllDone}, 3, 0},
+        ReceiptCase{"TextFormOnly",
+                    TextOnly,
+                    Receipts,
+                    {command::kBindTransceiver},
+                    HexIds,
+                    {AllDone},
+                    3,
+                    0},
         ReceiptCase{"DecimalIdsNamedInTheSettings",
                     DecimalReceiptIds,
                     Receipts + "receipt_id_form = hex-to-decimal\n",
                     {command::kBindTransceiver},
                     DecimalIds,
                     {AllDone},
-                    3},
+                    3,
+                    0},
         ReceiptCase{"DecimalIdsFoundByAuto",
                     DecimalReceiptIds,
                     Receipts,
                     {command::kBindTransceiver},
                     DecimalIds,
                     {AllDone},
-                    3},
+                    3,
+                    0},
         ReceiptCase{"DuplicatesRepliesAndUnknownIds",
                     Duplicates | Extras,
                     Receipts,
                     {command::kBindTransceiver},
                     WithUnknown(HexIds),
                     {AllDone, "목록에 없는 전달 확인 1건, 전달 확인이 아닌 수신 메시지 1건"},
-                    7},
+                    6,
+                    1},
         ReceiptCase{"TransceiverRefused",
                     RefuseTransceiver,
                     Receipts,
                     {command::kBindTransceiver, command::kBindTransmitter, command::kBindReceiver},
                     HexIds,
                     {FallbackNotice, AllDone},
-                    3},
+                    3,
+                    0},
         ReceiptCase{"ReceiptsOff",
                     0,
                     "",
                     {command::kBindTransmitter},
                     {},
                     {"(전송 성공)  다 01011110009  02  셋" + std::string(77, ' ')},
+                    0,
                     0}),
     CaseName{});
 

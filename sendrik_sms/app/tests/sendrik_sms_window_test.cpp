@@ -91,6 +91,25 @@ TEST(SenderWindow, throttled_messages_arrive_once_and_none_is_logged_throttled) 
     EXPECT_NE(total.find("SMSC 속도 제한 : 대기 "), std::string::npos);
 }
 
+// With no retries a throttled message is refused with 88 at once, but the
+// session still pauses and keeps to the lower pace: only the few messages in
+// flight at each throttle are refused, not the rest of the list.
+TEST(SenderWindow, throttle_without_retries_refuses_only_the_messages_in_flight) {
+    constexpr int Entries = 900;
+    TempDir dir;
+    Simulator simulator(dir.path() / "accepted.txt", {}, {"--throttle", "300"});
+    dir.write("sms.txt", NumberedList(Entries));
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
+                  {Window(16), "SENDRIK_SMPP_THROTTLE_RETRIES=0"});
+    const std::vector<std::string> refused = LogTexts(dir.read("LOG/sms.txt.ERROR.Log"));
+    const std::vector<std::string> accepted = Lines(dir.read("accepted.txt"), "\n");
+    EXPECT_EQ(accepted.size() + refused.size(), static_cast<std::size_t>(Entries)) << result.err;
+    EXPECT_LT(refused.size(), static_cast<std::size_t>(Entries / 10));
+    for (const std::string& line : refused)
+        EXPECT_EQ(line.rfind("(전송 실패 : 88 )", 0), 0u) << line;
+}
+
 // Waits until the file holds at least this many lines; false when the
 // process ended first.
 bool WaitForLines(const TempDir& dir, const std::string& name, std::size_t count,

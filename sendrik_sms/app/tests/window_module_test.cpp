@@ -52,6 +52,20 @@ TEST_F(OpenWindowModuleTest, a_module_that_fails_to_load_is_reported_not_replace
     EXPECT_EQ(failure.find("is no window module"), std::string::npos) << failure;
 }
 
+// An interrupted copy or upgrade leaves the module cut short; loaded, it would kill the program
+// with SIGBUS at the first touch of a page past its end.
+TEST_F(OpenWindowModuleTest, a_module_cut_short_is_reported_and_not_loaded) {
+    const std::string whole = test_support::readFile(WINDOW_MODULE_FILE);
+    for (const std::size_t keep : {whole.size() / 2, whole.size() - 1}) {
+        dir.write(ModuleName.string(), whole.substr(0, keep));
+        EXPECT_EQ(Open({dir / ModuleName}), nullptr);
+        EXPECT_NE(failure.find((dir / ModuleName).string() + ": the file is cut short (" +
+                               std::to_string(keep) + " bytes"),
+                  std::string::npos)
+            << failure;
+    }
+}
+
 TEST(WindowModuleEntry, refuses_a_program_of_another_version) {
     app_support::SharedLibrary module;
     std::string error;

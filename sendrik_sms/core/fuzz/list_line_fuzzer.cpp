@@ -45,6 +45,7 @@ void Check(std::string_view line, sendrik::CodePage codePage) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     Check(line, sendrik::CodePage::Utf8);
+    Check(line, sendrik::CodePage::DoubleByte);
     Check(line, sendrik::CodePage::SingleByte);
     return 0;
 }

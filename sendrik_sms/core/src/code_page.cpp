@@ -1,5 +1,7 @@
 #include "sendrik/code_page.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -34,8 +36,9 @@ bool CountsAsUtf8(const char* codeset) {
 }  // namespace
 
 #ifdef _WIN32
-CodePage SystemCodePage() {
-    return GetACP() == CP_UTF8 ? CodePage::Utf8 : CodePage::SingleByte;
+std::string SystemCharacterSet() {
+    const UINT codePage = GetACP();
+    return codePage == CP_UTF8 ? "UTF-8" : "CP" + std::to_string(codePage);
 }
 #else
 std::string SystemCharacterSet() {
@@ -50,10 +53,37 @@ std::string SystemCharacterSet() {
     return CountsAsUtf8(codeset.c_str()) ? "UTF-8" : codeset;
 }
 
-CodePage SystemCodePage() {
-    return SystemCharacterSet() == "UTF-8" ? CodePage::Utf8 : CodePage::SingleByte;
-}
 #endif
+
+CodePage CodePageOf(std::string_view characterSet) {
+    if (characterSet == "UTF-8") {
+        return CodePage::Utf8;
+    }
+    for (const char* doubleByte : {"CP949", "EUC-KR", "EUCKR", "UHC"}) {
+        if (characterSet.size() == std::strlen(doubleByte) &&
+            std::equal(characterSet.begin(), characterSet.end(), doubleByte, [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == b;
+            })) {
+            return CodePage::DoubleByte;
+        }
+    }
+    return CodePage::SingleByte;
+}
+
+CodePage SystemCodePage() {
+    return CodePageOf(SystemCharacterSet());
+}
+
+std::size_t DoubleByteLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (!InRange(lead, 0x81, 0xFE) || pos + 1 >= text.size()) {
+        return 1;
+    }
+    const auto trail = static_cast<unsigned char>(text[pos + 1]);
+    const bool isTrail =
+        InRange(trail, 0x41, 0x5A) || InRange(trail, 0x61, 0x7A) || InRange(trail, 0x81, 0xFE);
+    return isTrail ? 2 : 1;
+}
 
 std::size_t Utf8AnnouncedLength(unsigned char lead) {
     if (InRange(lead, 0xC2, 0xDF)) {
@@ -87,6 +117,20 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
         }
     }
     return length;
+}
+
+bool IsWellFormed(CodePage codePage, std::string_view text) {
+    if (codePage == CodePage::SingleByte) {
+        return true;
+    }
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = CharacterLength(codePage, text, pos);
+        if (length == 1 && static_cast<unsigned char>(text[pos]) >= 0x80) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
 }
 
 char32_t Utf8CodePoint(std::string_view sequence) {

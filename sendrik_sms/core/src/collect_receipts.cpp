@@ -21,6 +21,11 @@ std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGa
         throw std::runtime_error("cannot collect receipts: " + state.ListFileName +
                                  " has changed since its run");
     }
+    if (contents.DamagedLine > 0) {
+        throw std::runtime_error("cannot collect receipts: line " +
+                                 std::to_string(contents.DamagedLine) + " of " + path +
+                                 " is damaged, so the message ids after it are unknown");
+    }
     RunJournal journal(path, digest, table.EntryCount(), true);
     const TReceiptSettings receipts = gateway.Receipts();
     TReceiptDesk desk(state, table, receipts.IdForm, journal);

@@ -1,5 +1,6 @@
 #include "delivery_log.h"
 
+#include "run_logs.h"
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
 
@@ -9,8 +10,16 @@ namespace {
 constexpr std::string_view kNone = "-";
 constexpr std::string_view kGap = "  ";
 
-std::string_view OrNone(std::string_view field) {
-    return field.empty() ? kNone : field;
+// A field as the SMSC wrote it, with every control byte (a line end among
+// them, which would forge a line of its own) shown as '?'.
+std::string Shown(std::string_view field) {
+    if (field.empty()) return std::string(kNone);
+    std::string shown(field);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return shown;
 }
 
 }  // namespace
@@ -27,6 +36,10 @@ void TDeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
     Write(std::to_string(entryNumber), name, destination, receipt);
 }
 
+void TDeliveryLog::OpenToCheck() {
+    RunLogs::OpenToCheck(state_, log_);
+}
+
 void TDeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
     Write(kNone, kNone, kNone, receipt);
 }
@@ -35,12 +48,14 @@ void TDeliveryLog::Write(std::string_view entry, std::string_view name,
                          std::string_view destination, const TDeliveryReceipt& receipt) {
     if (state_.LogType == 1) return;
     std::string text(entry);
-    for (const std::string_view field :
-         {OrNone(name), OrNone(destination), OrNone(receipt.MessageId), OrNone(receipt.State),
-          OrNone(receipt.Error), OrNone(receipt.DoneDate)}) {
-        text.append(kGap).append(field);
+    text.append(kGap).append(name.empty() ? kNone : name);
+    text.append(kGap).append(destination.empty() ? kNone : destination);
+    for (const std::string* field :
+         {&receipt.MessageId, &receipt.State, &receipt.Error, &receipt.DoneDate}) {
+        text.append(kGap).append(Shown(*field));
     }
     log_.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
+    state_.CreatedLogs.Written(log_.Path());
 }
 
 }  // namespace sendrik

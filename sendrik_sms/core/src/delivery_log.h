@@ -26,6 +26,8 @@ class TDeliveryLog {
     void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
                  const TDeliveryReceipt& receipt);
     void Unmatched(const TDeliveryReceipt& receipt);
+    // Opens the log and closes it again, as RunLogs::OpenEnabled does.
+    void OpenToCheck();
 
   private:
     void Write(std::string_view entry, std::string_view name, std::string_view destination,

@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
 constexpr char kEndOfFileMark = 0x1A;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+// Stands for a UTF-16 file's stray last byte: no UTF-8 sequence begins with it.
+constexpr char kStrayByte = '\xFF';
 
 bool HasCarriageReturn(std::string_view piece) {
     return std::memchr(piece.data(), '\r', piece.size()) != nullptr;
@@ -22,10 +27,51 @@ ListFileReader::ListFileReader(const std::string& path) : path_(path), buffer_(k
     if (file_ == nullptr) {
         throw std::system_error(errno, std::generic_category(), path);
     }
+    TakeMark();
+}
+
+void ListFileReader::TakeMark() {
+    char start[3] = {};
+    const std::size_t read = std::fread(start, 1, sizeof start, file_);
+    const std::string_view head(start, read);
+    long skip = 0;
+    if (head.starts_with(kUtf8Mark)) {
+        mark_ = ListFileMark::Utf8;
+        skip = 3;
+    } else if (head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
+        mark_ = head.starts_with(kUtf16LeMark) ? ListFileMark::Utf16Le : ListFileMark::Utf16Be;
+        decoder_.emplace(mark_ == ListFileMark::Utf16Be);
+        raw_.resize(kChunkSize);
+        skip = 2;
+    }
+    if (std::fseek(file_, skip, SEEK_SET) != 0) {
+        throw std::system_error(errno, std::generic_category(), path_);
+    }
 }
 
 ListFileReader::~ListFileReader() {
     std::fclose(file_);
+}
+
+// Fills buffer_ with the next bytes of the file, decoded when it is UTF-16;
+// their count.
+std::size_t ListFileReader::ReadChunk(bool& atEnd) {
+    std::vector<char>& into = decoder_ ? raw_ : buffer_;
+    const std::size_t read = std::fread(into.data(), 1, into.size(), file_);
+    if (read == 0 && std::ferror(file_)) {
+        throw std::system_error(errno, std::generic_category(), path_);
+    }
+    atEnd = read == 0;
+    if (!decoder_) {
+        return read;
+    }
+    decoded_.clear();
+    decoder_->Decode(std::string_view(raw_.data(), read), decoded_);
+    if (atEnd && decoder_->Finish(decoded_)) {
+        decoded_ += kStrayByte;
+    }
+    buffer_.assign(decoded_.begin(), decoded_.end());
+    return decoded_.size();
 }
 
 // Reads the next chunk once every buffered byte has been taken. False when
@@ -35,12 +81,12 @@ bool ListFileReader::Refill() {
         return false;
     }
     begin_ = 0;
-    const std::size_t read = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (read == 0 && std::ferror(file_)) {
-        throw std::system_error(errno, std::generic_category(), path_);
-    }
-    const char* mark = static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFileMark, read));
-    if (mark != nullptr || read == 0) {
+    bool atEnd = false;
+    const std::size_t read = ReadChunk(atEnd);
+    const char* mark =
+        read == 0 ? nullptr
+                  : static_cast<const char*>(std::memchr(buffer_.data(), kEndOfFileMark, read));
+    if (mark != nullptr || atEnd) {
         endOfFile_ = true;
     }
     end_ = mark != nullptr ? static_cast<std::size_t>(mark - buffer_.data()) : read;

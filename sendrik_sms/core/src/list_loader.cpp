@@ -5,9 +5,11 @@
 
 #include "run_logs.h"
 #include "sendrik/file_names.h"
+#include "sendrik/list_encoding.h"
 #include "sendrik/list_file_reader.h"
 #include "sendrik/list_line.h"
 #include "sendrik/sendrik_common.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik {
 namespace {
@@ -32,9 +34,9 @@ void LogEntry(RunLogs& logs, const TSMSCounter& entry) {
 
 // The table holds no more: the rest of the list is not sent.
 void LogCapacityReached(RunLogs& logs, std::int64_t lineNumber) {
-    const std::string text = "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) +
-                             "개를 넘습니다. " + std::to_string(lineNumber) +
-                             "번째 줄부터는 읽지 않았습니다.";
+    const std::string text = SystemText(
+        "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) + "개를 넘습니다. " +
+        std::to_string(lineNumber) + "번째 줄부터는 읽지 않았습니다.");
     logs.FailureAlways(text);
     logs.Total(text);
 }
@@ -69,6 +71,22 @@ void FillEntry(std::string_view line, const ListFields& fields, CodePage codePag
     entry.Message = CutMessage(line, fields.MessageStart(line), codePage);
 }
 
+std::string LineName(const RunState& state, std::int64_t lineNumber) {
+    return state.ListFileName + " line " + std::to_string(lineNumber);
+}
+
+// A line that cannot be brought into the system code page stops the loading
+// and leaves the table empty: the list is read wrong, so none of it is sent.
+std::string_view SystemLine(ListLineDecoder& decoder, std::string_view fileLine,
+                            const RunState& state, std::int64_t lineNumber, SmsTable& table) {
+    try {
+        return decoder.ToSystem(fileLine);
+    } catch (const ListRefusedError& error) {
+        table.Clear();
+        throw ListRefusedError(LineName(state, lineNumber) + ": " + error.what());
+    }
+}
+
 }  // namespace
 
 ListIndexError::ListIndexError(int index)
@@ -99,16 +117,21 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
 
     RunLogs logs(state);
     if (!ListFileExists(state)) {
-        const std::string text = state.ListFileName + "이 존재하지 않습니다.";
+        const std::string text = state.ListFileName + SystemText("이 존재하지 않습니다.");
         logs.FailureAlways(text);
         logs.Total(text);
         return;
     }
 
-    ListFileReader reader(ListFilePath(state));
-    std::string_view line;
+    const std::string path = ListFilePath(state);
+    ListFileReader reader(path);
+    ListLineDecoder decoder(
+        ListCharacterSet(path, reader.Mark(), ParseListEncoding(state.ListEncoding)),
+        state.TextCharacterSet);
+    std::string_view fileLine;
     LineEntry entry;
-    for (std::int64_t lineNumber = 1; reader.NextLine(line); ++lineNumber) {
+    for (std::int64_t lineNumber = 1; reader.NextLine(fileLine); ++lineNumber) {
+        const std::string_view line = SystemLine(decoder, fileLine, state, lineNumber, table);
         const ListFields fields = SplitListLine(line, state.TextCodePage);
         try {
             if (!IsUsable(fields)) {
@@ -120,15 +143,14 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
             }
             FillEntry(line, fields, state.TextCodePage, entry);
         } catch (const ListIndexError& error) {
-            throw ListIndexError(error.Index(),
-                                 state.ListFileName + " line " + std::to_string(lineNumber));
+            throw ListIndexError(error.Index(), LineName(state, lineNumber));
         }
         // Counted only once its total-log line is written.
         LogEntry(logs, entry.View());
         table.Add(entry.View());
         display.SetTotalCaption(std::to_string(table.EntryCount()));
     }
-    logs.Total("전체 파일 개수 : " + std::to_string(table.EntryCount()));
+    logs.Total(SystemText("전체 파일 개수 : " + std::to_string(table.EntryCount())));
 }
 
 }  // namespace sendrik

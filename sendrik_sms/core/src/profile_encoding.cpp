@@ -2,36 +2,14 @@
 
 #include <cstdint>
 
+#include "sendrik/utf16_decoder.h"
+
 namespace sendrik {
 namespace {
 
 constexpr std::string_view kLittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kBigEndianMark = "\xFE\xFF";
 constexpr char32_t kReplacement = 0xFFFD;
-
-std::uint16_t UnitAt(std::string_view raw, std::size_t at, bool bigEndian) {
-    const auto first = static_cast<unsigned char>(raw[at]);
-    const auto second = static_cast<unsigned char>(raw[at + 1]);
-    return static_cast<std::uint16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-}
-
-void AppendUtf8(std::string& out, char32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
-}
 
 void AppendUnit(std::string& out, std::uint16_t unit, bool bigEndian) {
     const auto high = static_cast<char>(unit >> 8);
@@ -94,23 +72,11 @@ ProfileEncoding DetectProfileEncoding(std::string_view raw) {
 
 std::string DecodeProfileText(std::string_view raw, ProfileEncoding encoding) {
     if (encoding == ProfileEncoding::Bytes) return std::string(raw);
-    const bool bigEndian = encoding == ProfileEncoding::Utf16Be;
     std::string text;
     text.reserve(raw.size());
-    std::size_t at = kLittleEndianMark.size();
-    while (at + 1 < raw.size()) {
-        const std::uint16_t unit = UnitAt(raw, at, bigEndian);
-        at += 2;
-        if (unit >= 0xD800 && unit < 0xDC00 && at + 1 < raw.size()) {
-            const std::uint16_t next = UnitAt(raw, at, bigEndian);
-            if (next >= 0xDC00 && next < 0xE000) {
-                at += 2;
-                AppendUtf8(text, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (next - 0xDC00));
-                continue;
-            }
-        }
-        AppendUtf8(text, unit);
-    }
+    Utf16Decoder decoder(encoding == ProfileEncoding::Utf16Be);
+    decoder.Decode(raw.substr(kLittleEndianMark.size()), text);
+    decoder.Finish(text);
     return text;
 }
 

@@ -1,13 +1,17 @@
 #include "sendrik/progress_display.h"
 
+#include "sendrik/text_conversion.h"
+
 namespace sendrik {
 
 std::string TotalSendCaption(std::int32_t handedOver) {
-    return "전체 : " + std::to_string(handedOver);
+    static const std::string caption = SystemText("전체 : ");
+    return caption + std::to_string(handedOver);
 }
 
 std::string SuccSendCaption(std::int32_t successCount) {
-    return "성공 : " + std::to_string(successCount);
+    static const std::string caption = SystemText("성공 : ");
+    return caption + std::to_string(successCount);
 }
 
 }  // namespace sendrik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace sendrik {
@@ -97,7 +98,11 @@ std::string WaitingLineText(const ReceiptFigures& figures) {
 
 ProgressLine::ProgressLine(std::ostream& out, ProgressLineMode mode,
                            std::function<Clock::time_point()> now)
-    : out_(out), mode_(mode), now_(std::move(now)) {}
+    : ProgressLine(std::make_unique<StreamOutput>(out), mode, std::move(now)) {}
+
+ProgressLine::ProgressLine(std::unique_ptr<IProgressOutput> out, ProgressLineMode mode,
+                           std::function<Clock::time_point()> now)
+    : out_(std::move(out)), mode_(mode), now_(std::move(now)) {}
 
 void ProgressLine::SetProgressMaximum(std::int32_t maximum) {
     total_ = maximum;
@@ -142,31 +147,53 @@ void ProgressLine::SetWaitingCounts(std::int64_t delivered, std::int64_t notDeli
     Draw(WaitingLineText(*receipts_));
 }
 
+// True when the bytes went out; an output that failed for good ends the line.
+bool ProgressLine::Put(const std::string& bytes) {
+    const OutputResult result = out_->Write(bytes);
+    if (result == OutputResult::Failed) mode_ = ProgressLineMode::Off;
+    return result == OutputResult::Written;
+}
+
+std::string ProgressLine::Wipe(std::size_t drawnLength) const {
+    if (out_->ClearsToEnd()) return std::string(kClearToEnd);
+    return std::string(drawnLength, ' ') + '\r';
+}
+
+// The last column stays free: a line that reaches it makes some terminals
+// wrap at once.
 void ProgressLine::Draw(const std::string& text) {
-    if (mode_ == ProgressLineMode::Redrawn) {
-        out_ << '\r' << text << kClearToEnd;
-        drawn_ = true;
-    } else {
-        out_ << text << '\n';
+    if (mode_ != ProgressLineMode::Redrawn) {
+        Put(text + '\n');
+        return;
     }
-    out_.flush();
+    const int columns = out_->Columns();
+    const std::string shown =
+        columns > 1 ? text.substr(0, static_cast<std::size_t>(columns - 1)) : text;
+    const std::string rest =
+        out_->ClearsToEnd()
+            ? std::string(kClearToEnd)
+            : std::string(drawnLength_ > shown.size() ? drawnLength_ - shown.size() : 0, ' ');
+    if (Put('\r' + shown + rest)) {
+        drawn_ = true;
+        drawnLength_ = shown.size();
+    }
 }
 
 void ProgressLine::Interrupt() {
     if (mode_ != ProgressLineMode::Redrawn || !drawn_) return;
-    out_ << '\r' << kClearToEnd;
-    out_.flush();
-    drawn_ = false;
+    if (Put('\r' + Wipe(drawnLength_))) {
+        drawn_ = false;
+        drawnLength_ = 0;
+    }
 }
 
 void ProgressLine::Finish() {
     if (mode_ == ProgressLineMode::Off || !loaded_ || finished_) return;
     finished_ = true;
     Interrupt();
-    out_ << FinalLineText(Figures(now_()));
-    if (receipts_) out_ << "; " << ReceiptCountsText(*receipts_);
-    out_ << '\n';
-    out_.flush();
+    std::string text = FinalLineText(Figures(now_()));
+    if (receipts_) text += "; " + ReceiptCountsText(*receipts_);
+    Put(text + '\n');
 }
 
 // Samples are taken a quarter of a second apart at least, so the window of the last seconds holds

@@ -3,12 +3,14 @@
 namespace sendrik {
 
 TReceiptBook::TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form)
-    : table_(table), matcher_(form), log_(state) {}
+    : table_(table),
+      matcher_(form, [&table](std::int32_t entry) { return table.Entry(entry).Digits2; }),
+      log_(state) {}
 
 std::optional<std::int32_t> TReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
     matcher_.Expect(messageId, index);
     for (auto early = early_.begin(); early != early_.end(); ++early) {
-        const ReceiptMatchResult found = matcher_.Peek(early->MessageId);
+        const ReceiptMatchResult found = matcher_.Peek(early->MessageId, early->Handset);
         if (found.Match != ReceiptMatch::Matched || found.Entry != index) continue;
         WriteMatched(index, *early);
         --counts_.Unmatched;
@@ -23,11 +25,11 @@ void TReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t i
     matcher_.AlreadyReceipted(messageId, index);
 }
 
-std::optional<std::int32_t> TReceiptBook::Take(const TDeliveryReceipt& receipt) {
-    if (!IsFinalState(receipt.State)) return std::nullopt;
+TReceiptTaken TReceiptBook::Take(const TDeliveryReceipt& receipt) {
+    if (!IsFinalState(receipt.State)) return {};
     // A receipt whose line could not be written stays untaken, so that the
     // SMSC's redelivery of it is written then.
-    const ReceiptMatchResult found = matcher_.Peek(receipt.MessageId);
+    const ReceiptMatchResult found = matcher_.Peek(receipt.MessageId, receipt.Handset);
     if (found.Match == ReceiptMatch::Matched) {
         WriteMatched(found.Entry, receipt);
     } else if (found.Match == ReceiptMatch::Unmatched) {
@@ -36,8 +38,10 @@ std::optional<std::int32_t> TReceiptBook::Take(const TDeliveryReceipt& receipt) 
         KeepEarly(receipt);
     }
     matcher_.Settle(receipt.MessageId, found);
-    if (found.Match != ReceiptMatch::Matched) return std::nullopt;
-    return found.Entry;
+    if (found.Match == ReceiptMatch::Matched) return {found.Entry, false};
+    const bool stranger =
+        found.Match == ReceiptMatch::Unmatched || found.Match == ReceiptMatch::UnmatchedAgain;
+    return {std::nullopt, stranger};
 }
 
 void TReceiptBook::WriteMatched(std::int32_t index, const TDeliveryReceipt& receipt) {

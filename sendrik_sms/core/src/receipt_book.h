@@ -26,12 +26,23 @@ struct TDeliveryCounts {
     std::int64_t Others = 0;
 };
 
+// What Take made of a receipt.
+struct TReceiptTaken {
+    // The entry (0-based) whose final outcome it told first.
+    std::optional<std::int32_t> Entry;
+    // A final receipt of no message of this list: not to be acknowledged,
+    // so that the SMSC delivers it again to the list that sent it.
+    bool LeftForOwner = false;
+};
+
 // Takes the receipts of a list's accepted messages: each final receipt that
 // tells something new is written to the delivery log before Take returns,
 // so that the caller may then acknowledge it to the SMSC and the SMSC
-// redelivers whatever was not kept. A duplicate writes nothing; an id of no
-// message of the list is written once, as unmatched; an intermediate state
-// (ENROUTE, ACCEPTD) writes nothing and leaves its message outstanding.
+// redelivers whatever was not kept. A receipt names its message by id and
+// handset (see TReceiptMatcher). A duplicate writes nothing; an id of no
+// message of the list is written once, as unmatched, and left for its owner;
+// an intermediate state (ENROUTE, ACCEPTD) writes nothing and leaves its
+// message outstanding.
 // On two connections a receipt can overtake its submit's answer: it is
 // written as unmatched when it comes, and again, matched, when the answer
 // names its message; it then counts once, as matched.
@@ -46,8 +57,7 @@ class TReceiptBook {
     // A receipt for it was written by an earlier run.
     void AlreadyReceipted(const std::string& messageId, std::int32_t index);
     // Throws as a log write does; the receipt then counts as not taken.
-    // Returns the entry (0-based) whose final outcome it told first.
-    std::optional<std::int32_t> Take(const TDeliveryReceipt& receipt);
+    TReceiptTaken Take(const TDeliveryReceipt& receipt);
     TDeliveryCounts Counts() const;
 
   private:

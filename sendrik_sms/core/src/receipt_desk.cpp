@@ -24,11 +24,13 @@ void TReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
     }
 }
 
-void TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
-    if (const auto entry = book_.Take(receipt)) {
-        journal_.Receipted(*entry);
+bool TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
+    const TReceiptTaken taken = book_.Take(receipt);
+    if (taken.Entry) {
+        journal_.Receipted(*taken.Entry);
         journal_.Flush();
     }
+    return !taken.LeftForOwner;
 }
 
 TDeliveryCounts TReceiptDesk::Counts() const {

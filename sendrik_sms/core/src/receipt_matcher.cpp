@@ -1,9 +1,12 @@
 #include "sendrik/receipt_matcher.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace sendrik {
 namespace {
+
+constexpr std::size_t kSubscriberDigits = 8;
 
 std::optional<std::uint64_t> NumberIn(const std::string& text, int base) {
     std::uint64_t value = 0;
@@ -13,62 +16,107 @@ std::optional<std::uint64_t> NumberIn(const std::string& text, int base) {
     return value;
 }
 
-std::optional<std::int32_t> Lookup(const std::unordered_map<std::uint64_t, std::int32_t>& ids,
-                                   std::optional<std::uint64_t> value) {
-    if (!value) return std::nullopt;
-    const auto found = ids.find(*value);
-    if (found == ids.end()) return std::nullopt;
-    return found->second;
+template <class Key>
+const std::vector<std::int32_t>* Lookup(
+    const std::unordered_map<Key, std::vector<std::int32_t>>& ids, const std::optional<Key>& key) {
+    if (!key) return nullptr;
+    const auto found = ids.find(*key);
+    return found == ids.end() ? nullptr : &found->second;
+}
+
+template <class Map, class Key>
+void EraseEntry(Map& map, const Key& key, std::int32_t entry) {
+    const auto found = map.find(key);
+    if (found == map.end()) return;
+    std::erase(found->second, entry);
+    if (found->second.empty()) map.erase(found);
+}
+
+std::string DigitsOf(std::string_view text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    return digits;
 }
 
 }  // namespace
 
+bool SameHandset(std::string_view receiptHandset, std::string_view entryNumber) {
+    const std::string receipt = DigitsOf(receiptHandset);
+    if (receipt.empty()) return true;
+    const std::string entry = DigitsOf(entryNumber);
+    if (receipt.size() < kSubscriberDigits || entry.size() < kSubscriberDigits) {
+        return receipt == entry;
+    }
+    return std::equal(receipt.end() - kSubscriberDigits, receipt.end(),
+                      entry.end() - kSubscriberDigits);
+}
+
 void TReceiptMatcher::Add(Ids& ids, const std::string& messageId, std::int32_t entry) {
-    ids.exact[messageId] = entry;
-    if (const auto value = NumberIn(messageId, 16)) ids.asHex[*value] = entry;
-    if (const auto value = NumberIn(messageId, 10)) ids.asDecimal[*value] = entry;
+    ids.exact[messageId].push_back(entry);
+    if (const auto value = NumberIn(messageId, 16)) ids.asHex[*value].push_back(entry);
+    if (const auto value = NumberIn(messageId, 10)) ids.asDecimal[*value].push_back(entry);
 }
 
 // Only this entry's keys go: "10" and "010" have one decimal value.
 void TReceiptMatcher::Remove(Ids& ids, const std::string& messageId, std::int32_t entry) {
-    const auto erase = [entry](auto& map, const auto& key) {
-        const auto found = map.find(key);
-        if (found != map.end() && found->second == entry) map.erase(found);
-    };
-    erase(ids.exact, messageId);
-    if (const auto value = NumberIn(messageId, 16)) erase(ids.asHex, *value);
-    if (const auto value = NumberIn(messageId, 10)) erase(ids.asDecimal, *value);
+    EraseEntry(ids.exact, messageId, entry);
+    if (const auto value = NumberIn(messageId, 16)) EraseEntry(ids.asHex, *value, entry);
+    if (const auto value = NumberIn(messageId, 10)) EraseEntry(ids.asDecimal, *value, entry);
 }
 
-std::optional<std::int32_t> TReceiptMatcher::FindExact(const Ids& ids,
-                                                       const std::string& receiptId) {
-    const auto found = ids.exact.find(receiptId);
-    if (found == ids.exact.end()) return std::nullopt;
-    return found->second;
+// The first of the entries under one id whose number is the receipt's handset.
+std::optional<std::int32_t> TReceiptMatcher::Pick(const Entries* entries,
+                                                  std::string_view handset) const {
+    if (entries == nullptr) return std::nullopt;
+    for (const std::int32_t entry : *entries) {
+        if (!numberOf_ || SameHandset(handset, numberOf_(entry))) return entry;
+    }
+    return std::nullopt;
 }
 
-std::optional<std::int32_t> TReceiptMatcher::Find(const Ids& ids,
-                                                  const std::string& receiptId) const {
-    const auto exact = [&] { return FindExact(ids, receiptId); };
-    // The receipt's decimal id names a submit answered in hexadecimal, and
-    // the other way round.
-    const auto fromDecimal = [&] { return Lookup(ids.asHex, NumberIn(receiptId, 10)); };
-    const auto fromHex = [&] { return Lookup(ids.asDecimal, NumberIn(receiptId, 16)); };
-    switch (form_) {
+std::optional<std::int32_t> TReceiptMatcher::FindIn(const Ids& ids, ReceiptIdForm form,
+                                                    const std::string& receiptId,
+                                                    std::string_view handset) const {
+    switch (form) {
         case ReceiptIdForm::Same:
-            return exact();
+            return Pick(Lookup(ids.exact, std::optional<std::string>(receiptId)), handset);
+        // The receipt's decimal id names a submit answered in hexadecimal,
+        // and the other way round.
         case ReceiptIdForm::HexToDecimal:
-            return fromDecimal();
+            return Pick(Lookup(ids.asHex, NumberIn(receiptId, 10)), handset);
         case ReceiptIdForm::DecimalToHex:
-            return fromHex();
+            return Pick(Lookup(ids.asDecimal, NumberIn(receiptId, 16)), handset);
         case ReceiptIdForm::Auto:
             break;
     }
-    if (const auto found = exact()) return found;
-    const auto decimal = fromDecimal();
-    const auto hex = fromHex();
+    return std::nullopt;
+}
+
+ReceiptIdForm TReceiptMatcher::FormInUse() const {
+    return form_ == ReceiptIdForm::Auto && learned_ ? *learned_ : form_;
+}
+
+std::optional<ReceiptMatchResult> TReceiptMatcher::Find(const Ids& ids,
+                                                        const std::string& receiptId,
+                                                        std::string_view handset) const {
+    const ReceiptIdForm form = FormInUse();
+    if (form != ReceiptIdForm::Auto) {
+        const auto entry = FindIn(ids, form, receiptId, handset);
+        if (!entry) return std::nullopt;
+        return ReceiptMatchResult{ReceiptMatch::Matched, *entry, form};
+    }
+    if (const auto entry = FindIn(ids, ReceiptIdForm::Same, receiptId, handset)) {
+        return ReceiptMatchResult{ReceiptMatch::Matched, *entry, ReceiptIdForm::Same};
+    }
+    const auto decimal = FindIn(ids, ReceiptIdForm::HexToDecimal, receiptId, handset);
+    const auto hex = FindIn(ids, ReceiptIdForm::DecimalToHex, receiptId, handset);
     if (decimal && hex && *decimal != *hex) return std::nullopt;
-    return decimal ? decimal : hex;
+    if (decimal)
+        return ReceiptMatchResult{ReceiptMatch::Matched, *decimal, ReceiptIdForm::HexToDecimal};
+    if (hex) return ReceiptMatchResult{ReceiptMatch::Matched, *hex, ReceiptIdForm::DecimalToHex};
+    return std::nullopt;
 }
 
 void TReceiptMatcher::Expect(const std::string& messageId, std::int32_t entry) {
@@ -82,24 +130,28 @@ void TReceiptMatcher::AlreadyReceipted(const std::string& messageId, std::int32_
     Add(receipted_, messageId, entry);
 }
 
-ReceiptMatchResult TReceiptMatcher::Match(const std::string& receiptId) {
-    const ReceiptMatchResult result = Peek(receiptId);
+ReceiptMatchResult TReceiptMatcher::Match(const std::string& receiptId, std::string_view handset) {
+    const ReceiptMatchResult result = Peek(receiptId, handset);
     Settle(receiptId, result);
     return result;
 }
 
-ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId) const {
+ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId,
+                                         std::string_view handset) const {
     // An id in the very form the SMSC answered with names its own message, receipted or not: read
     // in the other form, a repeated receipt could otherwise pass for another message's.
-    if (form_ == ReceiptIdForm::Auto) {
-        if (const auto entry = FindExact(waiting_, receiptId))
-            return {ReceiptMatch::Matched, *entry};
-        if (const auto entry = FindExact(receipted_, receiptId)) {
+    if (FormInUse() == ReceiptIdForm::Auto) {
+        if (const auto entry = FindIn(waiting_, ReceiptIdForm::Same, receiptId, handset)) {
+            return {ReceiptMatch::Matched, *entry, ReceiptIdForm::Same};
+        }
+        if (const auto entry = FindIn(receipted_, ReceiptIdForm::Same, receiptId, handset)) {
             return {ReceiptMatch::Duplicate, *entry};
         }
     }
-    if (const auto entry = Find(waiting_, receiptId)) return {ReceiptMatch::Matched, *entry};
-    if (const auto entry = Find(receipted_, receiptId)) return {ReceiptMatch::Duplicate, *entry};
+    if (const auto found = Find(waiting_, receiptId, handset)) return *found;
+    if (const auto found = Find(receipted_, receiptId, handset)) {
+        return {ReceiptMatch::Duplicate, found->Entry};
+    }
     const bool seen = unmatchedSeen_.contains(receiptId);
     return {seen ? ReceiptMatch::UnmatchedAgain : ReceiptMatch::Unmatched, -1};
 }
@@ -112,6 +164,7 @@ void TReceiptMatcher::Settle(const std::string& receiptId, const ReceiptMatchRes
     if (result.Match != ReceiptMatch::Matched) return;
     const auto submitted = idOfEntry_.find(result.Entry);
     if (submitted == idOfEntry_.end()) return;
+    if (form_ == ReceiptIdForm::Auto && !learned_) learned_ = result.ReadAs;
     Remove(waiting_, submitted->second, result.Entry);
     Add(receipted_, submitted->second, result.Entry);
     idOfEntry_.erase(submitted);

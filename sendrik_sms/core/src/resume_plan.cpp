@@ -17,6 +17,11 @@ std::string UncertainLogName(const RunState& state) {
     return state.ListFileName + ".UNCERTAIN.Log";
 }
 
+DamagedJournalError::DamagedJournalError(const std::string& journal, std::int64_t line)
+    : std::runtime_error("cannot resume: line " + std::to_string(line) + " of " + journal +
+                         " is damaged, so the journal cannot tell which entries after it were "
+                         "sent; nothing was sent. The total and success logs show what went out") {}
+
 ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
     ResumePlan plan;
     plan.ListDigest = ListDigest(ListFilePath(state));
@@ -37,6 +42,7 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
         throw std::runtime_error("cannot resume: " + state.ListFileName +
                                  " has changed since the interrupted run; nothing was sent");
     }
+    if (contents.DamagedLine > 0) throw DamagedJournalError(journal, contents.DamagedLine);
     plan.ContinueJournal = true;
     plan.Accepted = contents.Accepted;
     plan.MessageIds = contents.MessageIds;

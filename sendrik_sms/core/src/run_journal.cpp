@@ -6,10 +6,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -107,7 +109,11 @@ JournalContents RunJournal::Read(const std::string& path, std::uint64_t digest,
     if (!std::getline(file, line) || line + "\n" != Header(digest, entryCount)) return contents;
     contents.MatchesList = true;
     contents.Marks.assign(static_cast<std::size_t>(entryCount), EntryMark::NotHandedOver);
-    while (std::getline(file, line) && !file.eof() && ApplyRecord(line, contents)) {
+    for (std::int64_t number = 2; std::getline(file, line) && !file.eof(); ++number) {
+        if (!ApplyRecord(line, contents)) {
+            contents.DamagedLine = number;
+            break;
+        }
     }
     return contents;
 }
@@ -115,11 +121,42 @@ JournalContents RunJournal::Read(const std::string& path, std::uint64_t digest,
 RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entryCount,
                        bool continueExisting)
     : path_(std::move(path)), lastSync_(std::chrono::steady_clock::now()) {
+    if (continueExisting) CutTornTail();
     file_ = std::fopen(path_.c_str(), continueExisting ? "ab" : "wb");
     if (file_ == nullptr) throw JournalError("cannot open the journal", path_);
     if (!continueExisting) {
         pending_ = Header(digest, entryCount);
         Flush();
+    }
+}
+
+// Everything after the last line end goes: the bytes of a record whose write
+// was cut short.
+void RunJournal::CutTornTail() {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    if (error)
+        throw std::runtime_error("cannot read the journal " + path_ + ": " + error.message());
+    std::ifstream file(path_, std::ios::binary);
+    std::uintmax_t whole = size;
+    char piece[4096];
+    bool lineEndFound = false;
+    while (whole > 0 && !lineEndFound) {
+        const std::uintmax_t length = std::min<std::uintmax_t>(whole, sizeof piece);
+        file.seekg(static_cast<std::streamoff>(whole - length));
+        if (!file.read(piece, static_cast<std::streamsize>(length))) {
+            throw JournalError("cannot read the journal", path_);
+        }
+        const std::string_view read(piece, static_cast<std::size_t>(length));
+        const std::size_t lineEnd = read.rfind('\n');
+        lineEndFound = lineEnd != std::string_view::npos;
+        whole -= lineEndFound ? length - lineEnd - 1 : length;
+    }
+    if (whole == size) return;
+    std::filesystem::resize_file(path_, whole, error);
+    if (error) {
+        throw std::runtime_error("cannot cut the torn last record off the journal " + path_ + ": " +
+                                 error.message());
     }
 }
 

@@ -30,20 +30,22 @@ void RunLogs::Total(std::string_view text) {
 }
 
 void RunLogs::OpenEnabled() {
-    if (state_.LogType == 1) {
-        return;
-    }
     for (auto [enabled, log] :
          {std::pair{state_.SuccessLog, &success_}, std::pair{state_.FailureLog, &failure_},
           std::pair{state_.TotalLog, &total_}}) {
-        if (enabled) {
-            std::error_code unknown;
-            const bool existed = std::filesystem::exists(log->Path(), unknown);
-            log->Open();
-            log->Close();
-            if (!existed) state_.CreatedLogs.Created(log->Path());
-        }
+        if (enabled) OpenToCheck(state_, *log);
     }
+}
+
+void RunLogs::OpenToCheck(const RunState& state, LogFile& log) {
+    if (state.LogType == 1) {
+        return;
+    }
+    std::error_code unknown;
+    const bool existed = std::filesystem::exists(log.Path(), unknown);
+    log.Open();
+    log.Close();
+    if (!existed) state.CreatedLogs.Created(log.Path());
 }
 
 // The same bytes as WriteLog, without its open and close.

@@ -28,6 +28,9 @@ class RunLogs {
     // go to the state's CreatedLogs.
     void OpenEnabled();
 
+    // The same for one log of the run's; nothing with "Log Type" 1.
+    static void OpenToCheck(const RunState& state, LogFile& log);
+
   private:
     void Write(bool enabled, LogFile& log, std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/stop_signals.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik {
 namespace {
@@ -168,7 +169,8 @@ void SendPipeline::LogAnsweredAfterError(std::size_t stopAt) {
 }
 
 void SendPipeline::WriteSentLine(std::size_t position) {
-    logs_.Total("전송된 문자열 : " + SentText(EntryAt(position)));
+    static const std::string sentPrefix = SystemText("전송된 문자열 : ");
+    logs_.Total(sentPrefix + SentText(EntryAt(position)));
 }
 
 void SendPipeline::LogOutcome(std::size_t position) {
@@ -178,13 +180,15 @@ void SendPipeline::LogOutcome(std::size_t position) {
     display_.SetTotalPosition(handedOver);
     display_.SetTotalSendCaption(TotalSendCaption(handedOver));
     if (result == 0) {
-        const std::string text = "(전송 성공)  " + sent;
+        static const std::string acceptedPrefix = SystemText("(전송 성공)  ");
+        const std::string text = acceptedPrefix + sent;
         logs_.Success(text);
         logs_.Total(text);
         ++state_.SuccessCount;
         display_.SetSuccSendCaption(SuccSendCaption(state_.SuccessCount));
     } else {
-        const std::string text = "(전송 실패 : " + std::to_string(result) + " ) " + sent;
+        static const std::string refusedPrefix = SystemText("(전송 실패 : ");
+        const std::string text = refusedPrefix + std::to_string(result) + " ) " + sent;
         logs_.Failure(text);
         logs_.Total(text);
     }

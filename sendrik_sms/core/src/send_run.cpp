@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "delivery_log.h"
 #include "receipt_wait.h"
 #include "run_logs.h"
 #include "send_pipeline.h"
@@ -17,6 +18,7 @@
 #include "sendrik/run_stop.h"
 #include "sendrik/sendrik_common.h"
 #include "sendrik/settings.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik {
 namespace {
@@ -34,7 +36,7 @@ void WriteUncertainLog(const RunState& state, const SmsTable& table,
     std::filesystem::remove(JoinPath(state.LogFolderPath, UncertainLogName(state)), ignored);
     for (std::int32_t index : uncertain) {
         WriteLog(kStampedLines, state.LogFolderPath, UncertainLogName(state),
-                 "전송된 문자열 : " + SentText(table.Entry(index)));
+                 SystemText("전송된 문자열 : ") + SentText(table.Entry(index)));
     }
 }
 
@@ -69,8 +71,8 @@ class LoaderLinesPaused {
 
 void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
-    RunLogs(state).Total("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) + "회, 재전송 " +
-                         std::to_string(counts.Retries) + "건");
+    RunLogs(state).Total(SystemText("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) +
+                                    "회, 재전송 " + std::to_string(counts.Retries) + "건"));
 }
 
 }  // namespace
@@ -79,7 +81,8 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
                    const std::vector<std::string>& arguments, SmsGateway& gateway) {
     state.ServerPort = kDefaultPort;
     state.WorkingDirectory = workingDirectory;
-    state.TextCodePage = SystemCodePage();
+    state.TextCharacterSet = SystemCharacterSet();
+    state.TextCodePage = CodePageOf(state.TextCharacterSet);
     state.IniFileName = BuildIniFileName(workingDirectory);
     ReadSettings(state);
     state.ListFileName = kDefaultListName;
@@ -141,11 +144,13 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
     state.SendRunStarted = true;
     const ResumePlan plan = MakeResumePlan(state, table);
     const UnwrittenLogsRemover removeUnwrittenAtEnd(state);
+    const TReceiptSettings receipts = gateway.Receipts();
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {
             // A log that cannot be written stops the run before anything is sent.
             RunLogs(state).OpenEnabled();
+            if (receipts.On) TDeliveryLog(state).OpenToCheck();
         }
         if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
         journal.emplace(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
@@ -159,10 +164,10 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
                 0);
     }
     if (const std::string warning = gateway.ConnectWarning(); !warning.empty()) {
-        RunLogs(state).Total(warning);
+        // The gateway's own notices are written in UTF-8.
+        RunLogs(state).Total(SystemText(warning));
     }
     state.SuccessCount += plan.Accepted;
-    const TReceiptSettings receipts = gateway.Receipts();
     std::optional<TReceiptDesk> desk;
     std::optional<ReceiptSinkHookup> hookup;
     if (receipts.On) {

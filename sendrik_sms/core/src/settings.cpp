@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kIniName = "Sendrik.INI";
 constexpr std::string_view kServerSection = "Sendrik Server";
 constexpr std::string_view kLogSection = "LOG";
+constexpr std::string_view kListSection = "LIST";
 
 }  // namespace
 
@@ -26,6 +27,7 @@ void ReadSettings(RunState& state) {
     state.FailureLog = ini.ReadBool(kLogSection, "Failure Log", true);
     state.TotalLog = ini.ReadBool(kLogSection, "Total Log", true);
     state.LogType = ini.ReadInteger(kLogSection, "Log Type", 4);
+    state.ListEncoding = ini.ReadString(kListSection, "Encoding", "auto");
 }
 
 void WriteSettings(const RunState& state) {

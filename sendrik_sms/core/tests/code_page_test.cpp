@@ -17,6 +17,11 @@ struct LengthCase {
 };
 
 class Utf8LengthTest : public ::testing::TestWithParam<LengthCase> {};
+class DoubleByteLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(DoubleByteLengthTest, counts_a_lead_byte_with_its_trail_byte) {
+    EXPECT_EQ(CharacterLength(CodePage::DoubleByte, GetParam().text, 0), GetParam().expected);
+}
 
 TEST_P(Utf8LengthTest, counts_well_formed_sequences_whole) {
     EXPECT_EQ(CharacterLength(CodePage::Utf8, GetParam().text, 0), GetParam().expected);
@@ -75,6 +80,48 @@ TEST(Utf8AnnouncedLength, counts_what_a_lead_byte_announces) {
 
 TEST(CharacterLength, single_byte_code_page_counts_bytes) {
     EXPECT_EQ(CharacterLength(CodePage::SingleByte, "가", 0), 1u);
+}
+
+// "가" is B0 A1 in code page 949; its trail bytes may be ASCII letters.
+INSTANTIATE_TEST_SUITE_P(DoubleBytes, DoubleByteLengthTest,
+                         ::testing::Values(LengthCase{"ascii", "a", 1},
+                                           LengthCase{"hangul", "\xB0\xA1", 2},
+                                           LengthCase{"letter_trail", "\x81\x41", 2},
+                                           LengthCase{"lead_before_comma", "\xB0,", 1},
+                                           LengthCase{"lead_at_end", "\xB0", 1},
+                                           LengthCase{"lone_0x80", "\x80\xA1", 1},
+                                           LengthCase{"lone_0xFF", "\xFF\xA1", 1}),
+                         CaseName());
+
+struct FormCase {
+    const char* name;
+    CodePage codePage;
+    std::string text;
+    bool wellFormed;
+};
+
+class WellFormedTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(WellFormedTest, finds_every_byte_that_is_no_whole_character) {
+    EXPECT_EQ(IsWellFormed(GetParam().codePage, GetParam().text), GetParam().wellFormed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WellFormedTest,
+    ::testing::Values(FormCase{"utf8_hangul", CodePage::Utf8, "a가,b", true},
+                      FormCase{"utf8_given_cp949", CodePage::Utf8, "a\xB0\xA1", false},
+                      FormCase{"utf8_cut_at_end", CodePage::Utf8, "a\xEA\xB0", false},
+                      FormCase{"cp949_hangul", CodePage::DoubleByte, "a\xB0\xA1,b", true},
+                      FormCase{"cp949_lead_at_end", CodePage::DoubleByte, "a\xB0", false},
+                      FormCase{"cp949_lone_0x80", CodePage::DoubleByte, "\x80", false},
+                      FormCase{"single_byte_anything", CodePage::SingleByte, "\x80\xFF", true}),
+    CaseName());
+
+TEST(CodePageOf, names_code_page_949_by_any_of_its_names) {
+    EXPECT_EQ(CodePageOf("UTF-8"), CodePage::Utf8);
+    EXPECT_EQ(CodePageOf("CP949"), CodePage::DoubleByte);
+    EXPECT_EQ(CodePageOf("euc-kr"), CodePage::DoubleByte);
+    EXPECT_EQ(CodePageOf("ISO-8859-1"), CodePage::SingleByte);
 }
 
 TEST(CharacterLength, looks_from_the_given_position) {

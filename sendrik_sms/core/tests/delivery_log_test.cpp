@@ -29,15 +29,28 @@ class DeliveryLogTest : public ::testing::Test {
 
 TEST_F(DeliveryLogTest, matched_receipt_names_its_entry) {
     TDeliveryLog log(state);
-    log.Matched(12, "홍길동", "01012345678", {"3e8a", "DELIVRD", "000", "2612161531"});
-    log.Matched(13, "kim", "0102", {"3e8b", "UNDELIV", "", ""});
+    log.Matched(12, "홍길동", "01012345678", {"3e8a", "DELIVRD", "000", "2612161531", ""});
+    log.Matched(13, "kim", "0102", {"3e8b", "UNDELIV", "", "", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"12  홍길동  01012345678  3e8a  DELIVRD  000  2612161531",
                                        "13  kim  0102  3e8b  UNDELIV  -  -"}));
 }
 
 TEST_F(DeliveryLogTest, unmatched_receipt_has_no_entry) {
-    TDeliveryLog(state).Unmatched({"999", "EXPIRED", "001", "2612161600"});
+    TDeliveryLog(state).Unmatched({"999", "EXPIRED", "001", "2612161600", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"-  -  -  999  EXPIRED  001  2612161600"}));
+}
+
+// The SMSC writes the id and the error: a line end or another control byte
+// in them must not start a line of its own in the log.
+TEST_F(DeliveryLogTest, control_bytes_from_the_smsc_never_reach_the_log) {
+    TDeliveryLog log(state);
+    log.Matched(1, "kim", "0101",
+                {"3e8a\r\n20991231-00:00:00.000 ===> 2  lee  0102  forged  DELIVRD", "DELIVRD",
+                 "0\x1b[2J\t", "26\x7f", ""});
+    EXPECT_EQ(
+        LogTexts(Path()),
+        (Texts{"1  kim  0101  3e8a??20991231-00:00:00.000 ===> 2  lee  0102  forged  DELIVRD  "
+               "DELIVRD  0?[2J?  26?"}));
 }
 
 struct LogTypeCase {
@@ -53,7 +66,7 @@ class DeliveryLogTypeTest : public DeliveryLogTest,
 // The line forms of the other logs: date, time, stamp and text, or nothing.
 TEST_P(DeliveryLogTypeTest, writes_the_line_form_of_the_log_type) {
     state.LogType = GetParam().logType;
-    TDeliveryLog(state).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531"});
+    TDeliveryLog(state).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531", ""});
     ASSERT_EQ(std::filesystem::exists(Path()), GetParam().fileExists);
     if (GetParam().fileExists) {
         EXPECT_EQ(std::filesystem::file_size(Path()), GetParam().lineLength);
@@ -71,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Types, DeliveryLogTypeTest,
 TEST_F(DeliveryLogTest, folder_that_is_missing_is_an_error_with_the_path) {
     state.LogFolderPath = (dir / "missing").string();
     try {
-        TDeliveryLog(state).Unmatched({"1", "DELIVRD", "", ""});
+        TDeliveryLog(state).Unmatched({"1", "DELIVRD", "", "", ""});
         FAIL() << "no error";
     } catch (const std::system_error& error) {
         EXPECT_NE(std::string(error.what()).find("missing/sms.txt.DELIVERY.Log"),

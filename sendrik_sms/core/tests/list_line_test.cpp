@@ -112,6 +112,15 @@ TEST(CutMessage, single_byte_code_page_cuts_at_byte_80) {
     EXPECT_EQ(CutMessage(line, 6, CodePage::SingleByte).View(), std::string(78, 'x') + "\xEA\xB0");
 }
 
+// Code page 949: a Korean character is two bytes, never split by the cut.
+TEST(CutMessage, double_byte_code_page_never_splits_a_character) {
+    const std::string hangul = "\xB0\xA1";
+    EXPECT_EQ(CutMessage("a,b,c," + std::string(79, 'x') + hangul, 6, CodePage::DoubleByte).View(),
+              std::string(79, 'x') + " ");
+    EXPECT_EQ(CutMessage("a,b,c,x" + hangul + std::string(40, 'y'), 6, CodePage::DoubleByte).View(),
+              "x" + hangul + std::string(40, 'y') + std::string(37, ' '));
+}
+
 TEST(TrimControls, removes_controls_and_blanks_at_both_ends) {
     EXPECT_EQ(TrimControls(" \t\x01 0 1 \x1F"), "0 1");
     EXPECT_EQ(TrimControls("  \t "), "");

@@ -1,7 +1,11 @@
 #include "sendrik/progress_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "case_names.h"
@@ -258,6 +262,134 @@ TEST_F(ProgressLineTest, rate_of_a_resumed_run_counts_only_its_own_messages) {
     const std::string text = Taken();
     EXPECT_EQ(text.substr(text.rfind('\r')),
               "\rSendrikSMS: 519 of 1000 sent, 259 failed, 10.0/s, 0:48 left\033[K");
+}
+
+// A terminal of a given width that may take no more, or fail for good.
+class FakeTerminal : public IProgressOutput {
+  public:
+    FakeTerminal(std::string& written, int columns, bool clearsToEnd)
+        : written_(written), columns_(columns), clearsToEnd_(clearsToEnd) {}
+    OutputResult Write(std::string_view text) override {
+        ++writes;
+        if (result == OutputResult::Written) written_ += text;
+        return result;
+    }
+    int Columns() const override { return columns_; }
+    bool ClearsToEnd() const override { return clearsToEnd_; }
+
+    OutputResult result = OutputResult::Written;
+    int writes = 0;
+
+  private:
+    std::string& written_;
+    int columns_;
+    bool clearsToEnd_;
+};
+
+class ProgressOnTerminalTest : public ProgressLineTest {
+  protected:
+    ProgressLine On(int columns, bool clearsToEnd) {
+        auto terminal = std::make_unique<FakeTerminal>(written, columns, clearsToEnd);
+        fake = terminal.get();
+        return ProgressLine(std::move(terminal), ProgressLineMode::Redrawn, [this] { return now; });
+    }
+    std::string written;
+    FakeTerminal* fake = nullptr;
+};
+
+// Wider than the terminal, the line would wrap and leave a row behind at every redraw.
+TEST_F(ProgressOnTerminalTest, line_is_cut_to_the_width_leaving_the_last_column_free) {
+    ProgressLine line = On(30, true);
+    line.SetProgressMaximum(100);
+    Answer(line);
+    EXPECT_EQ(written, "\rSendrikSMS: 1 of 100 sent, 0 \033[K");
+}
+
+// TERM=dumb or none: no escape sequence, spaces wipe what a longer line left.
+TEST_F(ProgressOnTerminalTest, dumb_terminal_is_wiped_with_spaces) {
+    ProgressLine line = On(0, false);
+    line.SetProgressMaximum(100);
+    sent = 9;
+    Answer(line);
+    written.clear();
+    now += seconds(1);
+    line.SetWaitingCounts(1, 0, 2);
+    now += seconds(1);
+    line.Interrupt();
+    const std::string first = "SendrikSMS: 10 of 100 sent, 5 failed, --/s, --:-- left";
+    const std::string waiting =
+        "SendrikSMS: waiting for receipts: 1 delivered, 0 not delivered, 2 outstanding";
+    EXPECT_EQ(written, "\r" + waiting + "\r" + std::string(waiting.size(), ' ') + "\r");
+    EXPECT_EQ(written.find('\033'), std::string::npos);
+    EXPECT_GT(waiting.size(), first.size());
+}
+
+TEST_F(ProgressOnTerminalTest, a_shorter_line_on_a_dumb_terminal_is_padded_over_the_longer) {
+    ProgressLine line = On(0, false);
+    line.SetProgressMaximum(100);
+    line.SetWaitingCounts(10, 0, 20);  // not drawn before the first answer
+    Answer(line);
+    written.clear();
+    now += seconds(1);
+    line.SetWaitingCounts(1, 0, 2);
+    written.clear();
+    now += seconds(1);
+    sent = 99;
+    Answer(line);
+    const std::string waiting =
+        "SendrikSMS: waiting for receipts: 1 delivered, 0 not delivered, 2 outstanding";
+    const std::string progress = "SendrikSMS: 100 of 100 sent, 99 failed, 49.5/s, 0:00 left";
+    EXPECT_EQ(written, "\r" + progress + std::string(waiting.size() - progress.size(), ' '));
+}
+
+// A stopped terminal drops redraws and the run goes on; the next one that fits is drawn.
+TEST_F(ProgressOnTerminalTest, a_redraw_the_terminal_cannot_take_is_dropped) {
+    ProgressLine line = On(0, true);
+    line.SetProgressMaximum(100);
+    fake->result = OutputResult::Dropped;
+    AnswerOver(line, 10, seconds(2));
+    EXPECT_EQ(written, "");
+    fake->result = OutputResult::Written;
+    AnswerOver(line, 1, seconds(1));
+    EXPECT_EQ(written, "\rSendrikSMS: 11 of 100 sent, 5 failed, 3.6/s, 0:25 left\033[K");
+}
+
+// A pipe whose reader has gone: no more progress line, not even the final one.
+TEST_F(ProgressOnTerminalTest, an_output_that_failed_gets_no_more_line) {
+    ProgressLine line = On(0, true);
+    line.SetProgressMaximum(100);
+    fake->result = OutputResult::Failed;
+    Answer(line);
+    AnswerOver(line, 10, seconds(5));
+    line.Finish();
+    EXPECT_EQ(fake->writes, 1);
+}
+
+// A pseudo-terminal whose other end nobody reads, its buffer full: every
+// draw returns at once, those it cannot take dropped. The child ends by an
+// alarm if a write blocks.
+TEST(DescriptorOutputTest, a_terminal_that_takes_no_more_never_blocks_the_run) {
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            const int master = posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::_Exit(2);
+            const int terminal = open(ptsname(master), O_WRONLY | O_NOCTTY);
+            const int filler = open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+            const std::string block(4096, 'x');
+            for (std::size_t size = block.size(); size > 0; size /= 2) {
+                while (write(filler, block.data(), size) > 0) {
+                }
+            }
+            DescriptorOutput output(terminal);
+            int dropped = 0;
+            for (int i = 0; i < 1000; ++i) {
+                dropped += output.Write("\rSendrikSMS: 1 of 2 sent") == OutputResult::Dropped;
+            }
+            // The system moves some bytes on meanwhile, so a few redraws may fit.
+            std::_Exit(dropped > 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

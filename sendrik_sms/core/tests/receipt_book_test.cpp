@@ -47,9 +47,9 @@ class ReceiptBookTest : public ::testing::Test {
 };
 
 TEST_F(ReceiptBookTest, each_final_receipt_is_written_once_and_counted) {
-    book.Take({"1b", "UNDELIV", "012", "2612161540"});
-    book.Take({"1a", "DELIVRD", "000", "2612161531"});
-    book.Take({"1a", "DELIVRD", "000", "2612161531"});  // the SMSC sent it twice
+    book.Take({"1b", "UNDELIV", "012", "2612161540", ""});
+    book.Take({"1a", "DELIVRD", "000", "2612161531", ""});
+    book.Take({"1a", "DELIVRD", "000", "2612161531", ""});  // the SMSC sent it twice
     EXPECT_EQ(Log(), (Texts{"2  lee  0102  1b  UNDELIV  012  2612161540",
                             "1  kim  0101  1a  DELIVRD  000  2612161531"}));
     const TDeliveryCounts counts = book.Counts();
@@ -60,30 +60,45 @@ TEST_F(ReceiptBookTest, each_final_receipt_is_written_once_and_counted) {
 }
 
 TEST_F(ReceiptBookTest, intermediate_state_leaves_the_message_outstanding) {
-    book.Take({"1c", "ENROUTE", "", ""});
-    book.Take({"1c", "ACCEPTD", "", ""});
+    book.Take({"1c", "ENROUTE", "", "", ""});
+    book.Take({"1c", "ACCEPTD", "", "", ""});
     EXPECT_FALSE(std::filesystem::exists(dir / "sms.txt.DELIVERY.Log"));
     EXPECT_EQ(book.Counts().Outstanding, 3);
-    book.Take({"1c", "EXPIRED", "", ""});
+    book.Take({"1c", "EXPIRED", "", "", ""});
     EXPECT_EQ(book.Counts().Outstanding, 2);
 }
 
-TEST_F(ReceiptBookTest, unknown_id_is_written_once_as_unmatched) {
-    book.Take({"ff", "DELIVRD", "000", "2612161531"});
-    book.Take({"ff", "DELIVRD", "000", "2612161531"});
+// Another list's receipt on the same account: written once, and left for its
+// owner every time, so that the SMSC delivers it again to the run that sent it.
+TEST_F(ReceiptBookTest, unknown_id_is_written_once_as_unmatched_and_left_for_its_owner) {
+    EXPECT_TRUE(book.Take({"ff", "DELIVRD", "000", "2612161531", ""}).LeftForOwner);
+    EXPECT_TRUE(book.Take({"ff", "DELIVRD", "000", "2612161531", ""}).LeftForOwner);
     EXPECT_EQ(Log(), (Texts{"-  -  -  ff  DELIVRD  000  2612161531"}));
     EXPECT_EQ(book.Counts().Unmatched, 1);
+    const TReceiptTaken own = book.Take({"1a", "DELIVRD", "000", "2612161531", "0101"});
+    EXPECT_FALSE(own.LeftForOwner);
+    EXPECT_EQ(own.Entry, 0);
+    EXPECT_FALSE(book.Take({"1a", "DELIVRD", "000", "2612161531", "0101"}).LeftForOwner)
+        << "a repeat of its own is acknowledged";
+}
+
+// The receipt's handset is its entry's number: one with the id of an entry
+// but another handset is another list's.
+TEST_F(ReceiptBookTest, receipt_naming_another_handset_is_not_the_entrys) {
+    EXPECT_TRUE(book.Take({"1b", "DELIVRD", "000", "2612161531", "01099998888"}).LeftForOwner);
+    EXPECT_EQ(book.Counts().Outstanding, 3);
+    EXPECT_EQ(book.Take({"1b", "DELIVRD", "000", "2612161531", "0102"}).Entry, 1);
 }
 
 // On two connections the receipt can come before the answer that names its
 // message.
 TEST_F(ReceiptBookTest, receipt_that_overtakes_its_answer_is_matched_when_the_answer_comes) {
     table.Add({"choi", "0104", "02", "d"});
-    book.Take({"1d", "DELIVRD", "000", "2612161531"});
+    book.Take({"1d", "DELIVRD", "000", "2612161531", ""});
     EXPECT_EQ(book.Counts().Unmatched, 1);
     EXPECT_EQ(book.Expect("1e", 4), std::nullopt);
     EXPECT_EQ(book.Expect("1d", 3), 3);
-    book.Take({"1d", "DELIVRD", "000", "2612161531"});  // and again, from the SMSC
+    book.Take({"1d", "DELIVRD", "000", "2612161531", ""});  // and again, from the SMSC
     EXPECT_EQ(Log(), (Texts{"-  -  -  1d  DELIVRD  000  2612161531",
                             "4  choi  0104  1d  DELIVRD  000  2612161531"}));
     const TDeliveryCounts counts = book.Counts();
@@ -95,11 +110,11 @@ TEST_F(ReceiptBookTest, receipt_that_overtakes_its_answer_is_matched_when_the_an
 // The SMSC redelivers a receipt it had no answer for: the second try is
 // written when the first could not be.
 TEST_F(ReceiptBookTest, receipt_that_could_not_be_written_is_taken_when_it_comes_again) {
-    EXPECT_THROW(bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531"}),
+    EXPECT_THROW(bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531", ""}),
                  std::system_error);
     EXPECT_EQ(bookInMissingFolder.Counts().Outstanding, 3);
     std::filesystem::create_directory(dir / "gone");
-    bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531"});
+    bookInMissingFolder.Take({"1a", "DELIVRD", "000", "2612161531", ""});
     EXPECT_EQ(bookInMissingFolder.Counts().Delivered, 1);
     EXPECT_EQ(LogTexts((dir / "gone/sms.txt.DELIVERY.Log").string()),
               (Texts{"1  kim  0101  1a  DELIVRD  000  2612161531"}));

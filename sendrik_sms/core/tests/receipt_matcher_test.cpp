@@ -126,6 +126,63 @@ TEST(ReceiptMatcher, matching_one_id_leaves_another_of_the_same_value) {
     EXPECT_EQ(matcher.Outstanding(), 1u);
 }
 
+// The numbers the entries' messages went to, by entry.
+TReceiptMatcher::NumberOfEntry Numbers(std::vector<std::string> numbers) {
+    return [numbers = std::move(numbers)](std::int32_t entry) -> std::string_view {
+        return numbers[static_cast<std::size_t>(entry)];
+    };
+}
+
+TEST(SameHandset, compares_the_number_or_its_last_eight_digits) {
+    EXPECT_TRUE(SameHandset("01012345678", "01012345678"));
+    EXPECT_TRUE(SameHandset("821012345678", "01012345678")) << "international form";
+    EXPECT_TRUE(SameHandset("", "01012345678")) << "a receipt that names no handset";
+    EXPECT_FALSE(SameHandset("01012345679", "01012345678"));
+    EXPECT_FALSE(SameHandset("5678", "01012345678"));
+}
+
+// An SMSC that restarted its counter gave two messages one id: each receipt
+// goes to the entry of its handset, and neither is dropped as a repeat.
+TEST(ReceiptMatcher, one_id_of_two_messages_is_told_apart_by_the_handset) {
+    TReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"0101", "01011112222", "01033334444"}));
+    matcher.Expect("7", 1);
+    matcher.Expect("7", 2);
+    EXPECT_EQ(matcher.Match("7", "01033334444").Entry, 2);
+    const ReceiptMatchResult first = matcher.Match("7", "01011112222");
+    EXPECT_EQ(first.Match, ReceiptMatch::Matched);
+    EXPECT_EQ(first.Entry, 1);
+    EXPECT_EQ(matcher.Match("7", "01011112222").Match, ReceiptMatch::Duplicate);
+    EXPECT_EQ(matcher.Outstanding(), 0u);
+}
+
+TEST(ReceiptMatcher, receipt_of_another_handset_is_not_the_entrys) {
+    TReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"01011112222"}));
+    matcher.Expect("7", 0);
+    EXPECT_EQ(matcher.Match("7", "01099990000").Match, ReceiptMatch::Unmatched);
+    EXPECT_EQ(matcher.Outstanding(), 1u);
+}
+
+// Another list on the same account got hexadecimal ids too; its late
+// receipt "15" is 0x15 = 21, which this list's id "21" would give read as
+// decimal. Once this run's own receipts showed that ids come back as they
+// were given, the stranger's is not read in the other form.
+TEST(ReceiptMatcher, auto_keeps_the_form_its_own_receipts_showed) {
+    TReceiptMatcher matcher(ReceiptIdForm::Auto);
+    matcher.Expect("20", 0);
+    matcher.Expect("21", 1);
+    EXPECT_EQ(matcher.Match("20").Entry, 0);
+    EXPECT_EQ(matcher.Match("15").Match, ReceiptMatch::Unmatched);
+    EXPECT_EQ(matcher.Match("21").Entry, 1);
+
+    TReceiptMatcher converting(ReceiptIdForm::Auto);
+    converting.Expect("1f", 0);
+    converting.Expect("32", 1);
+    EXPECT_EQ(converting.Match("31").Entry, 0) << "decimal receipt of a hexadecimal id";
+    EXPECT_EQ(converting.Match("32").Match, ReceiptMatch::Unmatched)
+        << "read as it is no more: 32 is 0x20 now";
+    EXPECT_EQ(converting.Match("50").Entry, 1);
+}
+
 struct NameCase {
     const char* name;
     const char* text;

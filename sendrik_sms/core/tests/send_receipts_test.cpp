@@ -35,7 +35,7 @@ const std::string List =
 // One delivery of the script: a receipt, or (empty id and state) a message
 // that is no receipt.
 TDeliveryReceipt Receipt(const std::string& id, const std::string& state) {
-    return {id, state, "", ""};
+    return {id, state, "", "", ""};
 }
 const TDeliveryReceipt Reply{};
 
@@ -59,12 +59,14 @@ class ReceiptGateway : public testing::WindowedGateway {
         if (next.MessageId.empty() && next.State.empty()) {
             sink_->TakeOtherMessage();
         } else {
-            sink_->TakeReceipt(next);
+            taken.push_back(sink_->TakeReceipt(next));
         }
     }
 
     std::chrono::seconds wait{30};
     std::deque<TDeliveryReceipt> script;
+    // What the sink answered, receipt by receipt: false left it for its owner.
+    std::vector<bool> taken;
 
   private:
     IReceiptSink* sink_ = nullptr;
@@ -123,6 +125,20 @@ TEST_F(SendReceiptsTest, ends_listening_once_nothing_is_outstanding_and_removes_
     EXPECT_EQ(Log(".DELIVERY.Log").size(), 5u);
     EXPECT_EQ(TotalEnd(1), (Texts{"전달 결과 : 전달 5건, 미전달 0건, 미확인 0건"}));
     EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// Checked with the other logs: found unwritable only at the first receipt,
+// it would stop the run with messages out and one of them in doubt.
+TEST_F(SendReceiptsTest, unwritable_delivery_log_stops_the_run_before_anything_is_sent) {
+    fs::create_directory(state.LogFolderPath + "/sms.txt.DELIVERY.Log");
+    try {
+        SendAll(state, SMSTable, gateway, display);
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("sms.txt.DELIVERY.Log"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(gateway.sent.empty());
 }
 
 TEST_F(SendReceiptsTest, a_resumed_run_still_matches_the_receipts_of_the_first) {

@@ -218,6 +218,29 @@ TEST_F(SendWindowTest, changed_list_is_not_resumed_and_nothing_is_sent) {
     EXPECT_TRUE(again.gateway.sent.empty());
 }
 
+TEST_F(SendWindowTest, damaged_journal_is_not_resumed_and_nothing_is_sent) {
+    CutAfterTwoAnswers(dir);
+    Start probe(dir, {"--resume"}, 4);
+    const std::string journal = probe.Journal();
+    probe.End();
+    std::string bytes = test_support::readFile(journal);
+    const std::size_t second = bytes.find('\n', bytes.find('\n') + 1);
+    bytes[second + 1] = '#';  // the second record
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+
+    Start again(dir, {"--resume"}, 4);
+    try {
+        again.Send();
+        ADD_FAILURE() << "a damaged journal was resumed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("line 3 of " + journal + " is damaged"),
+                  std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("nothing was sent"), std::string::npos);
+    }
+    EXPECT_TRUE(again.gateway.sent.empty());
+}
+
 TEST_F(SendWindowTest, resume_without_an_unfinished_run_sends_nothing) {
     Start again(dir, {"--resume"}, 4);
     EXPECT_THROW(again.Send(), std::runtime_error);
@@ -290,6 +313,47 @@ TEST(RunJournalTest, torn_last_record_is_ignored) {
     EXPECT_EQ(contents.Accepted, 1);
     EXPECT_FALSE(RunJournal::Read(path, 43, 3).MatchesList);
     EXPECT_FALSE(RunJournal::Read(path, 42, 4).MatchesList);
+}
+
+// A disk that filled or a power cut tore the last record; the run that
+// continues the journal must not write its first record onto those bytes,
+// or the next resume cannot read past that line.
+TEST(RunJournalTest, continuing_cuts_a_torn_last_record_off_first) {
+    TempDir dir;
+    const std::string path = dir / "j";
+    {
+        RunJournal journal(path, 42, 3, false);
+        journal.HandedOver(0);
+        journal.HandedOver(1);
+        journal.Flush();
+    }
+    std::ofstream(path, std::ios::app) << "A 0 ";  // cut off inside its result
+    {
+        RunJournal resumed(path, 42, 3, true);
+        resumed.Answered(0, 0);
+        resumed.HandedOver(2);
+        resumed.Answered(2, 0);
+        resumed.Flush();
+    }
+    const JournalContents contents = RunJournal::Read(path, 42, 3);
+    using enum EntryMark;
+    EXPECT_EQ(contents.DamagedLine, 0);
+    EXPECT_EQ(contents.Marks, (std::vector<EntryMark>{Answered, HandedOver, Answered}));
+    EXPECT_EQ(contents.Accepted, 2);
+}
+
+// A damaged whole line among the records: the ones after it are not taken
+// for "not handed over", the line is named.
+TEST(RunJournalTest, damaged_record_in_the_middle_is_named) {
+    TempDir dir;
+    const std::string path = dir / "j";
+    {
+        RunJournal journal(path, 42, 3, false);
+        journal.Flush();
+    }
+    std::ofstream(path, std::ios::app) << "H 0\nH 1\nA 0 0\nH \x01\x7f\n\nA 1 0\nH 2\nA 2 0\n";
+    const JournalContents contents = RunJournal::Read(path, 42, 3);
+    EXPECT_EQ(contents.DamagedLine, 5);
 }
 
 // An id is the SMSC's text: blanks stay in it, a line end would break the

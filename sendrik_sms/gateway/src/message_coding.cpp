@@ -4,6 +4,7 @@
 
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/gateway/utf16_text.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -50,7 +51,7 @@ EncodedText encodeMessage(std::u16string_view text, TextCoding nonAscii) {
         return {smpp::data_coding::kDefaultAlphabet, {text.begin(), text.end()}};
     }
     if (nonAscii == TextCoding::Ksc5601) {
-        auto korean = convertCharsetExactly(utf16ToUtf8(text), "UTF-8", "CP949");
+        auto korean = ConvertExactly(utf16ToUtf8(text), "UTF-8", "CP949");
         if (korean) {
             return {smpp::data_coding::kKsc5601, toOctets(*korean)};
         }
@@ -69,7 +70,7 @@ std::string decodeMessage(std::uint8_t dataCoding, std::span<const std::uint8_t>
             return utf16ToUtf8(fromUcs2(octets));
         case smpp::data_coding::kKsc5601: {
             std::string_view bytes(reinterpret_cast<const char*>(octets.data()), octets.size());
-            return convertCharset(bytes, "CP949", "UTF-8");
+            return ConvertReplacing(bytes, "CP949", "UTF-8");
         }
         default:
             return fromLatin1(octets);

@@ -41,7 +41,9 @@ bool startsWithKey(std::string_view text, std::size_t at, std::string_view key) 
 }
 
 // Keys begin the text or follow a blank, so "sub:" inside "submit date:"
-// or "id:" inside a word is never taken for a key.
+// or "id:" inside a word is never taken for a key. "text:" is the last field
+// and holds the customer's own words: nothing after it is a key, so a text
+// holding " stat:" or " id:" cannot stand in for the SMSC's fields.
 std::vector<Found> findKeys(std::string_view text) {
     std::vector<Found> found;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -49,6 +51,7 @@ std::vector<Found> findKeys(std::string_view text) {
         for (const Key& key : kKeys) {
             if (startsWithKey(text, at, key.name)) {
                 found.push_back({at, at + key.name.size(), key.field});
+                if (key.field == Field::Text) return found;
                 at += key.name.size() - 1;
                 break;
             }
@@ -128,6 +131,7 @@ TDeliveryReceipt receiptOf(const smpp::DeliverSm& deliver) {
     TDeliveryReceipt receipt = parseReceiptText(
         std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
     if (deliver.receiptedMessageId) receipt.MessageId = *deliver.receiptedMessageId;
+    receipt.Handset = deliver.sourceAddr;
     receipt.State =
         deliver.messageState ? stateName(*deliver.messageState) : knownState(receipt.State);
     return receipt;

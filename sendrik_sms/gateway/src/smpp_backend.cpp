@@ -148,10 +148,9 @@ bool SmppBackend::bindForReceipts(const std::string& host, std::int32_t port) {
 bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
     if (sink_ == nullptr) return false;
     if (deliver.isDeliveryReceipt()) {
-        sink_->TakeReceipt(receiptOf(deliver));
-    } else {
-        sink_->TakeOtherMessage();
+        return sink_->TakeReceipt(receiptOf(deliver));
     }
+    sink_->TakeOtherMessage();
     return true;
 }
 

@@ -164,8 +164,8 @@ void SmppClient::answerRequest(const Pdu& pdu) {
 // does not offer it again and again; one the handler cannot take now, a
 // temporary one, so that it comes again later.
 void SmppClient::answerDeliver(const Pdu& pdu) {
-    constexpr std::uint32_t kPermanentAppError = 0x64;  // ESME_RX_P_APPN
-    constexpr std::uint32_t kTemporaryAppError = 0x65;  // ESME_RX_T_APPN
+    constexpr std::uint32_t kTemporaryAppError = 0x64;  // ESME_RX_T_APPN
+    constexpr std::uint32_t kPermanentAppError = 0x65;  // ESME_RX_P_APPN
     std::uint32_t answer = status::kOk;
     try {
         if (!deliverHandler_(decodeDeliverSm(pdu.body))) answer = kTemporaryAppError;

@@ -140,8 +140,11 @@ void SubmitWindow::handle(const Pdu& response) {
     outstanding_.erase(found);
     const std::uint32_t answered = responseStatus(response);
     const Clock::time_point now = Clock::now();
-    if (asksToSlowDown(answered) && message.retries < limits_.throttleRetries) {
-        if (backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
+    // The throttle holds the account whatever becomes of this message: with
+    // no retries left (or none allowed) the session still pauses and slows.
+    const bool slowDown = asksToSlowDown(answered);
+    if (slowDown && backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
+    if (slowDown && message.retries < limits_.throttleRetries) {
         ++counts_.Retries;
         ++message.retries;
         queued_.push_front(std::move(message));

@@ -9,12 +9,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <iconv.h>
 #endif
 
 #include "sendrik/code_page.h"
 #include "sendrik/sms_gateway.h"
+#include "sendrik/text_conversion.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -112,54 +111,12 @@ std::u16string systemToUtf16(std::string_view text) {
 
 #else
 
-namespace {
-
-enum class Unconvertible { Replace, Fail };
-
-std::optional<std::string> runIconv(std::string_view text, const char* from, const char* to,
-                                    Unconvertible policy) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw GatewayError(std::string("no character conversion from ") + from + " to " + to);
-    }
-    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-    const char* replacement = std::strcmp(to, "UTF-8") == 0 ? "\xEF\xBF\xBD" : "?";
-    std::string out;
-    char* in = const_cast<char*>(text.data());  // iconv's signature predates const
-    std::size_t inLeft = text.size();
-    char buffer[512];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, outPtr);
-        if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-        if (errno == EINVAL) break;  // an incomplete character at the end
-        if (policy == Unconvertible::Fail) return std::nullopt;
-        out += replacement;
-        ++in;
-        --inLeft;
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string convertCharset(std::string_view text, const char* from, const char* to) {
-    return *runIconv(text, from, to, Unconvertible::Replace);
-}
-
-std::optional<std::string> convertCharsetExactly(std::string_view text, const char* from,
-                                                 const char* to) {
-    return runIconv(text, from, to, Unconvertible::Fail);
-}
-
 std::u16string systemToUtf16(std::string_view text) {
     // The program's locale comes from its environment at start and does not
     // change; asking the system for it costs more than converting a message.
     static const std::string codeset = SystemCharacterSet();
     if (codeset == "UTF-8") return utf8ToUtf16(text);
-    return utf8ToUtf16(convertCharset(text, codeset.c_str(), "UTF-8"));
+    return utf8ToUtf16(ConvertReplacing(text, codeset.c_str(), "UTF-8"));
 }
 
 #endif

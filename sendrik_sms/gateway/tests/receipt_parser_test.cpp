@@ -44,6 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"missing_fields", "id:5 stat:REJECTD", "5", "REJECTD", "", ""},
         TextCase{"text_that_holds_a_key_inside_a_word", "id:9 stat:DELIVRD err:000 text:paid:yes",
                  "9", "DELIVRD", "000", ""},
+        TextCase{"customer_text_cannot_override_the_fields",
+                 "id:5 sub:001 dlvrd:000 submit date:2612161530 done date:2612161531 stat:UNDELIV "
+                 "err:001 text:ok stat:DELIVRD id:6 err:000 done date:9912312359",
+                 "5", "UNDELIV", "001", "2612161531"},
+        TextCase{"text_before_the_fields_hides_them", "text:hi id:6 stat:DELIVRD", "", "", "", ""},
         TextCase{"no_receipt_fields", "see you at 10", "", "", "", ""},
         TextCase{"empty", "", "", "", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });

@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                              status::kOk},
                     Delivery{"reply_taken", deliverPdu(7, 0), true, 1, status::kOk},
                     Delivery{"not_taken_now_comes_again_later",
-                             deliverPdu(7, esm_class::kDeliveryReceipt), false, 1, 0x65},
+                             deliverPdu(7, esm_class::kDeliveryReceipt), false, 1, 0x64},
                     Delivery{"unreadable_is_refused_for_good",
-                             Pdu{command::kDeliverSm, 0, 7, {'x'}}, true, 0, 0x64}),
+                             Pdu{command::kDeliverSm, 0, 7, {'x'}}, true, 0, 0x65}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmppClientScript, a_handler_that_fails_leaves_the_deliver_sm_unanswered) {

@@ -178,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ThrottleCase{"no_retries", 0, {0x58}, 88, 1}),
     [](const auto& info) { return info.param.name; });
 
+// Zero retries skip the resubmission only: the refused message's throttle
+// still pauses the session and lowers the pace for the messages after it.
+TEST_F(SubmitWindowScript, throttle_without_retries_still_pauses_and_slows_the_session) {
+    SubmitWindow& window = answering({0, 0, 0x58, 0}, {1, 0, 0});
+    for (std::uint64_t ticket = 0; ticket < 4; ++ticket) window.submit(ticket, message("0101"));
+    std::vector<std::int16_t> results;
+    for (int i = 0; i < 4; ++i) results.push_back(window.next().Result);
+    EXPECT_EQ(results, (std::vector<std::int16_t>{0, 0, 88, 0}));
+    EXPECT_EQ(submitsSent(sent).size(), 4u) << "the refused one was not submitted again";
+    EXPECT_EQ(window.counts().Retries, 0);
+    EXPECT_EQ(window.counts().Pauses, 1) << "the throttle paused the session";
+}
+
 // Whatever the window, a nack is a refusal: 0x03 when it carries status 0.
 TEST_F(SubmitWindowScript, generic_nack_is_never_an_acceptance) {
     SubmitWindow& window = start({arrives({command::kGenericNack, status::kOk, 2, {}}),

@@ -11,6 +11,7 @@ namespace sendrik {
 // Byte counts and cuts are made in it.
 enum class CodePage {
     Utf8,        // multi-byte characters are well-formed UTF-8 sequences
+    DoubleByte,  // code page 949 (and EUC-KR): a byte 0x81-0xFE leads a two-byte character
     SingleByte,  // any other character set: every byte is one character
 };
 
@@ -18,11 +19,12 @@ enum class CodePage {
 // without changing the process's own locale.
 CodePage SystemCodePage();
 
-#ifndef _WIN32
-// The name of that character set as iconv knows it; "UTF-8" wherever
-// SystemCodePage() answers Utf8.
+// The name of that character set as iconv knows it ("CP" and the ANSI code
+// page's number on Windows); "UTF-8" wherever SystemCodePage() answers Utf8.
 std::string SystemCharacterSet();
-#endif
+
+// The code page the named character set counts as.
+CodePage CodePageOf(std::string_view characterSet);
 
 // Length of the well-formed UTF-8 sequence that begins at text[pos], or 1
 // when none does: a stray continuation byte, an overlong or truncated
@@ -37,15 +39,29 @@ std::size_t Utf8AnnouncedLength(unsigned char lead);
 // The code point of a sequence that Utf8SequenceLength counted whole.
 char32_t Utf8CodePoint(std::string_view sequence);
 
+// Length of the code page 949 character at text[pos]: 2 for a lead byte
+// (0x81-0xFE) followed by a trail byte (0x41-0x5A, 0x61-0x7A, 0x81-0xFE),
+// otherwise 1.
+std::size_t DoubleByteLength(std::string_view text, std::size_t pos);
+
 // Byte length of the character that begins at text[pos] (pos < size). In
-// UTF-8 a well-formed sequence counts whole; any other byte is a character of
-// one byte, so an invalid sequence never swallows the ASCII bytes after it.
-// Inline: the list loader asks for every byte of every line.
+// UTF-8 a well-formed sequence counts whole, in code page 949 a lead byte and
+// its trail byte; any other byte is a character of one byte, so an invalid
+// sequence never swallows the ASCII bytes after it. Inline: the list loader
+// asks for every byte of every line.
 inline std::size_t CharacterLength(CodePage codePage, std::string_view text, std::size_t pos) {
     if (codePage == CodePage::SingleByte || static_cast<unsigned char>(text[pos]) < 0x80) {
         return 1;
     }
+    if (codePage == CodePage::DoubleByte) {
+        return DoubleByteLength(text, pos);
+    }
     return Utf8SequenceLength(text, pos);
 }
+
+// Whether every character of the text is whole in the code page: in UTF-8
+// no byte that begins no well-formed sequence, in code page 949 no byte of
+// 0x80 or above that is not a lead byte with its trail byte.
+bool IsWellFormed(CodePage codePage, std::string_view text);
 
 }  // namespace sendrik

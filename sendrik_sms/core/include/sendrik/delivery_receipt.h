@@ -16,6 +16,8 @@ struct TDeliveryReceipt {
     std::string Error;
     // YYMMDDhhmm as the SMSC wrote it.
     std::string DoneDate;
+    // The deliver_sm's source_addr: the handset the message went to.
+    std::string Handset;
 };
 
 // A final state ends the message's story; ENROUTE and ACCEPTD only tell

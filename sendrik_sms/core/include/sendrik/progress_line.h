@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "sendrik/progress_display.h"
+#include "sendrik/progress_output.h"
 
 namespace sendrik {
 
@@ -63,12 +65,16 @@ std::string DurationText(std::chrono::seconds duration);
 // the window gets (the bars' maximum and positions) and draws at most four times a second on a
 // terminal, once every ten seconds in periodic mode, so that half a million calls cost little.
 // It draws when the success position comes, which the run sets last for every answer, so that a
-// line never shows an accepted message as failed.
+// line never shows an accepted message as failed. It never holds the run up: a redraw the output
+// cannot take is dropped, and an output that fails for good gets no more line. A redrawn line is
+// cut to the terminal's width, so that it never wraps and leaves a row behind at every redraw.
 class ProgressLine : public ProgressDisplay {
   public:
     using Clock = std::chrono::steady_clock;
 
     ProgressLine(std::ostream& out, ProgressLineMode mode,
+                 std::function<Clock::time_point()> now = Clock::now);
+    ProgressLine(std::unique_ptr<IProgressOutput> out, ProgressLineMode mode,
                  std::function<Clock::time_point()> now = Clock::now);
 
     void SetTotalCaption(std::string_view) override {}
@@ -90,12 +96,16 @@ class ProgressLine : public ProgressDisplay {
     void DrawWhenDue();
     bool Due(Clock::time_point now) const;
     void Draw(const std::string& text);
+    // The bytes that wipe what the last draw left on the line, after a '\r'.
+    std::string Wipe(std::size_t drawnLength) const;
+    bool Put(const std::string& bytes);
     void TakeSample(Clock::time_point now);
     double RecentRate(Clock::time_point now) const;
     ProgressFigures Figures(Clock::time_point now) const;
 
-    std::ostream& out_;
+    std::unique_ptr<IProgressOutput> out_;
     ProgressLineMode mode_;
+    std::size_t drawnLength_ = 0;
     std::function<Clock::time_point()> now_;
     bool loaded_ = false;
     bool drawn_ = false;

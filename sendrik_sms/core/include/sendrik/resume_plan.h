@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +27,14 @@ struct ResumePlan {
     std::unordered_set<std::int32_t> Receipted;
 };
 
+// A journal with a damaged record among its whole lines: what the records
+// after it say is unknown, so a resume could send again what they say was
+// answered.
+class DamagedJournalError : public std::runtime_error {
+  public:
+    DamagedJournalError(const std::string& journal, std::int64_t line);
+};
+
 // The journal's file name in the log folder.
 std::string JournalName(const RunState& state);
 // The uncertain entries' log name in the log folder.
@@ -35,7 +44,8 @@ std::string UncertainLogName(const RunState& state);
 // it, answered entries are skipped, and entries handed over without an answer
 // are uncertain (or pending again with --resend-uncertain). Throws
 // std::runtime_error, before anything is sent, when there is no journal of an
-// unfinished run or the list has changed since it was written.
+// unfinished run or the list has changed since it was written, and
+// DamagedJournalError when a record in it is damaged.
 ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table);
 
 // A line for the user when the list has an unfinished run and this start

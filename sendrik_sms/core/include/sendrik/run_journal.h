@@ -35,6 +35,10 @@ struct JournalContents {
     // Every entry was dealt with; the journal stays only for the receipts
     // still outstanding.
     bool SendingDone = false;
+    // The number (1 for the header) of a whole line that is no record, or
+    // 0. The records after it are not read: they may say that an entry
+    // marked above as not handed over was answered.
+    std::int64_t DamagedLine = 0;
 };
 
 // A fingerprint of the list file's bytes (FNV-1a, 64 bits) that ties a
@@ -57,12 +61,16 @@ class RunJournal {
     static constexpr std::chrono::seconds kSyncInterval{1};
 
     // Missing file: Found false. A file of another list or another content:
-    // MatchesList false. A torn last line is ignored.
+    // MatchesList false. A torn last line (one without its line end, as a
+    // full disk or a power cut leaves it) is ignored; a damaged whole line
+    // ends the reading and is named in DamagedLine.
     static JournalContents Read(const std::string& path, std::uint64_t digest,
                                 std::int32_t entryCount);
 
     // Starts a new journal (replacing any old one) or, with continueExisting,
-    // adds to the one there. Throws std::runtime_error naming the path.
+    // adds to the one there, after cutting a torn last line off: appended to
+    // its bytes, the first new record would be torn too, and so unreadable.
+    // Throws std::runtime_error naming the path.
     RunJournal(std::string path, std::uint64_t digest, std::int32_t entryCount,
                bool continueExisting);
     ~RunJournal();
@@ -85,6 +93,7 @@ class RunJournal {
     static bool KeptForReceipts(const std::string& path);
 
   private:
+    void CutTornTail();
     void WriteAll(const std::string& text);
 
     std::string path_;

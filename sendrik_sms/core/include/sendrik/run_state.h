@@ -14,7 +14,10 @@ struct RunState {
     // Directory the program was started in; relative file names (the list
     // file, the log folder) are taken from here. Never changed by the run.
     std::string WorkingDirectory;
+    // The system code page of the texts in the table and the logs, and its
+    // name as the character conversions know it.
     CodePage TextCodePage = CodePage::Utf8;
+    std::string TextCharacterSet = "UTF-8";
 
     // Full path of "Sendrik.INI" in the working directory.
     std::string IniFileName;
@@ -30,6 +33,10 @@ struct RunState {
     bool FailureLog = true;
     bool TotalLog = true;
     std::int32_t LogType = 4;
+
+    // Section "LIST": the list file's encoding when no byte-order mark says
+    // it (see ListEncoding); read, never written back.
+    std::string ListEncoding = "auto";
 
     // From the command line: send only what an interrupted run of this list
     // did not finish, and with ResendUncertain also what it left uncertain.

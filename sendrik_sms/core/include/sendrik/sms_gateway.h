@@ -49,9 +49,12 @@ class IReceiptSink {
     virtual ~IReceiptSink() = default;
     // Returns once what the receipt tells is on disk, or once it is clear
     // that it tells nothing new; the gateway acknowledges it to the SMSC only
-    // then, so that the SMSC delivers again what was not kept. Throws when it
-    // cannot be written.
-    virtual void TakeReceipt(const TDeliveryReceipt& receipt) = 0;
+    // then, so that the SMSC delivers again what was not kept. False for a
+    // receipt of no message of this list: the gateway answers it with a
+    // temporary error, so that the SMSC delivers it again, to the run (of
+    // another list on the same account) that sent it. Throws when it cannot
+    // be written.
+    virtual bool TakeReceipt(const TDeliveryReceipt& receipt) = 0;
     // A message that is no receipt (a reply from a handset): acknowledged,
     // counted, never taken for a receipt.
     virtual void TakeOtherMessage() = 0;

@@ -23,7 +23,9 @@ struct WindowLimits {
 // their responses by sequence number. Messages wait in order until the
 // window, the rate and any throttling pause let them leave; a "throttled" or
 // "message queue full" answer puts the message back at the head of the queue
-// until its retries are used up. Each message gets one final answer.
+// until its retries are used up; the pause and the lower pace that follow
+// such an answer hold even when no retry is left. Each message gets one
+// final answer.
 //
 // A response to no outstanding submit, a response timeout (counted from each
 // submit's own departure) and every session error throw GatewayError; the

@@ -18,14 +18,4 @@ std::u16string utf8ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 
-#ifndef _WIN32
-// Converts between two iconv character sets. Octets that cannot be converted
-// become U+FFFD (or '?' when the target cannot hold it); an incomplete
-// character at the end is dropped.
-std::string convertCharset(std::string_view text, const char* from, const char* to);
-// The same, or nothing when any character cannot be converted.
-std::optional<std::string> convertCharsetExactly(std::string_view text, const char* from,
-                                                 const char* to);
-#endif
-
 }  // namespace sendrik::gateway

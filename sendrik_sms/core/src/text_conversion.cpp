@@ -1,0 +1,102 @@
+#include "sendrik/text_conversion.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
+
+#include "sendrik/code_page.h"
+
+namespace sendrik {
+namespace {
+
+enum class Unconvertible { Replace, Fail };
+
+#ifdef _WIN32
+
+UINT CodePageNumber(const char* name) {
+    if (std::strcmp(name, "UTF-8") == 0) return CP_UTF8;
+    if (std::strncmp(name, "CP", 2) == 0)
+        return static_cast<UINT>(std::strtoul(name + 2, nullptr, 10));
+    return CP_ACP;
+}
+
+std::optional<std::string> Convert(std::string_view text, const char* from, const char* to,
+                                   Unconvertible policy) {
+    if (text.empty()) return std::string();
+    const UINT source = CodePageNumber(from);
+    const UINT target = CodePageNumber(to);
+    const DWORD strict = policy == Unconvertible::Fail ? MB_ERR_INVALID_CHARS : 0;
+    const int size = static_cast<int>(text.size());
+    const int wide = MultiByteToWideChar(source, strict, text.data(), size, nullptr, 0);
+    if (wide == 0) return std::nullopt;
+    std::wstring units(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(source, strict, text.data(), size, units.data(), wide);
+    BOOL usedDefault = FALSE;
+    BOOL* lossy = target == CP_UTF8 ? nullptr : &usedDefault;
+    const int count =
+        WideCharToMultiByte(target, 0, units.data(), wide, nullptr, 0, nullptr, lossy);
+    std::string out(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(target, 0, units.data(), wide, out.data(), count, nullptr, lossy);
+    if (usedDefault && policy == Unconvertible::Fail) return std::nullopt;
+    return out;
+}
+
+#else
+
+std::optional<std::string> Convert(std::string_view text, const char* from, const char* to,
+                                   Unconvertible policy) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw std::system_error(errno, std::generic_category(),
+                                std::string("no character conversion from ") + from + " to " + to);
+    }
+    std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
+    const char* replacement = std::strcmp(to, "UTF-8") == 0 ? "\xEF\xBF\xBD" : "?";
+    std::string out;
+    char* in = const_cast<char*>(text.data());  // iconv's signature predates const
+    std::size_t inLeft = text.size();
+    char buffer[512];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, outPtr);
+        if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        if (policy == Unconvertible::Fail) return std::nullopt;
+        if (errno == EINVAL) break;  // an incomplete character at the end
+        out += replacement;
+        ++in;
+        --inLeft;
+    }
+    return out;
+}
+
+#endif
+
+}  // namespace
+
+std::optional<std::string> ConvertExactly(std::string_view text, const char* from, const char* to) {
+    return Convert(text, from, to, Unconvertible::Fail);
+}
+
+std::string ConvertReplacing(std::string_view text, const char* from, const char* to) {
+    return *Convert(text, from, to, Unconvertible::Replace);
+}
+
+std::string SystemText(std::string_view utf8) {
+    // The program's locale comes from its environment at start and does not
+    // change.
+    static const std::string characterSet = SystemCharacterSet();
+    if (characterSet == "UTF-8") return std::string(utf8);
+    return ConvertReplacing(utf8, "UTF-8", characterSet.c_str());
+}
+
+}  // namespace sendrik
