@@ -53,7 +53,8 @@ TEST_P(SenderAgainstMisbehavingPeer, stops_or_goes_on_with_every_hand_over_logge
     const PeerFault& c = GetParam();
     MisbehavingPeer peer(c.fault, 2);
     dir.write("sms.txt", ThreeEntries);
-    dir.write("smpp-gateway.conf", "response_timeout_ms = 500\n");
+    // A run that does not reconnect: the peer's fault ends it.
+    dir.write("smpp-gateway.conf", "response_timeout_ms = 500\nreconnect = off\n");
 
     const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(peer.Port())});
     const std::vector<std::uint32_t> submits = peer.Submits();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gateway_events.h"
 #include "run_logs.h"
 #include "sendrik/stop_signals.h"
 
@@ -48,7 +49,11 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceip
     }
     const TDeliveryCounts counts = desk.Counts();
     display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
-    LogReceiptEnd(state, gateway.ReceiptNotice(), failure, counts);
+    std::string notice;
+    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+        if (warning.Kind == GatewayNoticeKind::ReceiverFallback) notice = NoticeText(warning);
+    }
+    LogReceiptEnd(state, notice, failure, counts);
     return counts.Outstanding;
 }
 

@@ -20,7 +20,9 @@ class WindowedGateway : public SmsGateway {
   public:
     explicit WindowedGateway(std::int32_t window) : window_(window) {}
 
-    std::int32_t ConnectToServer(const std::string&, std::int32_t) override { return 1; }
+    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+        return {true, {}, {}};
+    }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {
         ADD_FAILURE() << "a windowed run uses Submit";
         return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sendrik/gateway/charset_conversion.h"
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/gateway/utf16_text.h"
 
@@ -11,22 +12,13 @@ namespace {
 constexpr std::size_t kDefaultAlphabetCapacity = 160;
 constexpr std::size_t kOctetCapacity = 140;
 
-bool isAscii(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::vector<std::uint8_t> toOctets(std::string_view bytes) {
     return {bytes.begin(), bytes.end()};
-}
-
-std::vector<std::uint8_t> toUcs2(std::u16string_view text) {
-    std::vector<std::uint8_t> octets;
-    octets.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        octets.push_back(static_cast<std::uint8_t>(unit >> 8));
-        octets.push_back(static_cast<std::uint8_t>(unit));
-    }
-    return octets;
 }
 
 std::u16string fromUcs2(std::span<const std::uint8_t> octets) {
@@ -45,17 +37,18 @@ std::string fromLatin1(std::span<const std::uint8_t> octets) {
 
 }  // namespace
 
-EncodedText encodeMessage(std::u16string_view text, TextCoding nonAscii) {
-    if (isAscii(text)) {
-        return {smpp::data_coding::kDefaultAlphabet, {text.begin(), text.end()}};
-    }
+EncodedText encodeMessage(std::string_view text, TextCoding nonAscii) {
+    if (isAscii(text)) return {smpp::data_coding::kDefaultAlphabet, toOctets(text)};
+    const char* from = systemCharset().c_str();
     if (nonAscii == TextCoding::Ksc5601) {
-        auto korean = convertCharsetExactly(utf16ToUtf8(text), "UTF-8", "CP949");
+        auto korean = convertCharsetExactly(text, from, "CP949");
         if (korean) {
             return {smpp::data_coding::kKsc5601, toOctets(*korean)};
         }
     }
-    return {smpp::data_coding::kUcs2, toUcs2(text)};
+    // UTF-16 big-endian is UCS-2 for every character it holds, and also
+    // carries those beyond as surrogate pairs, as handsets read them.
+    return {smpp::data_coding::kUcs2, toOctets(convertCharset(text, from, "UTF-16BE"))};
 }
 
 std::size_t shortMessageCapacity(std::uint8_t dataCoding) {

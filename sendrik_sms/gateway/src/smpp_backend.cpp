@@ -1,15 +1,17 @@
 #include "sendrik/gateway/smpp_backend.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/receipt_parser.h"
 #include "sendrik/gateway/transport_factory.h"
-#include "sendrik/gateway/utf16_text.h"
-#include "sendrik/sms_gateway.h"
+#include "sendrik/gateway/tsend.h"
 
 namespace sendrik::gateway {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Phone numbers: type of number unknown, numbering plan E.164.
 constexpr std::uint8_t kTonUnknown = 0;
@@ -20,6 +22,8 @@ constexpr std::size_t kPayloadMax = 0xFFFF;
 constexpr std::uint64_t kSendSmsTicket = 0;
 // registered_delivery: SMSC delivery receipt on the final outcome, success or failure.
 constexpr std::uint8_t kReceiptOnFinalOutcome = 1;
+// How often a wait to reconnect looks for a stop and tells how long is left.
+constexpr std::chrono::milliseconds kWaitSlice{200};
 
 bool fitsAddress(const std::string& address) {
     return address.size() <= kAddressLength && address.find('\0') == std::string::npos;
@@ -33,116 +37,145 @@ std::string bindRefusal(std::uint32_t status) {
     return text;
 }
 
-std::u16string withoutFill(std::u16string text) {
-    auto last = text.find_last_not_of(u' ');
-    text.erase(last == std::u16string::npos ? 0 : last + 1);
-    return text;
+// An account the SMSC does not know stays unknown however often it binds.
+bool refusedForGood(std::uint32_t status) {
+    return status == smpp::status::kInvalidPassword || status == smpp::status::kInvalidSystemId ||
+           status == smpp::status::kInvalidSystemType;
+}
+
+std::string_view withoutFill(std::string_view text) {
+    auto last = text.find_last_not_of(' ');
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+smpp::SubmitSm buildSubmit(const GatewaySettings& settings, const std::string& digits2,
+                           const std::string& message, const std::string& digits3) {
+    smpp::SubmitSm submit;
+    submit.sourceAddrTon = kTonUnknown;
+    submit.sourceAddrNpi = kNpiIsdn;
+    submit.sourceAddr = digits3;
+    submit.destAddrTon = kTonUnknown;
+    submit.destAddrNpi = kNpiIsdn;
+    submit.destinationAddr = digits2;
+    if (settings.receipts) submit.registeredDelivery = kReceiptOnFinalOutcome;
+    EncodedText text = encodeMessage(withoutFill(message), settings.coding);
+    submit.dataCoding = text.dataCoding;
+    if (text.octets.size() > shortMessageCapacity(text.dataCoding)) {
+        submit.messagePayload = std::move(text.octets);
+    } else {
+        submit.shortMessage = std::move(text.octets);
+    }
+    return submit;
 }
 
 }  // namespace
 
-SmppBackend::SmppBackend(GatewaySettings settings) : settings_(std::move(settings)) {}
+SmppBackend::SmppBackend(GatewaySettings settings)
+    : settings_(std::move(settings)),
+      schedule_(ReconnectLimits{settings_.reconnectDelay, settings_.reconnectMaxDelay,
+                                settings_.reconnectGiveUp}) {}
 
 SmppBackend::~SmppBackend() {
     endSession();
 }
 
 void SmppBackend::endSession() {
-    if (window_) throttling_ = window_->counts();
-    window_.reset();
+    if (window_) window_->detach(false);
     if (session_) session_->unbind();
     session_.reset();
     if (receiver_) receiver_->unbind();
     receiver_.reset();
 }
 
-// A broken session cannot unbind: it is only dropped.
-void SmppBackend::dropSession() {
-    if (window_) throttling_ = window_->counts();
-    window_.reset();
-    session_.reset();
-    receiver_.reset();
-}
-
 SubmitWindow& SmppBackend::window() {
-    if (!window_) {
-        throw GatewayError("not connected to the SMS server");
-    }
+    if (!window_) throw GatewayError("not connected to the SMS server");
     return *window_;
 }
 
-std::int32_t SmppBackend::ConnectToServer(const std::u16string& address, std::int32_t port) {
+bool SmppBackend::stopRequested() const {
+    return events_ != nullptr && events_->StopRequested();
+}
+
+TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
     endSession();
-    connectFailure_.clear();
-    receiptNotice_.clear();
+    window_.reset();
+    schedule_.bound();
+    transceiverRefusal_.clear();
     if (port < 1 || port > 0xFFFF) {
-        connectFailure_ = "port " + std::to_string(port) + " is outside 1 to 65535";
-        return 0;
+        return {false, "port " + std::to_string(port) + " is outside 1 to 65535", {}};
     }
+    host_ = address;
+    port_ = port;
     try {
-        const std::string host = utf16ToUtf8(address);
-        if (receiveOnly_) {
-            session_ = bound(host, port, smpp::command::kBindReceiver);
-            return session_ ? 1 : 0;
+        Binding binding = bindSession();
+        if (!binding.bound()) return {false, binding.failure, {}};
+        if (!receiveOnly_) {
+            window_.emplace(
+                WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
         }
-        if (settings_.receipts) {
-            if (!bindForReceipts(host, port)) return 0;
-        } else {
-            session_ = bound(host, port, smpp::command::kBindTransmitter);
-            if (!session_) return 0;
-        }
-        window_ = std::make_unique<SubmitWindow>(
-            *session_,
-            WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
-        if (receiver_) window_->alsoServe(*receiver_);
-        return 1;
+        attach(std::move(binding));
+        return {true, {}, connectWarnings()};
     } catch (const GatewayError& error) {
-        connectFailure_ = error.what();  // unreachable, silent or broken server
-        dropSession();
-        return 0;
+        // unreachable, silent or broken server
+        session_.reset();
+        receiver_.reset();
+        return {false, error.what(), {}};
     }
 }
 
-// A session bound with bindCommand; nothing when the SMSC refuses the bind,
-// and connectFailure_ says why.
-std::unique_ptr<SmppClient> SmppBackend::bound(const std::string& host, std::int32_t port,
-                                               std::uint32_t bindCommand) {
-    auto session = std::make_unique<SmppClient>(connectTransport(host, port, settings_),
-                                                settings_.responseTimeout);
-    // Without receipts a deliver_sm gets the transmitter's generic_nack, as it
-    // always did.
-    if (settings_.receipts || receiveOnly_) {
-        session->onDeliver(
-            [this](const smpp::DeliverSm& deliver) { return takeDelivery(deliver); });
+std::vector<TGatewayNotice> SmppBackend::connectWarnings() const {
+    std::vector<TGatewayNotice> warnings;
+    if (settings_.tls.enabled && !settings_.tls.verifyPeer) {
+        warnings.push_back({GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0});
     }
+    if (!transceiverRefusal_.empty()) {
+        warnings.push_back({GatewayNoticeKind::ReceiverFallback, 1, transceiverRefusal_, 0, 0});
+    }
+    return warnings;
+}
+
+// A session bound with bindCommand; none when the SMSC refuses the bind, and
+// the binding says why.
+SmppBackend::Binding SmppBackend::bindOne(std::uint32_t bindCommand) {
+    auto session = std::make_unique<SmppClient>(
+        connectTransport(host_, port_, settings_, [this] { return stopRequested(); }),
+        settings_.responseTimeout, settings_.enquireLink);
+    session->onDeliver([this](const smpp::DeliverSm& deliver) { return takeDelivery(deliver); });
     smpp::BindTransmitter bind;
     bind.systemId = settings_.systemId;
     bind.password = settings_.password;
     bind.systemType = settings_.systemType;
     if (const std::uint32_t status = session->bind(bindCommand, bind);
         status != smpp::status::kOk) {
-        connectFailure_ = bindRefusal(status);
-        return nullptr;
+        return {nullptr, nullptr, status, bindRefusal(status)};
     }
-    return session;
+    return {std::move(session), nullptr, smpp::status::kOk, {}};
 }
 
-// A transceiver, or else a transmitter and a receiver on two connections.
-bool SmppBackend::bindForReceipts(const std::string& host, std::int32_t port) {
-    session_ = bound(host, port, smpp::command::kBindTransceiver);
-    if (session_) return true;
-    const std::string refusal = connectFailure_;
-    session_ = bound(host, port, smpp::command::kBindTransmitter);
-    if (session_) receiver_ = bound(host, port, smpp::command::kBindReceiver);
-    if (!receiver_) {
-        endSession();
-        return false;
+// The session the settings ask for: a receiver alone, a transmitter, or for
+// receipts a transceiver, else a transmitter and a receiver on two
+// connections.
+SmppBackend::Binding SmppBackend::bindSession() {
+    if (receiveOnly_) return bindOne(smpp::command::kBindReceiver);
+    if (!settings_.receipts) return bindOne(smpp::command::kBindTransmitter);
+    Binding transceiver = bindOne(smpp::command::kBindTransceiver);
+    if (transceiver.bound()) return transceiver;
+    Binding transmitter = bindOne(smpp::command::kBindTransmitter);
+    if (!transmitter.bound()) return transmitter;
+    Binding receiver = bindOne(smpp::command::kBindReceiver);
+    if (!receiver.bound()) {
+        transmitter.session->unbind();
+        return receiver;
     }
-    receiptNotice_ =
-        "전달 확인 : SMSC가 송수신 연결(bind_transceiver)을 거절해 송신 연결과 수신 "
-        "연결(bind_receiver)을 따로 열었습니다: " +
-        refusal;
-    return true;
+    transmitter.receiver = std::move(receiver.session);
+    transceiverRefusal_ = transceiver.failure;
+    return transmitter;
+}
+
+void SmppBackend::attach(Binding binding) {
+    session_ = std::move(binding.session);
+    receiver_ = std::move(binding.receiver);
+    if (window_) window_->attach(*session_, receiver_.get());
 }
 
 bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
@@ -155,36 +188,113 @@ bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
     return true;
 }
 
+// A broken session cannot unbind: it is only dropped. Without reconnecting,
+// or with a stop asked for, the loss ends the run's use of the gateway.
+void SmppBackend::loseSession(const std::string& reason) {
+    session_.reset();
+    receiver_.reset();
+    if (!settings_.reconnect || stopRequested()) {
+        // What was in the window stays unanswered: the run stops at it.
+        if (window_) throttlingBefore_ = window_->counts();
+        window_.reset();
+        throw GatewayError(reason);
+    }
+    const bool resend = settings_.uncertain == UncertainPolicy::Resend;
+    const std::vector<std::uint64_t> unanswered =
+        window_ ? window_->detach(resend) : std::vector<std::uint64_t>{};
+    schedule_.lost(Clock::now(), reason);
+    if (events_ == nullptr) return;
+    events_->Notice({GatewayNoticeKind::SessionLost, 1, reason,
+                     static_cast<std::int64_t>(unanswered.size()), 0});
+    if (!resend) return;
+    for (const std::uint64_t ticket : unanswered) {
+        events_->Notice({GatewayNoticeKind::Resent, 1, {}, 0, ticket});
+    }
+}
+
+void SmppBackend::waitForAttempt() {
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= schedule_.giveUpAt()) {
+            throw GatewayError("no session with the SMS server for " +
+                               std::to_string(schedule_.giveUp().count()) +
+                               " s (reconnect_give_up_s): " + schedule_.reason());
+        }
+        if (stopRequested()) {
+            throw GatewayError("stopped while waiting to reconnect to the SMS server");
+        }
+        if (now >= schedule_.nextAttempt()) return;
+        if (events_ != nullptr) {
+            events_->Reconnecting(schedule_.attempt(), std::chrono::ceil<std::chrono::seconds>(
+                                                           schedule_.nextAttempt() - now));
+        }
+        std::this_thread::sleep_for(std::min(
+            {kWaitSlice,
+             std::chrono::ceil<std::chrono::milliseconds>(schedule_.nextAttempt() - now)}));
+    }
+}
+
+// Binds again after the schedule's delay; the first connect of a run never
+// comes here, so a wrong address is seen at once.
+void SmppBackend::ensureSession() {
+    if (session_) return;
+    if (!schedule_.waiting()) throw GatewayError("not connected to the SMS server");
+    for (;;) {
+        waitForAttempt();
+        Binding binding;
+        try {
+            binding = bindSession();
+        } catch (const GatewayError& error) {
+            binding.failure = error.what();
+        }
+        if (binding.bound()) {
+            const int attempt = schedule_.attempt();
+            attach(std::move(binding));
+            schedule_.bound();
+            if (events_ != nullptr) {
+                events_->Notice({GatewayNoticeKind::Reconnected, 1, {}, attempt, 0});
+            }
+            return;
+        }
+        if (refusedForGood(binding.status)) {
+            throw GatewayError(binding.failure + " at reconnect attempt " +
+                               std::to_string(schedule_.attempt()));
+        }
+        schedule_.failed(Clock::now(), binding.failure);
+    }
+}
+
 TReceiptSettings SmppBackend::Receipts() const {
     return {settings_.receipts, settings_.receiptWait, settings_.receiptIdForm};
 }
 
 void SmppBackend::ListenForReceipts(std::chrono::steady_clock::time_point until) {
-    SmppClient* listener = receiver_ ? receiver_.get() : session_.get();
-    if (listener == nullptr) throw GatewayError("not connected to the SMS server");
-    try {
-        listener->serveRequest(until);
-    } catch (const GatewayError&) {
-        dropSession();
-        throw;
+    for (;;) {
+        ensureSession();
+        SmppClient& listener = receiver_ ? *receiver_ : *session_;
+        try {
+            listener.serveRequest(until);
+            return;
+        } catch (const GatewayError& error) {
+            loseSession(error.what());
+        }
     }
 }
 
-std::string SmppBackend::ConnectWarning() const {
-    if (!session_ || !settings_.tls.enabled || settings_.tls.verifyPeer) return {};
-    return "TLS: 서버 인증서를 확인하지 않았습니다 (tls_verify_peer = off)";
-}
-
-std::int16_t SmppBackend::SendSMS(const std::u16string& digits2, const std::u16string& message,
-                                  const std::u16string& digits3) {
+std::int16_t SmppBackend::SendSMS(const std::string& digits2, const std::string& message,
+                                  const std::string& digits3) {
     Submit(kSendSmsTicket, digits2, message, digits3);
-    return NextAnswer().Result;
+    const SubmitAnswer answer = NextAnswer();
+    if (answer.Uncertain) {
+        throw GatewayError("the session with the SMS server was lost before it answered");
+    }
+    return answer.Result;
 }
 
-void SmppBackend::Submit(std::uint64_t ticket, const std::u16string& digits2,
-                         const std::u16string& message, const std::u16string& digits3) {
+void SmppBackend::Submit(std::uint64_t ticket, const std::string& digits2,
+                         const std::string& message, const std::string& digits3) {
     SubmitWindow& out = window();
-    smpp::SubmitSm submit = buildSubmit(digits2, message, digits3);
+    smpp::SubmitSm submit = buildSubmit(settings_, digits2, message, digits3);
     if (!fitsAddress(submit.destinationAddr)) {
         out.answer(ticket, smpp::status::kInvalidDestinationAddress);
     } else if (!fitsAddress(submit.sourceAddr)) {
@@ -196,52 +306,42 @@ void SmppBackend::Submit(std::uint64_t ticket, const std::u16string& digits2,
     }
 }
 
-// A failed session is dropped, so that the next call reports it as gone.
-template <typename Call>
-decltype(auto) SmppBackend::untilSessionFails(Call call) {
-    SubmitWindow& out = window();
-    try {
-        return call(out);
-    } catch (const GatewayError&) {
-        dropSession();
-        throw;
-    }
-}
-
 SubmitAnswer SmppBackend::NextAnswer() {
-    return untilSessionFails([](SubmitWindow& out) { return out.next(); });
+    SubmitWindow& out = window();
+    for (;;) {
+        if (auto answer = out.takeReadyAnswer()) return *answer;
+        if (out.idle()) throw GatewayError("no message waits for an answer from the SMS server");
+        ensureSession();
+        try {
+            return out.next();
+        } catch (const GatewayError& error) {
+            loseSession(error.what());
+        }
+    }
 }
 
 bool SmppBackend::AnswerWaiting() {
-    return untilSessionFails([](SubmitWindow& out) { return out.answerWaiting(); });
+    SubmitWindow& out = window();
+    if (out.answerReady()) return true;
+    if (!session_) return false;
+    try {
+        return out.answerWaiting();
+    } catch (const GatewayError& error) {
+        loseSession(error.what());
+        return out.answerReady();
+    }
 }
 
 void SmppBackend::SendHandedOver() {
-    untilSessionFails([](SubmitWindow& out) { out.sendWhatMayGo(); });
-}
-
-smpp::SubmitSm SmppBackend::buildSubmit(const std::u16string& digits2,
-                                        const std::u16string& message,
-                                        const std::u16string& digits3) const {
-    smpp::SubmitSm submit;
-    submit.sourceAddrTon = kTonUnknown;
-    submit.sourceAddrNpi = kNpiIsdn;
-    submit.sourceAddr = utf16ToUtf8(digits3);
-    submit.destAddrTon = kTonUnknown;
-    submit.destAddrNpi = kNpiIsdn;
-    submit.destinationAddr = utf16ToUtf8(digits2);
-    if (settings_.receipts) submit.registeredDelivery = kReceiptOnFinalOutcome;
-    EncodedText text = encodeMessage(withoutFill(message), settings_.coding);
-    submit.dataCoding = text.dataCoding;
-    if (text.octets.size() > shortMessageCapacity(text.dataCoding)) {
-        submit.messagePayload = std::move(text.octets);
-    } else {
-        submit.shortMessage = std::move(text.octets);
+    if (!session_) return;
+    try {
+        window().sendWhatMayGo();
+    } catch (const GatewayError& error) {
+        loseSession(error.what());
     }
-    return submit;
 }
 
-std::unique_ptr<SmsBackend> createDefaultBackend() {
+std::unique_ptr<SmsGateway> createDefaultGateway() {
     return std::make_unique<SmppBackend>(loadGatewaySettings());
 }
 

@@ -25,8 +25,51 @@ bool asksToSlowDown(std::uint32_t status) {
 
 }  // namespace
 
-SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits)
-    : client_(client), limits_(limits) {}
+SubmitWindow::SubmitWindow(WindowLimits limits) : limits_(limits) {}
+
+SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits) : limits_(limits) {
+    attach(client);
+}
+
+void SubmitWindow::attach(SmppClient& client, SmppClient* other) {
+    client_ = &client;
+    other_ = other;
+}
+
+std::vector<std::uint64_t> SubmitWindow::detach(bool resend) {
+    client_ = nullptr;
+    other_ = nullptr;
+    std::vector<std::uint64_t> tickets;
+    std::vector<Message> unanswered;
+    for (auto& [sequence, message] : outstanding_) unanswered.push_back(std::move(message));
+    outstanding_.clear();
+    // Sequence numbers wrap: the order they left is the order of sentAt.
+    std::stable_sort(unanswered.begin(), unanswered.end(),
+                     [](const Message& a, const Message& b) { return a.sentAt < b.sentAt; });
+    for (const Message& message : unanswered) tickets.push_back(message.ticket);
+    if (resend) {
+        for (auto m = unanswered.rbegin(); m != unanswered.rend(); ++m) {
+            queued_.push_front(std::move(*m));
+        }
+    } else {
+        for (const Message& message : unanswered) {
+            answers_.push_back({message.ticket, 0, {}, true});
+        }
+    }
+    return tickets;
+}
+
+std::optional<SubmitAnswer> SubmitWindow::takeReadyAnswer() {
+    if (answers_.empty()) return std::nullopt;
+    const SubmitAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+SmppClient& SubmitWindow::session() {
+    if (client_ == nullptr) throw GatewayError("not connected to the SMS server");
+    return *client_;
+}
 
 void SubmitWindow::submit(std::uint64_t ticket, const SubmitSm& submit) {
     queued_.push_back({ticket, encodeBody(submit), 0, {}});
@@ -37,8 +80,8 @@ void SubmitWindow::answer(std::uint64_t ticket, std::int16_t result) {
 }
 
 bool SubmitWindow::answerWaiting() {
-    while (answers_.empty()) {
-        std::optional<Pdu> response = client_.bufferedResponse();
+    while (answers_.empty() && client_ != nullptr) {
+        std::optional<Pdu> response = client_->bufferedResponse();
         if (!response) break;
         handle(*response);
     }
@@ -49,19 +92,16 @@ bool SubmitWindow::answerWaiting() {
 // over meanwhile gather and leave together.
 SubmitAnswer SubmitWindow::next() {
     for (;;) {
-        if (answerWaiting()) {
-            const SubmitAnswer answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        }
+        if (answerWaiting()) return *takeReadyAnswer();
         if (outstanding_.empty() && queued_.empty()) {
             throw GatewayError("no message waits for an answer from the SMS server");
         }
+        SmppClient& client = session();
         sendWhatMayGo();
         if (other_ != nullptr) {
             // Answers first: a receipt on the other session may name a
             // message whose answer has just come on this one.
-            if (auto response = client_.nextResponse(Clock::now())) {
+            if (auto response = client.nextResponse(Clock::now())) {
                 handle(*response);
                 continue;
             }
@@ -69,14 +109,14 @@ SubmitAnswer SubmitWindow::next() {
         }
         Clock::time_point until = waitUntil();
         if (other_ != nullptr) until = std::min(until, Clock::now() + kOtherSessionSlice);
-        if (auto response = client_.nextResponse(until)) {
+        if (auto response = client.nextResponse(until)) {
             handle(*response);
             continue;
         }
         if (!outstanding_.empty() &&
-            Clock::now() >= outstanding_.begin()->second.sentAt + client_.responseTimeout()) {
+            Clock::now() >= outstanding_.begin()->second.sentAt + client.responseTimeout()) {
             throw GatewayError("no response from the SMS server to submit_sm within " +
-                               std::to_string(client_.responseTimeout().count()) + " ms");
+                               std::to_string(client.responseTimeout().count()) + " ms");
         }
     }
 }
@@ -88,6 +128,7 @@ void SubmitWindow::serveOther() {
 }
 
 void SubmitWindow::sendWhatMayGo() {
+    SmppClient& client = session();
     while (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
         const Clock::time_point now = Clock::now();
         double pace = backoff_.pace(now);
@@ -98,10 +139,10 @@ void SubmitWindow::sendWhatMayGo() {
         queued_.pop_front();
         message.sentAt = now;
         rate_.take(now);
-        const std::uint32_t sequence = client_.queueRequest(command::kSubmitSm, message.body);
+        const std::uint32_t sequence = client.queueRequest(command::kSubmitSm, message.body);
         outstanding_.emplace(sequence, std::move(message));
     }
-    client_.flush();
+    client.flush();
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {
@@ -111,7 +152,7 @@ SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {
 SubmitWindow::Clock::time_point SubmitWindow::waitUntil() const {
     Clock::time_point until = Clock::time_point::max();
     if (!outstanding_.empty()) {
-        until = outstanding_.begin()->second.sentAt + client_.responseTimeout();
+        until = outstanding_.begin()->second.sentAt + client_->responseTimeout();
     }
     if (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
         until = std::min(until, nextDeparture());

@@ -33,7 +33,7 @@ class ScriptedTransport : public sendrik::gateway::Transport {
     ScriptedTransport(std::deque<Step> script, Bytes& sent)
         : script_(std::move(script)), sent_(sent) {}
 
-    void send(std::span<const std::uint8_t> octets) override {
+    void send(std::span<const std::uint8_t> octets, Deadline) override {
         sent_.insert(sent_.end(), octets.begin(), octets.end());
     }
 

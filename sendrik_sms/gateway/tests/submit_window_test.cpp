@@ -54,7 +54,7 @@ class AnsweringTransport : public sendrik::gateway::Transport {
     AnsweringTransport(std::deque<std::uint32_t> statuses, Bytes& sent)
         : statuses_(std::move(statuses)), sent_(sent) {}
 
-    void send(std::span<const std::uint8_t> octets) override {
+    void send(std::span<const std::uint8_t> octets, Deadline) override {
         sent_.insert(sent_.end(), octets.begin(), octets.end());
         framer_.append(octets);
         while (auto pdu = framer_.next()) {

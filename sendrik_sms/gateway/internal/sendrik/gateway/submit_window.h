@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "sendrik/gateway/rate_limiter.h"
@@ -20,7 +21,9 @@ struct WindowLimits {
 };
 
 // Keeps up to `window` submit_sm outstanding on one session and matches
-// their responses by sequence number. Messages wait in order until the
+// their responses by sequence number. The window outlives its session: a
+// session lost is detached, a new one attached, and the queue, the pace and
+// any throttling pause go on across the two. Messages wait in order until the
 // window, the rate and any throttling pause let them leave; a "throttled" or
 // "message queue full" answer puts the message back at the head of the queue
 // until its retries are used up. Each message gets one final answer.
@@ -32,7 +35,23 @@ class SubmitWindow {
   public:
     using Clock = std::chrono::steady_clock;
 
+    explicit SubmitWindow(WindowLimits limits);
     SubmitWindow(SmppClient& client, WindowLimits limits);
+
+    // The bound session the submits leave on, and a second one whose
+    // requests (deliver_sm on a receiver connection) are answered while
+    // next() waits, so that neither side stalls the other.
+    void attach(SmppClient& client, SmppClient* other = nullptr);
+    bool attached() const { return client_ != nullptr; }
+    // The session is gone. Its submits without an answer go back to the head
+    // of the queue in the order they left (resend), or each gets an uncertain
+    // answer; either way their tickets are returned, oldest first.
+    std::vector<std::uint64_t> detach(bool resend);
+    // Nothing queued, nothing outstanding, no answer waiting.
+    bool idle() const { return queued_.empty() && outstanding_.empty() && answers_.empty(); }
+    bool answerReady() const { return !answers_.empty(); }
+    // An answer at hand, without the session; nothing when none is.
+    std::optional<SubmitAnswer> takeReadyAnswer();
 
     // Queues a message; it leaves during next().
     void submit(std::uint64_t ticket, const smpp::SubmitSm& submit);
@@ -46,9 +65,6 @@ class SubmitWindow {
     // next() does it too.
     void sendWhatMayGo();
     ThrottleCounts counts() const { return counts_; }
-    // A second session whose requests (deliver_sm on a receiver connection)
-    // are answered while next() waits, so that neither side stalls the other.
-    void alsoServe(SmppClient& other) { other_ = &other; }
 
   private:
     struct Message {
@@ -63,7 +79,9 @@ class SubmitWindow {
     void handle(const smpp::Pdu& response);
     void serveOther();
 
-    SmppClient& client_;
+    SmppClient& session();
+
+    SmppClient* client_ = nullptr;
     SmppClient* other_ = nullptr;
     WindowLimits limits_;
     RateLimiter rate_;
