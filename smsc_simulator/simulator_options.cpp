@@ -1,6 +1,8 @@
 #include "simulator_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace smsc {
 namespace {
@@ -45,6 +47,45 @@ void setReceiptDelay(SimulatorOptions& options, const std::string& range) {
     options.receiptDelayMaxMs = static_cast<int>(*high);
 }
 
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+
+// The options of the faults, each a whole number within its range.
+struct BoundedOption {
+    const char* name;
+    int SimulatorOptions::*field;
+    int low;
+    int high;
+};
+
+constexpr BoundedOption kBoundedOptions[] = {
+    {"--drop-after", &SimulatorOptions::dropAfter, 1, kMaxCount},
+    {"--down", &SimulatorOptions::downS, 0, 3600},
+    {"--unbind-after", &SimulatorOptions::unbindAfter, 1, kMaxCount},
+    {"--stall-after", &SimulatorOptions::stallAfter, 1, kMaxCount},
+    {"--stall-s", &SimulatorOptions::stallS, 1, 3600},
+    {"--fault-times", &SimulatorOptions::faultTimes, 0, kMaxCount},
+    {"--max-binds", &SimulatorOptions::maxBinds, 1, 100000},
+    {"--idle-timeout", &SimulatorOptions::idleTimeoutS, 1, 86400},
+};
+
+// False when `option` is none of kBoundedOptions; names the option when the
+// value is out of its range.
+bool setBoundedNumber(SimulatorOptions& options, const std::string& option,
+                      const std::string& value) {
+    const auto* bounded =
+        std::find_if(std::begin(kBoundedOptions), std::end(kBoundedOptions),
+                     [&](const BoundedOption& known) { return option == known.name; });
+    if (bounded == std::end(kBoundedOptions)) return false;
+    auto number = parseNumber(value);
+    if (!number || *number < static_cast<std::uint64_t>(bounded->low) ||
+        *number > static_cast<std::uint64_t>(bounded->high)) {
+        throw UsageError(option + " needs " + std::to_string(bounded->low) + ".." +
+                         std::to_string(bounded->high) + ", got " + value);
+    }
+    options.*(bounded->field) = static_cast<int>(*number);
+    return true;
+}
+
 void setReceiptIds(SimulatorOptions& options, const std::string& form) {
     if (form != "hex" && form != "decimal") {
         throw UsageError("--receipt-ids needs hex or decimal, got " + form);
@@ -62,10 +103,27 @@ bool setFlag(SimulatorOptions& options, const std::string& option) {
         options.receipts = true;
     } else if (option == "--refuse-transceiver") {
         options.refuseTransceiver = true;
+    } else if (option == "--ignore-enquire") {
+        options.ignoreEnquire = true;
     } else {
         return false;
     }
     return true;
+}
+
+// Options that only mean something beside another one.
+void requireFaultCounts(const SimulatorOptions& options, const std::vector<std::string>& given) {
+    auto named = [&](const char* option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    if (named("--down") && options.dropAfter == 0) throw UsageError("--down needs --drop-after");
+    if ((options.stallAfter == 0) != (options.stallS == 0)) {
+        throw UsageError("--stall-after and --stall-s go together");
+    }
+    if (named("--fault-times") && options.dropAfter == 0 && options.unbindAfter == 0 &&
+        options.stallAfter == 0) {
+        throw UsageError("--fault-times needs --drop-after, --unbind-after or --stall-after");
+    }
 }
 
 void requireTlsFiles(const SimulatorOptions& options) {
@@ -90,6 +148,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
             throw UsageError("unknown option or missing value: " + option);
         }
         const std::string& value = arguments[++i];
+        if (setBoundedNumber(options, option, value)) continue;
         if (option == "--port") {
             auto port = parseNumber(value);
             if (!port || *port > 65535) throw UsageError("--port needs 0..65535, got " + value);
@@ -139,6 +198,7 @@ SimulatorOptions parseOptions(const std::vector<std::string>& arguments,
         }
     }
     requireTlsFiles(options);
+    requireFaultCounts(options, arguments);
     return options;
 }
 
@@ -149,6 +209,9 @@ std::string usageText() {
            "                      [--tls-cert FILE --tls-key FILE [--tls-client-ca FILE]]\n"
            "                      [--receipts [--receipt-delay-ms MIN-MAX] [--receipt-ids FORM]\n"
            "                       [--reply-every N] [--seed N]] [--refuse-transceiver]\n"
+           "                      [--ignore-enquire] [--max-binds N] [--idle-timeout S]\n"
+           "                      [--drop-after N [--down S]] [--unbind-after N]\n"
+           "                      [--stall-after N --stall-s S] [--fault-times K]\n"
            "       smsc_simulator --help | --version\n"
            "  --port N        TCP port; 0 (default) picks a free one. The first line on\n"
            "                  standard output is \"listening on port N\".\n"
@@ -185,6 +248,28 @@ std::string usageText() {
            "  --refuse-transceiver\n"
            "                  answer bind_transceiver with generic_nack 0x03\n"
            "  --version       print the program name and version and exit\n"
+           "Faults, for tests of a client's recovery. N counts every submit_sm that\n"
+           "arrives, over all connections, from the start of the simulator:\n"
+           "  --drop-after N  at the Nth submit (not answered, not recorded) close every\n"
+           "                  connection, as an SMSC that restarts\n"
+           "  --down S        after the drop, refuse connections for S seconds\n"
+           "                  (default 0: at once let clients in again)\n"
+           "  --unbind-after N\n"
+           "                  after answering the Nth submit send unbind on its\n"
+           "                  connection, answer no more submits there, and close it\n"
+           "                  on unbind_resp (or after 10 s without one)\n"
+           "  --stall-after N --stall-s S\n"
+           "                  from the Nth submit on send nothing for S seconds on any\n"
+           "                  connection; requests are still taken and messages\n"
+           "                  accepted, and the answers leave when the stall ends\n"
+           "  --fault-times K a counted fault happens at the Nth, 2Nth ... submit,\n"
+           "                  K times in all (default 1; 0: without end)\n"
+           "  --ignore-enquire\n"
+           "                  never answer enquire_link\n"
+           "  --max-binds N   refuse a bind with 0x05 (already bound) while N connections\n"
+           "                  are bound, counted over all connections\n"
+           "  --idle-timeout S\n"
+           "                  close a connection on which nothing came for S seconds\n"
            "SIGTERM or SIGINT stops the simulator; it exits with 0.\n";
 }
 

@@ -48,6 +48,30 @@ struct SimulatorOptions {
     int replyEvery = 0;
     // Seed of the receipt delays; drawn at random when absent.
     std::optional<std::uint64_t> seed;
+    // Faults, for tests of a client's recovery. The counted ones (…After)
+    // count every submit_sm that arrives, over all connections of the run,
+    // and happen at the Nth, 2Nth … up to faultTimes times (0 without end).
+    int faultTimes = 1;
+    // At the Nth submit every connection is closed and nobody is let in for
+    // downS seconds, as when the SMSC restarts; 0 never.
+    int dropAfter = 0;
+    int downS = 0;
+    // After answering the Nth submit the simulator sends unbind on its
+    // connection, takes no more submits there, and closes it on unbind_resp.
+    int unbindAfter = 0;
+    // From the Nth submit on the simulator sends nothing for stallS seconds:
+    // it still takes requests and accepts messages, and their answers leave
+    // when the stall ends.
+    int stallAfter = 0;
+    int stallS = 0;
+    // enquire_link is never answered, as by a peer that is no longer there.
+    bool ignoreEnquire = false;
+    // A bind is refused with 0x05 while this many connections are bound, over
+    // every connection of the simulator; 0 no limit.
+    int maxBinds = 0;
+    // A connection on which nothing came for this long is closed, as by a
+    // firewall that forgets idle connections; 0 never.
+    int idleTimeoutS = 0;
     bool help = false;
     bool version = false;
 };

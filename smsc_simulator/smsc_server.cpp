@@ -51,6 +51,13 @@ int listenOn(const std::string& host, int port) {
     return fd;
 }
 
+using TimePoint = std::chrono::steady_clock::time_point;
+
+std::optional<TimePoint> earliest(std::optional<TimePoint> one, std::optional<TimePoint> other) {
+    if (!one || !other) return one ? one : other;
+    return std::min(*one, *other);
+}
+
 int boundPort(int fd) {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
@@ -65,8 +72,8 @@ int boundPort(int fd) {
 
 struct SmscServer::Connection {
     Connection(int socket, const SimulatorOptions& options, ReceiptDesk& desk,
-               const SmscSession::Accepted& accepted)
-        : fd(socket), session(options, desk, accepted) {}
+               FaultSchedule& faults, const SmscSession::Accepted& accepted)
+        : fd(socket), session(options, desk, faults, accepted) {}
     ~Connection() { close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -82,7 +89,7 @@ struct SmscServer::Connection {
 };
 
 SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted accepted)
-    : options_(options), accepted_(std::move(accepted)), desk_(options) {
+    : options_(options), accepted_(std::move(accepted)), desk_(options), faults_(options) {
     if (!options.tlsCertFile.empty()) {
         tls_ = makeServerContext(options.tlsCertFile, options.tlsKeyFile, options.tlsClientCaFile);
     }
@@ -92,7 +99,7 @@ SmscServer::SmscServer(const SimulatorOptions& options, SmscSession::Accepted ac
 
 SmscServer::~SmscServer() {
     connections_.clear();
-    close(listener_);
+    if (listener_ >= 0) close(listener_);
 }
 
 void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
@@ -101,12 +108,12 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
         // One moment for both: a receipt is never due before its submit's
         // answer, so it cannot be released while the answer is still held.
         const Clock::time_point now = Clock::now();
-        std::optional<Clock::time_point> nextDue = releaseDueAnswers(now);
-        if (auto receiptDue = desk_.releaseDue(now)) {
-            nextDue = nextDue ? std::min(*nextDue, *receiptDue) : *receiptDue;
-        }
-        handOutDelivers();
-        waiting.assign(1, {listener_, POLLIN, 0});
+        if (upAt_ && *upAt_ <= now) comeBackUp();
+        std::optional<Clock::time_point> nextDue = earliest(upAt_, releaseDueAnswers(now));
+        nextDue = earliest(nextDue, desk_.releaseDue(now));
+        nextDue = earliest(nextDue, closeOverdue(now));
+        handOutDelivers(now);
+        waiting.assign(1, {listener_, POLLIN, 0});  // ignored while down (-1)
         for (const Connection& connection : connections_) {
             short events = connection.outbox.empty() ? POLLIN : POLLIN | POLLOUT;
             waiting.push_back({connection.fd, events, 0});
@@ -119,12 +126,38 @@ void SmscServer::run(const volatile std::sig_atomic_t& stop, const sigset_t& wai
             if (keep && (ready->revents & POLLOUT)) keep = flush(*it);
             bool done = it->session.finished() && it->outbox.empty() && it->delayed.empty();
             it = keep && !done ? std::next(it) : connections_.erase(it);
+            // The rest of this round's reads come after the drop: never seen.
+            if (goingDown_) break;
         }
-        if (waiting.front().revents & POLLIN) acceptConnections();
+        if (goingDown_) {
+            goDown(Clock::now());
+        } else if (waiting.front().revents & POLLIN) {
+            acceptConnections();
+        }
     }
 }
 
+void SmscServer::goDown(Clock::time_point now) {
+    goingDown_ = false;
+    // The port first: a client that sees its connection close must find nobody listening.
+    if (options_.downS > 0) {
+        close(listener_);
+        listener_ = -1;
+        upAt_ = now + std::chrono::seconds(options_.downS);
+    }
+    // What was answered before the drop still leaves; what the latency holds is lost.
+    for (Connection& connection : connections_) flush(connection);
+    connections_.clear();
+}
+
+void SmscServer::comeBackUp() {
+    upAt_.reset();
+    listener_ = listenOn(options_.host, port_);
+    std::cerr << "smsc_simulator: listening again on port " << port_ << '\n';
+}
+
 std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock::time_point now) {
+    if (faults_.stalled(now)) return faults_.stallEnd();
     std::optional<Clock::time_point> nextDue;
     for (Connection& connection : connections_) {
         while (!connection.delayed.empty() && connection.delayed.front().first <= now) {
@@ -141,7 +174,23 @@ std::optional<SmscServer::Clock::time_point> SmscServer::releaseDueAnswers(Clock
     return nextDue;
 }
 
-void SmscServer::handOutDelivers() {
+std::optional<SmscServer::Clock::time_point> SmscServer::closeOverdue(Clock::time_point now) {
+    std::optional<Clock::time_point> next;
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        const auto deadline = it->session.closeDeadline();
+        if (deadline && deadline->at <= now) {
+            std::cerr << "smsc_simulator: closing a connection: " << deadline->reason << '\n';
+            it = connections_.erase(it);
+        } else {
+            next = earliest(next, deadline ? std::optional(deadline->at) : std::nullopt);
+            ++it;
+        }
+    }
+    return next;
+}
+
+void SmscServer::handOutDelivers(Clock::time_point now) {
+    if (faults_.stalled(now)) return;
     for (Connection& connection : connections_) {
         while (connection.session.canTakeDeliver()) {
             auto outgoing = desk_.takeReady(connection.session.systemId());
@@ -184,7 +233,7 @@ void SmscServer::acceptConnections() {
         if (fd < 0) return;  // EAGAIN: none left; other errors: the peer gave up already
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        connections_.emplace_back(fd, options_, desk_, accepted_);
+        connections_.emplace_back(fd, options_, desk_, faults_, accepted_);
         if (tls_) connections_.back().tls = std::make_unique<TlsServerStream>(tls_.get());
     }
 }
@@ -211,19 +260,31 @@ bool SmscServer::readFrom(Connection& connection) {
         // own later clock reading: the answer is then never due after it.
         const Clock::time_point arrived = Clock::now();
         auto reply = connection.session.receive(received);
-        if (options_.latencyMs > 0 && !reply.empty()) {
-            connection.delayedOctets += reply.size();
-            connection.delayed.emplace_back(arrived + std::chrono::milliseconds(options_.latencyMs),
-                                            std::move(reply));
-        } else {
-            queueOut(connection, reply);
+        const Clock::time_point due = arrived + std::chrono::milliseconds(options_.latencyMs);
+        queueAnswers(connection, std::move(reply.answers), due);
+        if (!reply.held.empty()) {
+            queueAnswers(connection, std::move(reply.held), std::max(due, *faults_.stallEnd()));
         }
+        goingDown_ = goingDown_ || reply.goDown;
     } catch (const sendrik::smpp::PduError& error) {
         std::cerr << "smsc_simulator: closing a connection: " << error.what() << '\n';
         return false;
     }
     if (connection.outbox.size() + connection.delayedOctets > kMaxOutbox) return false;
     return flush(connection);
+}
+
+void SmscServer::queueAnswers(Connection& connection, std::vector<std::uint8_t> answers,
+                              Clock::time_point due) {
+    if (answers.empty()) return;
+    // Behind answers still held nothing may overtake them.
+    if (due <= Clock::now() && connection.delayed.empty()) {
+        queueOut(connection, answers);
+        return;
+    }
+    if (!connection.delayed.empty()) due = std::max(due, connection.delayed.back().first);
+    connection.delayedOctets += answers.size();
+    connection.delayed.emplace_back(due, std::move(answers));
 }
 
 void SmscServer::queueOut(Connection& connection, std::span<const std::uint8_t> answer) {

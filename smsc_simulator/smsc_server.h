@@ -46,15 +46,27 @@ class SmscServer {
     // interrupted the wait.
     bool waitForActivity(std::vector<pollfd>& waiting, const sigset_t& waitMask,
                          std::optional<Clock::time_point> until);
-    // Moves the delayed answers that are due into their outboxes; returns
-    // when the next one is due.
+    // Moves the delayed answers that are due into their outboxes (none while
+    // the simulator stalls); returns when the next one is due.
     std::optional<Clock::time_point> releaseDueAnswers(Clock::time_point now);
-    // Hands the ready deliver_sm to the receiving sessions of their system_id.
-    void handOutDelivers();
+    // Closes the connections whose session asks for it by now; returns when
+    // the next one will.
+    std::optional<Clock::time_point> closeOverdue(Clock::time_point now);
+    // Hands the ready deliver_sm to the receiving sessions of their system_id,
+    // unless the simulator stalls.
+    void handOutDelivers(Clock::time_point now);
     void acceptConnections();
+    // A submit brought the simulator down (--drop-after): every connection
+    // closes, and the listener too for --down seconds.
+    void goDown(Clock::time_point now);
+    // Listens again on the same port after --down.
+    void comeBackUp();
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool flush(Connection& connection);
+    // Queues answers to leave at `due`, in order behind those held already.
+    static void queueAnswers(Connection& connection, std::vector<std::uint8_t> answers,
+                             Clock::time_point due);
     // Queues an answer for the socket, encrypted on a TLS connection.
     static void queueOut(Connection& connection, std::span<const std::uint8_t> answer);
 
@@ -62,9 +74,12 @@ class SmscServer {
     SmscSession::Accepted accepted_;
     // Before the connections: their sessions give back to it when they close.
     ReceiptDesk desk_;
+    FaultSchedule faults_;
     std::unique_ptr<SSL_CTX, SslContextFree> tls_;
-    int listener_ = -1;
+    int listener_ = -1;  // -1 while down
     int port_ = 0;
+    bool goingDown_ = false;
+    std::optional<Clock::time_point> upAt_;
     std::list<Connection> connections_;
     sendrik::gateway::SpinBudget spin_;
 };

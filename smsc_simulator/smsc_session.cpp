@@ -16,12 +16,18 @@ Pdu responseTo(const Pdu& request, std::uint32_t status, std::vector<std::uint8_
             std::move(body)};
 }
 
+void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& octets) {
+    out.insert(out.end(), octets.begin(), octets.end());
+}
+
 }  // namespace
 
-SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, Accepted accepted)
-    : options_(options), desk_(desk), accepted_(std::move(accepted)) {}
+SmscSession::SmscSession(const SimulatorOptions& options, ReceiptDesk& desk, FaultSchedule& faults,
+                         Accepted accepted)
+    : options_(options), desk_(desk), faults_(faults), accepted_(std::move(accepted)) {}
 
 SmscSession::~SmscSession() {
+    leaveBinding();
     const Clock::time_point now = Clock::now();
     for (auto& [sequence, outgoing] : unanswered_) desk_.giveBack(std::move(outgoing), now);
 }
@@ -47,39 +53,97 @@ void SmscSession::takeDeliverAnswer(const Pdu& response) {
     unanswered_.erase(sent);
 }
 
-std::vector<std::uint8_t> SmscSession::receive(std::span<const std::uint8_t> octets) {
-    framer_.append(octets);
-    std::vector<std::uint8_t> out;
-    while (auto pdu = framer_.next()) {
-        if (pdu->isResponse()) {
-            // A generic_nack may answer a deliver_sm too; other responses need nothing.
-            if (pdu->commandId == command::kDeliverSmResp ||
-                pdu->commandId == command::kGenericNack) {
-                takeDeliverAnswer(*pdu);
-            }
-            continue;
-        }
-        auto reply = encodePdu(answer(*pdu));
-        out.insert(out.end(), reply.begin(), reply.end());
+std::optional<SmscSession::CloseDeadline> SmscSession::closeDeadline() const {
+    std::optional<CloseDeadline> deadline;
+    if (options_.idleTimeoutS > 0) {
+        deadline =
+            CloseDeadline{lastHeard_ + std::chrono::seconds(options_.idleTimeoutS),
+                          "nothing came for " + std::to_string(options_.idleTimeoutS) + " s"};
     }
-    return out;
+    if (unbindSentAt_ && (!deadline || *unbindSentAt_ + kUnbindAnswerWait < deadline->at)) {
+        deadline = CloseDeadline{
+            *unbindSentAt_ + kUnbindAnswerWait,
+            "no unbind_resp within " + std::to_string(kUnbindAnswerWait.count()) + " s"};
+    }
+    return deadline;
 }
 
-Pdu SmscSession::answer(const Pdu& request) {
+SmscSession::Reply SmscSession::receive(std::span<const std::uint8_t> octets) {
+    const Clock::time_point now = Clock::now();
+    lastHeard_ = now;
+    framer_.append(octets);
+    Reply reply;
+    while (!goingDown_) {
+        auto pdu = framer_.next();
+        if (!pdu) break;
+        if (pdu->isResponse()) {
+            takeResponse(*pdu);
+            continue;
+        }
+        auto answered = answer(*pdu, now);
+        // Checked after the answer, so that the submit that stalls is held too.
+        std::vector<std::uint8_t>& out = faults_.stalled(now) ? reply.held : reply.answers;
+        if (answered) append(out, encodePdu(*answered));
+        if (unbindDue_) append(out, startUnbind());
+    }
+    reply.goDown = goingDown_;
+    return reply;
+}
+
+void SmscSession::takeResponse(const Pdu& response) {
+    if (response.commandId == command::kUnbindResp && unbindSequence_ == response.sequenceNumber) {
+        finished_ = true;
+        leaveBinding();
+    } else if (response.commandId == command::kDeliverSmResp ||
+               response.commandId == command::kGenericNack) {
+        // A generic_nack may answer a deliver_sm too; other responses need nothing.
+        takeDeliverAnswer(response);
+    }
+}
+
+std::vector<std::uint8_t> SmscSession::startUnbind() {
+    unbindDue_ = false;
+    unbindSequence_ = ++lastSequence_;
+    unbindSentAt_ = Clock::now();
+    return encodePdu({command::kUnbind, 0, *unbindSequence_, {}});
+}
+
+std::optional<Pdu> SmscSession::answerCountedSubmit(const Pdu& request, Clock::time_point now) {
+    const FaultSchedule::SubmitFaults faults = faults_.countSubmit(now);
+    if (faults.drop) {
+        goingDown_ = true;
+        return std::nullopt;
+    }
+    // Once it has asked to unbind, the SMSC takes nothing more: the client
+    // learns of these submits only by their missing answers.
+    if (unbindSequence_) return std::nullopt;
+    unbindDue_ = faults.unbind;
+    return answerSubmit(request);
+}
+
+void SmscSession::leaveBinding() {
+    if (binding_ != Binding::None) faults_.unbound();
+    binding_ = Binding::None;
+}
+
+std::optional<Pdu> SmscSession::answer(const Pdu& request, Clock::time_point now) {
     switch (request.commandId) {
         case command::kBindTransmitter:
         case command::kBindReceiver:
         case command::kBindTransceiver:
             return answerBind(request);
         case command::kSubmitSm:
-            return answerSubmit(request);
+            return answerCountedSubmit(request, now);
         case command::kEnquireLink:
+            if (options_.ignoreEnquire) return std::nullopt;
             return responseTo(request, status::kOk);
         case command::kUnbind:
             finished_ = true;
+            leaveBinding();
             return responseTo(request, status::kOk);
         default:
-            return {command::kGenericNack, status::kInvalidCommandId, request.sequenceNumber, {}};
+            return Pdu{
+                command::kGenericNack, status::kInvalidCommandId, request.sequenceNumber, {}};
     }
 }
 
@@ -96,6 +160,8 @@ Pdu SmscSession::answerBind(const Pdu& request) {
     }
     std::uint32_t verdict = checkCredentials(bind);
     if (verdict != status::kOk) return responseTo(request, verdict);
+    if (!faults_.mayBind()) return responseTo(request, status::kAlreadyBound);
+    faults_.bound();
     systemId_ = bind.systemId;
     binding_ = request.commandId == command::kBindTransmitter ? Binding::Transmitter
                : request.commandId == command::kBindReceiver  ? Binding::Receiver

@@ -50,6 +50,14 @@ TEST(SimulatorOptions, reads_the_receipt_options_and_flags) {
     EXPECT_TRUE(options.version);
 }
 
+TEST(SimulatorOptions, reads_the_fault_options) {
+    auto options = parseOptions({"--ignore-enquire", "--max-binds", "3", "--idle-timeout", "10"},
+                                std::nullopt);
+    EXPECT_TRUE(options.ignoreEnquire);
+    EXPECT_EQ(options.maxBinds, 3);
+    EXPECT_EQ(options.idleTimeoutS, 10);
+}
+
 TEST(SimulatorOptions, a_single_receipt_delay_is_a_range_of_one) {
     auto options = parseOptions({"--receipt-delay-ms", "40"}, std::nullopt);
     EXPECT_EQ(options.receiptDelayMinMs, 40);
@@ -66,6 +74,14 @@ TEST(SimulatorOptions, defaults_to_a_free_loopback_port) {
     EXPECT_FALSE(options.refuseTransceiver);
     EXPECT_EQ(options.replyEvery, 0);
     EXPECT_FALSE(options.seed);
+    EXPECT_FALSE(options.ignoreEnquire);
+    EXPECT_EQ(options.maxBinds, 0);
+    EXPECT_EQ(options.idleTimeoutS, 0);
+    EXPECT_EQ(options.dropAfter, 0);
+    EXPECT_EQ(options.downS, 0);
+    EXPECT_EQ(options.faultTimes, 1);
+    EXPECT_EQ(options.unbindAfter, 0);
+    EXPECT_EQ(options.stallAfter, 0);
 }
 
 struct BadArguments {
@@ -102,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadArguments{"receipt_delay_open_range", {"--receipt-delay-ms", "100-"}},
                     BadArguments{"receipt_ids_unknown", {"--receipt-ids", "octal"}},
                     BadArguments{"reply_every_zero", {"--reply-every", "0"}},
-                    BadArguments{"seed_not_a_number", {"--seed", "lucky"}}),
+                    BadArguments{"seed_not_a_number", {"--seed", "lucky"}},
+                    BadArguments{"max_binds_zero", {"--max-binds", "0"}},
+                    BadArguments{"max_binds_not_a_number", {"--max-binds", "many"}},
+                    BadArguments{"idle_timeout_zero", {"--idle-timeout", "0"}},
+                    BadArguments{"idle_timeout_over_a_day", {"--idle-timeout", "86401"}},
+                    BadArguments{"drop_after_zero", {"--drop-after", "0"}},
+                    BadArguments{"down_over_an_hour", {"--drop-after", "5", "--down", "3601"}},
+                    BadArguments{"down_without_a_drop", {"--down", "5"}},
+                    BadArguments{"fault_times_without_a_count", {"--fault-times", "3"}},
+                    BadArguments{"unbind_after_zero", {"--unbind-after", "0"}},
+                    BadArguments{"stall_without_seconds", {"--stall-after", "5"}},
+                    BadArguments{"stall_seconds_without_a_count", {"--stall-s", "5"}},
+                    BadArguments{"stall_over_an_hour",
+                                 {"--stall-after", "5", "--stall-s", "3601"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRecorder, writes_one_escaped_line_per_message) {

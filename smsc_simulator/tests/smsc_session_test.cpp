@@ -20,7 +20,7 @@ class SmscSessionTest : public testing::Test {
     // Sends one request and returns the one PDU that answers it.
     Pdu exchange(const Pdu& request) {
         PduFramer framer;
-        framer.append(session().receive(encodePdu(request)));
+        framer.append(session().receive(encodePdu(request)).answers);
         auto reply = framer.next();
         EXPECT_TRUE(reply);
         EXPECT_FALSE(framer.next()) << "one answer per request";
@@ -44,19 +44,20 @@ class SmscSessionTest : public testing::Test {
 
     SmscSession& session() {
         if (!session_) {
-            session_ =
-                std::make_unique<SmscSession>(options_, desk_, [this](const AcceptedMessage& m) {
-                    if (failRecording_) {
-                        throw std::runtime_error("disk full");
-                    }
-                    accepted_.push_back(m);
-                });
+            session_ = std::make_unique<SmscSession>(options_, desk_, faults_,
+                                                     [this](const AcceptedMessage& m) {
+                                                         if (failRecording_) {
+                                                             throw std::runtime_error("disk full");
+                                                         }
+                                                         accepted_.push_back(m);
+                                                     });
         }
         return *session_;
     }
 
     SimulatorOptions options_;
     smsc::ReceiptDesk desk_{options_};
+    smsc::FaultSchedule faults_{options_};
     std::unique_ptr<SmscSession> session_;
     std::vector<AcceptedMessage> accepted_;
     bool failRecording_ = false;
@@ -146,7 +147,7 @@ TEST_F(SmscSessionTest, answers_every_pdu_of_one_read_and_ignores_responses) {
     octets.insert(octets.end(), resp.begin(), resp.end());
     octets.insert(octets.end(), second.begin(), second.end());
     PduFramer framer;
-    framer.append(session().receive(octets));
+    framer.append(session().receive(octets).answers);
     EXPECT_EQ(framer.next()->sequenceNumber, 1u);
     EXPECT_EQ(framer.next()->sequenceNumber, 2u);
     EXPECT_FALSE(framer.next());
@@ -162,7 +163,8 @@ class SmscSessionReceipts : public testing::Test {
     }
 
     std::unique_ptr<SmscSession> open() {
-        return std::make_unique<SmscSession>(options_, desk_, [](const AcceptedMessage&) {});
+        return std::make_unique<SmscSession>(options_, desk_, faults_,
+                                             [](const AcceptedMessage&) {});
     }
 
     static std::vector<Pdu> pdus(std::span<const std::uint8_t> octets) {
@@ -174,7 +176,7 @@ class SmscSessionReceipts : public testing::Test {
     }
 
     static Pdu exchange(SmscSession& session, const Pdu& request) {
-        auto answers = pdus(session.receive(encodePdu(request)));
+        auto answers = pdus(session.receive(encodePdu(request)).answers);
         EXPECT_EQ(answers.size(), 1u);
         return answers.empty() ? Pdu{} : answers.front();
     }
@@ -209,11 +211,12 @@ class SmscSessionReceipts : public testing::Test {
     static void answer(SmscSession& session, const Pdu& deliver, std::uint32_t status) {
         auto reply = session.receive(
             encodePdu({command::kDeliverSmResp, status, deliver.sequenceNumber, {0}}));
-        EXPECT_TRUE(reply.empty()) << "a response is never answered";
+        EXPECT_TRUE(reply.answers.empty()) << "a response is never answered";
     }
 
     SimulatorOptions options_;
     smsc::ReceiptDesk desk_{options_};
+    smsc::FaultSchedule faults_{options_};
 };
 
 struct BindCase {
@@ -352,6 +355,145 @@ TEST_F(SmscSessionReceipts, waits_for_answers_once_its_window_is_full) {
     EXPECT_FALSE(session->canTakeDeliver());
     answer(*session, sent[0], status::kOk);
     EXPECT_EQ(handOut(*session).size(), 1u);
+}
+
+// The faults of the command line, played by sessions that share one schedule.
+class SmscSessionFaults : public SmscSessionReceipts {
+  protected:
+    std::unique_ptr<SmscSession> recording() {
+        return std::make_unique<SmscSession>(
+            options_, desk_, faults_,
+            [this](const AcceptedMessage& message) { recorded_.push_back(message.destination); });
+    }
+
+    // Submits to these destinations, with sequence numbers from 10 on, in one read.
+    static std::vector<std::uint8_t> submits(const std::vector<std::string>& destinations) {
+        std::vector<std::uint8_t> octets;
+        std::uint32_t sequence = 10;
+        for (const std::string& destination : destinations) {
+            SubmitSm body;
+            body.destinationAddr = destination;
+            body.shortMessage = {'h', 'i'};
+            auto pdu = encodePdu({command::kSubmitSm, 0, sequence++, encodeBody(body)});
+            octets.insert(octets.end(), pdu.begin(), pdu.end());
+        }
+        return octets;
+    }
+
+    static std::vector<std::uint32_t> sequences(std::span<const std::uint8_t> octets) {
+        std::vector<std::uint32_t> result;
+        for (const Pdu& pdu : pdus(octets)) result.push_back(pdu.sequenceNumber);
+        return result;
+    }
+
+    std::vector<std::string> recorded_;
+};
+
+TEST_F(SmscSessionFaults, the_dropping_submit_and_all_after_it_are_neither_answered_nor_recorded) {
+    options_.dropAfter = 3;
+    auto first = recording();
+    auto second = recording();
+    bind(*first, command::kBindTransmitter, "sendrik");
+    bind(*second, command::kBindTransmitter, "sendrik");
+    EXPECT_FALSE(second->receive(submits({"0101"})).goDown);
+    const auto reply = first->receive(submits({"0102", "0103", "0104"}));
+    EXPECT_TRUE(reply.goDown);
+    EXPECT_EQ(sequences(reply.answers), (std::vector<std::uint32_t>{10}))
+        << "the third submit of the run, on either connection, drops";
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102"}));
+}
+
+TEST_F(SmscSessionFaults, ignores_enquire_link_and_answers_everything_else) {
+    options_.ignoreEnquire = true;
+    auto session = open();
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 7, {}})).answers.empty());
+    EXPECT_EQ(bind(*session, command::kBindTransceiver, "sendrik").commandStatus, status::kOk);
+    EXPECT_EQ(submit(*session, "01012345670").commandStatus, status::kOk);
+    EXPECT_TRUE(session->receive(encodePdu({command::kEnquireLink, 0, 8, {}})).answers.empty());
+}
+
+TEST_F(SmscSessionFaults, refuses_binds_past_the_limit_until_a_bound_session_leaves) {
+    options_.maxBinds = 2;
+    auto transmitter = open();
+    auto receiver = open();
+    auto third = open();
+    ASSERT_EQ(bind(*transmitter, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+    ASSERT_EQ(bind(*receiver, command::kBindReceiver, "sendrik").commandStatus, status::kOk);
+    EXPECT_EQ(bind(*third, command::kBindTransmitter, "sendrik").commandStatus,
+              status::kAlreadyBound);
+    EXPECT_EQ(submit(*third, "01012345670").commandStatus, status::kIncorrectBindStatus);
+
+    exchange(*transmitter, {command::kUnbind, 0, 3, {}});
+    EXPECT_EQ(bind(*third, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+    auto fourth = open();
+    EXPECT_EQ(bind(*fourth, command::kBindTransmitter, "sendrik").commandStatus,
+              status::kAlreadyBound);
+    receiver.reset();  // its connection closed without an unbind
+    EXPECT_EQ(bind(*fourth, command::kBindTransmitter, "sendrik").commandStatus, status::kOk);
+}
+
+TEST_F(SmscSessionFaults, an_idle_session_is_to_close_the_timeout_after_the_last_octets) {
+    EXPECT_FALSE(open()->closeDeadline()) << "no timeout, no close";
+    options_.idleTimeoutS = 30;
+    const auto opened = smsc::ReceiptDesk::Clock::now();
+    auto session = open();
+    auto closeAt = [&] { return session->closeDeadline().value().at; };
+    EXPECT_GE(closeAt(), opened + std::chrono::seconds(30));
+    EXPECT_LE(closeAt(), smsc::ReceiptDesk::Clock::now() + std::chrono::seconds(30));
+    EXPECT_EQ(session->closeDeadline()->reason, "nothing came for 30 s");
+    const auto heard = smsc::ReceiptDesk::Clock::now();
+    session->receive(encodePdu({command::kEnquireLink, 0, 7, {}}));
+    EXPECT_GE(closeAt(), heard + std::chrono::seconds(30));
+}
+
+TEST_F(SmscSessionFaults, unbinds_after_answering_the_counted_submit_and_takes_no_more) {
+    options_.unbindAfter = 2;
+    options_.maxBinds = 1;
+    auto session = recording();
+    bind(*session, command::kBindTransmitter, "sendrik");
+    const std::vector<Pdu> out = pdus(session->receive(submits({"0101", "0102", "0103"})).answers);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].commandId, command::kSubmitSmResp);
+    EXPECT_EQ(out[1].commandId, command::kSubmitSmResp);
+    EXPECT_EQ(out[1].sequenceNumber, 11u);
+    EXPECT_EQ(out[2].commandId, command::kUnbind);
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102"}));
+    ASSERT_TRUE(session->closeDeadline());
+    EXPECT_EQ(session->closeDeadline()->reason, "no unbind_resp within 10 s");
+
+    EXPECT_EQ(exchange(*session, {command::kEnquireLink, 0, 20, {}}).commandId,
+              command::kEnquireLinkResp)
+        << "only submits go unanswered while it waits";
+    EXPECT_TRUE(
+        session->receive(encodePdu({command::kUnbindResp, 0, out[2].sequenceNumber + 1, {}}))
+            .answers.empty());
+    EXPECT_FALSE(session->finished()) << "an answer to another request";
+    EXPECT_FALSE(faults_.mayBind());
+    session->receive(encodePdu({command::kUnbindResp, 0, out[2].sequenceNumber, {}}));
+    EXPECT_TRUE(session->finished());
+    EXPECT_TRUE(faults_.mayBind()) << "no longer bound";
+    EXPECT_EQ(faults_.submits(), 3u) << "the unanswered submit counts too";
+}
+
+TEST_F(SmscSessionFaults, from_the_stalling_submit_on_everything_is_held_but_still_accepted) {
+    options_.stallAfter = 2;
+    options_.stallS = 60;
+    auto session = recording();
+    auto later = open();
+    bind(*session, command::kBindTransmitter, "sendrik");
+    const auto reply = session->receive(submits({"0101", "0102", "0103"}));
+    EXPECT_EQ(sequences(reply.answers), (std::vector<std::uint32_t>{10}));
+    EXPECT_EQ(sequences(reply.held), (std::vector<std::uint32_t>{11, 12}));
+    EXPECT_EQ(recorded_, (std::vector<std::string>{"0101", "0102", "0103"}));
+
+    const auto enquire = session->receive(encodePdu({command::kEnquireLink, 0, 20, {}}));
+    EXPECT_TRUE(enquire.answers.empty());
+    EXPECT_EQ(sequences(enquire.held), (std::vector<std::uint32_t>{20}));
+    BindTransmitter body{"sendrik", "", "", 0x34, 0, 0, ""};
+    const auto bound =
+        later->receive(encodePdu({command::kBindTransmitter, 0, 1, encodeBody(body)}));
+    EXPECT_TRUE(bound.answers.empty()) << "every connection stalls";
+    EXPECT_EQ(sequences(bound.held), (std::vector<std::uint32_t>{1}));
 }
 
 }  // namespace
