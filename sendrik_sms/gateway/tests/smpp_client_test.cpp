@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 #include "scripted_transport.h"
 #include "sendrik/sms_gateway.h"
@@ -17,6 +18,7 @@ using sendrik::gateway::Transport;
 using namespace gateway_test;
 using testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;
+using namespace std::chrono_literals;
 
 class SmppClientScript : public testing::Test {
   protected:
@@ -206,6 +208,66 @@ TEST_F(SmppClientScript, binds_as_receiver_or_transceiver_with_the_same_body) {
               status::kOk);
     EXPECT_EQ(sentPdus()[0].commandId, command::kBindTransceiver);
     EXPECT_EQ(decodeBindTransmitter(sentPdus()[0].body).systemId, "id");
+}
+
+// Answers each enquire_link the client sends; nothing else ever comes.
+class EnquireAnswering : public Transport {
+  public:
+    explicit EnquireAnswering(Bytes& sent) : sent_(sent) {}
+    void send(std::span<const std::uint8_t> octets, Deadline) override {
+        sent_.insert(sent_.end(), octets.begin(), octets.end());
+        framer_.append(octets);
+        while (auto pdu = framer_.next()) {
+            const Bytes answer = encodePdu({command::kEnquireLinkResp, 0, pdu->sequenceNumber, {}});
+            waiting_.insert(waiting_.end(), answer.begin(), answer.end());
+        }
+    }
+    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
+        if (waiting_.empty()) {
+            std::this_thread::sleep_until(std::min(deadline, Clock::now() + 10ms));
+            return std::nullopt;
+        }
+        const std::size_t count = std::min(into.size(), waiting_.size());
+        std::copy_n(waiting_.begin(), count, into.begin());
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+        return count;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    Bytes& sent_;
+    PduFramer framer_;
+    Bytes waiting_;
+};
+
+TEST_F(SmppClientScript, a_quiet_link_gets_enquire_link_and_its_answer_is_kept_from_the_caller) {
+    SmppClient session(std::make_unique<EnquireAnswering>(sent_), 200ms, 1s);
+    EXPECT_FALSE(session.serveRequest(std::chrono::steady_clock::now() + 1500ms));
+    const auto pdus = sentPdus();
+    ASSERT_EQ(pdus.size(), 1u);
+    EXPECT_EQ(pdus[0].commandId, command::kEnquireLink);
+    EXPECT_NE(session.state(), sendrik::gateway::BindState::Closed);
+}
+
+TEST_F(SmppClientScript, an_enquire_link_without_an_answer_ends_the_session) {
+    auto session = SmppClient(
+        std::make_unique<ScriptedTransport>(std::deque<Step>{kTimeout}, sent_), 100ms, 1s);
+    try {
+        session.serveRequest(std::chrono::steady_clock::now() + 5s);
+        FAIL() << "expected the session to end";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(),
+                    HasSubstr("no response from the SMS server to enquire_link within 100 ms"));
+    }
+    EXPECT_EQ(sentPdus().at(0).commandId, command::kEnquireLink);
+    EXPECT_EQ(session.state(), sendrik::gateway::BindState::Closed);
+}
+
+TEST(SmppCommands, every_message_names_the_pdu) {
+    EXPECT_EQ(commandName(command::kBindTransceiver), "bind_transceiver");
+    EXPECT_EQ(commandName(command::kDeliverSmResp), "deliver_sm_resp");
+    EXPECT_EQ(commandName(command::kDataSm), "data_sm");
+    EXPECT_EQ(commandName(0x00000042), "command 0x00000042");
 }
 
 struct Failure {

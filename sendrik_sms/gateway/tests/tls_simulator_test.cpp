@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "child_process.h"
 #include "sendrik/gateway/smpp_backend.h"
 #include "sendrik/gateway/tsend.h"
@@ -237,6 +239,7 @@ class SilentListener {
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     int port() const { return port_; }
+    int fd() const { return fd_; }
 
   private:
     int fd_;
@@ -251,6 +254,41 @@ TEST_F(TlsWithSimulator, stalled_handshake_ends_at_the_connect_timeout) {
     const TConnectResult connected = send.ConnectToServer("127.0.0.1", silent.port());
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("sent no handshake within connect_timeout_ms"));
+}
+
+// A plain server that resets the connection at the first octets it reads, as
+// some SMPP servers do at a ClientHello they cannot parse.
+class ResettingListener {
+  public:
+    ResettingListener() : thread_([this] { resetFirstConnection(); }) {}
+    ~ResettingListener() { thread_.join(); }
+    ResettingListener(const ResettingListener&) = delete;
+    ResettingListener& operator=(const ResettingListener&) = delete;
+    int port() const { return listener_.port(); }
+
+  private:
+    void resetFirstConnection() {
+        const int connection = accept(listener_.fd(), nullptr, nullptr);
+        if (connection < 0) return;
+        char octets[512];
+        (void)recv(connection, octets, sizeof octets, 0);
+        const linger abort{1, 0};  // close with RST instead of FIN
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(connection);
+    }
+
+    SilentListener listener_;
+    std::thread thread_;
+};
+
+TEST_F(TlsWithSimulator, plain_server_resetting_at_the_client_hello_is_a_failed_handshake) {
+    ResettingListener plain;
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", plain.port());
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr("TLS: the handshake failed: "));
+    EXPECT_THAT(connected.Reason, HasSubstr("set tls = off"));
 }
 
 }  // namespace
