@@ -40,7 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::ReceiptsOutstanding},
         OutcomeCase{"ErrorBeforeReceiptsOutstanding",
                     {false, false, true, 0, false, 0, 2},
-                    ExitCode::StoppedByError}),
+                    ExitCode::StoppedByError},
+        OutcomeCase{"UncertainBeforeRefused",
+                    {false, false, false, 3, false, 0, 2, 4},
+                    ExitCode::SomeUncertain},
+        OutcomeCase{"ErrorBeforeUncertain",
+                    {false, false, true, 0, false, 0, 0, 4},
+                    ExitCode::StoppedByError},
+        OutcomeCase{"SignalBeforeUncertain",
+                    {false, false, false, 0, false, 15, 0, 4},
+                    ExitCode::StoppedBySignal}),
     CaseName{});
 
 TEST(ProgramInfo, only_a_single_help_or_version_argument_is_an_info_request) {
@@ -53,7 +62,8 @@ TEST(ProgramInfo, only_a_single_help_or_version_argument_is_an_info_request) {
 }
 
 TEST(ProgramInfo, usage_lists_every_exit_code) {
-    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 "}) {
+    for (const char* code :
+         {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 ", "  8 "}) {
         EXPECT_NE(UsageText().find(code), std::string::npos) << code;
     }
 }
