@@ -220,6 +220,82 @@ TEST(SenderReconnectLimits, sigterm_while_waiting_to_reconnect_stops_at_once) {
     EXPECT_NE(result.err.find("stopped by SIGTERM"), std::string::npos) << result.err;
 }
 
+// Four binds at a 10 ms SMSC: the logs are those of one session, in list
+// order, and every entry reaches the SMSC once.
+TEST(SenderSessions, four_sessions_log_in_list_order_and_send_each_entry_once) {
+    constexpr int Entries = 3000;
+    TempDir dir;
+    dir.write("sms.txt", LongList(Entries));
+    Simulator simulator(dir.path() / "accepted.txt", {}, {"--latency-ms", "10"});
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
+                  {"SENDRIK_SMPP_SESSIONS=4", "SENDRIK_SMPP_WINDOW=8"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    std::vector<std::string> handedOver;
+    for (const std::string& line : total) {
+        if (line.starts_with("전송된 문자열 : ")) handedOver.push_back(line);
+    }
+    ASSERT_EQ(handedOver.size(), static_cast<std::size_t>(Entries));
+    for (int i = 0; i < Entries; ++i) {
+        EXPECT_NE(handedOver[i].find(NumberOf(i)), std::string::npos)
+            << "out of list order at " << i;
+    }
+    const std::map<std::string, int> reached = Reached(dir.read("accepted.txt"));
+    EXPECT_EQ(reached.size(), static_cast<std::size_t>(Entries));
+    for (const auto& [number, times] : reached) EXPECT_EQ(times, 1) << number;
+}
+
+// An SMSC that takes two binds only: the run goes on with two and says so.
+TEST(SenderSessions, sessions_the_smsc_refuses_are_left_out_and_named_in_the_total_log) {
+    TempDir dir;
+    dir.write("sms.txt", LongList(500));
+    Simulator simulator(dir.path() / "accepted.txt", {}, {"--max-binds", "2"});
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
+                  {"SENDRIK_SMPP_SESSIONS=4", "SENDRIK_SMPP_WINDOW=8"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    for (const char* session : {"3", "4"}) {
+        EXPECT_TRUE(AnyContains(total, std::string("SMS 서버 추가 세션 거절 : 세션 ") + session +
+                                           ", the SMSC refused the bind (command_status 0x05)"))
+            << session;
+    }
+    EXPECT_EQ(CountStarting(total, "(전송 성공)  "), 500u);
+}
+
+// Every bind lost at once and back: each session says so, nothing is sent
+// twice, and what was in the four windows is uncertain.
+TEST(SenderSessions, four_sessions_lost_together_come_back_with_nothing_sent_twice) {
+    constexpr int Entries = 4000;
+    TempDir dir;
+    dir.write("sms.txt", LongList(Entries));
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--drop-after", "1500", "--down", "1", "--latency-ms", "10"});
+    const ProgramResult result =
+        RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
+                  {"SENDRIK_SMPP_SESSIONS=4", "SENDRIK_SMPP_WINDOW=8",
+                   "SENDRIK_SMPP_RECONNECT_DELAY_MS=200"});
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    const std::set<std::string> accepted = NumbersIn(LogTexts(dir.read("LOG/sms.txt.SUCCESS.Log")));
+    const std::set<std::string> uncertain =
+        NumbersIn(LogTexts(dir.read("LOG/sms.txt.UNCERTAIN.Log")));
+    EXPECT_EQ(result.exitCode, uncertain.empty() ? 0 : UncertainExitCode) << result.err;
+    EXPECT_LE(uncertain.size(), 32u);
+    for (const char* session : {"1", "2", "3", "4"}) {
+        EXPECT_TRUE(AnyContains(total, std::string("SMS 서버 연결 끊김 : 세션 ") + session + ", "))
+            << session;
+    }
+    EXPECT_EQ(CountStarting(total, "SMS 서버 재연결 : "),
+              CountStarting(total, "SMS 서버 연결 끊김 : "));
+    const std::map<std::string, int> reached = Reached(dir.read("accepted.txt"));
+    for (int i = 0; i < Entries; ++i) {
+        const std::string number = NumberOf(i);
+        EXPECT_NE(accepted.contains(number), uncertain.contains(number)) << number;
+        EXPECT_LE(reached.contains(number) ? reached.at(number) : 0, 1) << number;
+    }
+}
+
 // A firewall that forgets links idle for 2 s, during a receipt wait of 6 s:
 // enquire_link keeps the session; without it the session is lost and comes back.
 struct IdleLink {

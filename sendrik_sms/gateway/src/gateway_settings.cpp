@@ -35,6 +35,7 @@ constexpr std::array kKeys = {"system_id",
                               "reconnect_give_up_s",
                               "enquire_link_s",
                               "uncertain",
+                              "sessions",
                               "tls",
                               "tls_ca_file",
                               "tls_verify_peer",
@@ -153,6 +154,8 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
     } else if (key == "enquire_link_s") {
         settings.enquireLink =
             std::chrono::seconds(parseCount(value, where, "enquire_link_s", 0, 3600));
+    } else if (key == "sessions") {
+        settings.sessions = parseCount(value, where, "sessions", 1, 16);
     } else if (key == "uncertain") {
         if (value != "hold" && value != "resend") {
             throw GatewayError(where + ": uncertain must be hold or resend");

@@ -1,10 +1,11 @@
 #include "sendrik/gateway/smpp_backend.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/receipt_parser.h"
+#include "sendrik/gateway/session_wait.h"
 #include "sendrik/gateway/transport_factory.h"
 #include "sendrik/gateway/tsend.h"
 
@@ -70,57 +71,73 @@ smpp::SubmitSm buildSubmit(const GatewaySettings& settings, const std::string& d
 
 }  // namespace
 
-SmppBackend::SmppBackend(GatewaySettings settings)
-    : settings_(std::move(settings)),
-      schedule_(ReconnectLimits{settings_.reconnectDelay, settings_.reconnectMaxDelay,
-                                settings_.reconnectGiveUp}) {}
+SmppBackend::SmppBackend(GatewaySettings settings) : settings_(std::move(settings)) {}
 
 SmppBackend::~SmppBackend() {
-    endSession();
+    endSessions();
 }
 
-void SmppBackend::endSession() {
-    if (window_) window_->detach(false);
-    if (session_) session_->unbind();
-    session_.reset();
-    if (receiver_) receiver_->unbind();
-    receiver_.reset();
-}
-
-SubmitWindow& SmppBackend::window() {
-    if (!window_) throw GatewayError("not connected to the SMS server");
-    return *window_;
+void SmppBackend::endSessions() {
+    for (auto& session : sessions_) {
+        session->window.detach(false);
+        if (session->client) session->client->unbind();
+        if (session->receiver) session->receiver->unbind();
+    }
+    sessions_.clear();
 }
 
 bool SmppBackend::stopRequested() const {
     return events_ != nullptr && events_->StopRequested();
 }
 
+bool SmppBackend::anyBound() const {
+    return std::any_of(sessions_.begin(), sessions_.end(),
+                       [](const auto& session) { return session->bound(); });
+}
+
+void SmppBackend::requireConnected() const {
+    if (sessions_.empty()) throw GatewayError("not connected to the SMS server");
+}
+
+std::int32_t SmppBackend::Window() {
+    return settings_.window * static_cast<std::int32_t>(std::max<std::size_t>(1, sessions_.size()));
+}
+
 TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
-    endSession();
-    window_.reset();
-    schedule_.bound();
+    endSessions();
     transceiverRefusal_.clear();
+    refusedSessions_.clear();
+    noneBoundSince_.reset();
     if (port < 1 || port > 0xFFFF) {
         return {false, "port " + std::to_string(port) + " is outside 1 to 65535", {}};
     }
     host_ = address;
     port_ = port;
-    try {
-        Binding binding = bindSession();
-        if (!binding.bound()) return {false, binding.failure, {}};
-        if (!receiveOnly_) {
-            window_.emplace(
-                WindowLimits{settings_.window, settings_.maxRate, settings_.throttleRetries});
+    const WindowLimits limits{settings_.window, settings_.maxRate, settings_.throttleRetries};
+    const ReconnectLimits reconnect{settings_.reconnectDelay, settings_.reconnectMaxDelay,
+                                    settings_.reconnectGiveUp};
+    // Receipts after the run need one receiver only.
+    const int wanted = receiveOnly_ ? 1 : settings_.sessions;
+    for (int number = 1; number <= wanted; ++number) {
+        Binding binding;
+        try {
+            binding = bindSession();
+        } catch (const GatewayError& error) {
+            // unreachable, silent or broken server
+            binding.failure = error.what();
         }
-        attach(std::move(binding));
-        return {true, {}, connectWarnings()};
-    } catch (const GatewayError& error) {
-        // unreachable, silent or broken server
-        session_.reset();
-        receiver_.reset();
-        return {false, error.what(), {}};
+        if (!binding.bound()) {
+            if (number == 1) return {false, binding.failure, {}};
+            // The run goes on with the sessions it has.
+            refusedSessions_.push_back(
+                {GatewayNoticeKind::SessionRefused, number, binding.failure, 0, 0});
+            continue;
+        }
+        sessions_.push_back(
+            std::make_unique<Session>(number, SubmitWindow(limits, pace_), reconnect));
+        attach(*sessions_.back(), std::move(binding));
     }
+    return {true, {}, connectWarnings()};
 }
 
 std::vector<TGatewayNotice> SmppBackend::connectWarnings() const {
@@ -131,6 +148,7 @@ std::vector<TGatewayNotice> SmppBackend::connectWarnings() const {
     if (!transceiverRefusal_.empty()) {
         warnings.push_back({GatewayNoticeKind::ReceiverFallback, 1, transceiverRefusal_, 0, 0});
     }
+    warnings.insert(warnings.end(), refusedSessions_.begin(), refusedSessions_.end());
     return warnings;
 }
 
@@ -172,10 +190,12 @@ SmppBackend::Binding SmppBackend::bindSession() {
     return transmitter;
 }
 
-void SmppBackend::attach(Binding binding) {
-    session_ = std::move(binding.session);
-    receiver_ = std::move(binding.receiver);
-    if (window_) window_->attach(*session_, receiver_.get());
+void SmppBackend::attach(Session& session, Binding binding) {
+    session.client = std::move(binding.session);
+    session.receiver = std::move(binding.receiver);
+    session.window.attach(*session.client, session.receiver.get());
+    session.schedule.bound();
+    noneBoundSince_.reset();
 }
 
 bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
@@ -189,79 +209,134 @@ bool SmppBackend::takeDelivery(const smpp::DeliverSm& deliver) {
 }
 
 // A broken session cannot unbind: it is only dropped. Without reconnecting,
-// or with a stop asked for, the loss ends the run's use of the gateway.
-void SmppBackend::loseSession(const std::string& reason) {
-    session_.reset();
-    receiver_.reset();
+// or with a stop asked for, the loss ends the run's use of the gateway, and
+// what was in the windows stays unanswered: the run stops at it.
+void SmppBackend::loseSession(Session& session, const std::string& reason) {
+    session.client.reset();
+    session.receiver.reset();
     if (!settings_.reconnect || stopRequested()) {
-        // What was in the window stays unanswered: the run stops at it.
-        if (window_) throttlingBefore_ = window_->counts();
-        window_.reset();
+        endSessions();
         throw GatewayError(reason);
     }
     const bool resend = settings_.uncertain == UncertainPolicy::Resend;
-    const std::vector<std::uint64_t> unanswered =
-        window_ ? window_->detach(resend) : std::vector<std::uint64_t>{};
-    schedule_.lost(Clock::now(), reason);
+    const std::vector<std::uint64_t> unanswered = session.window.detach(resend);
+    for (auto& other : sessions_) {
+        if (!other->bound()) continue;
+        session.window.handQueuedTo(other->window);
+        break;
+    }
+    const Clock::time_point now = Clock::now();
+    session.schedule.lost(now, reason);
+    if (!anyBound() && !noneBoundSince_) noneBoundSince_ = now;
     if (events_ == nullptr) return;
-    events_->Notice({GatewayNoticeKind::SessionLost, 1, reason,
+    events_->Notice({GatewayNoticeKind::SessionLost, session.number, reason,
                      static_cast<std::int64_t>(unanswered.size()), 0});
     if (!resend) return;
     for (const std::uint64_t ticket : unanswered) {
-        events_->Notice({GatewayNoticeKind::Resent, 1, {}, 0, ticket});
+        events_->Notice({GatewayNoticeKind::Resent, session.number, {}, 0, ticket});
     }
 }
 
-void SmppBackend::waitForAttempt() {
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (now >= schedule_.giveUpAt()) {
-            throw GatewayError("no session with the SMS server for " +
-                               std::to_string(schedule_.giveUp().count()) +
-                               " s (reconnect_give_up_s): " + schedule_.reason());
+// The first connect of a run never comes here, so a wrong address is seen
+// at once; a lost session binds again once its wait is over.
+void SmppBackend::reconnectWhatIsDue() {
+    const Clock::time_point now = Clock::now();
+    if (noneBoundSince_ && now >= *noneBoundSince_ + settings_.reconnectGiveUp) {
+        std::string reason;
+        for (const auto& session : sessions_) reason = session->schedule.reason();
+        throw GatewayError("no session with the SMS server for " +
+                           std::to_string(settings_.reconnectGiveUp.count()) +
+                           " s (reconnect_give_up_s): " + reason);
+    }
+    for (auto& session : sessions_) {
+        if (!session->bound() && now >= session->schedule.nextAttempt()) tryToReconnect(*session);
+    }
+}
+
+void SmppBackend::tryToReconnect(Session& session) {
+    Binding binding;
+    try {
+        binding = bindSession();
+    } catch (const GatewayError& error) {
+        binding.failure = error.what();
+    }
+    if (binding.bound()) {
+        const int attempt = session.schedule.attempt();
+        attach(session, std::move(binding));
+        if (events_ != nullptr) {
+            events_->Notice({GatewayNoticeKind::Reconnected, session.number, {}, attempt, 0});
         }
+        return;
+    }
+    if (refusedForGood(binding.status)) {
+        throw GatewayError(binding.failure + " at reconnect attempt " +
+                           std::to_string(session.schedule.attempt()));
+    }
+    session.schedule.failed(Clock::now(), binding.failure);
+}
+
+// Waits for the bound sessions' input (those with submits, or every
+// listener) until `until`, a reconnect that falls due, or a moment to look
+// for a stop while no session is bound.
+void SmppBackend::waitForSessions(bool forSubmits, Clock::time_point until) {
+    std::vector<const SmppClient*> watched;
+    for (const auto& session : sessions_) {
+        if (!session->bound()) {
+            until = std::min(until, session->schedule.nextAttempt());
+            continue;
+        }
+        if (forSubmits && session->window.idle()) continue;
+        if (forSubmits) until = std::min(until, session->window.wakeAt());
+        watched.push_back(session->client.get());
+        if (session->receiver) watched.push_back(session->receiver.get());
+        if (!forSubmits) until = std::min(until, session->listener().linkDeadline());
+    }
+    if (noneBoundSince_) {
+        const Clock::time_point now = Clock::now();
         if (stopRequested()) {
             throw GatewayError("stopped while waiting to reconnect to the SMS server");
         }
-        if (now >= schedule_.nextAttempt()) return;
-        if (events_ != nullptr) {
-            events_->Reconnecting(schedule_.attempt(), std::chrono::ceil<std::chrono::seconds>(
-                                                           schedule_.nextAttempt() - now));
+        Clock::time_point next = Clock::time_point::max();
+        int attempt = 1;
+        for (const auto& session : sessions_) {
+            if (session->schedule.nextAttempt() < next) {
+                next = session->schedule.nextAttempt();
+                attempt = session->schedule.attempt();
+            }
         }
-        std::this_thread::sleep_for(std::min(
-            {kWaitSlice,
-             std::chrono::ceil<std::chrono::milliseconds>(schedule_.nextAttempt() - now)}));
+        if (events_ != nullptr && next > now) {
+            events_->Reconnecting(attempt, std::chrono::ceil<std::chrono::seconds>(next - now));
+        }
+        until = std::min({until, now + kWaitSlice, *noneBoundSince_ + settings_.reconnectGiveUp});
     }
+    waitForAnySession(watched, until);
 }
 
-// Binds again after the schedule's delay; the first connect of a run never
-// comes here, so a wrong address is seen at once.
-void SmppBackend::ensureSession() {
-    if (session_) return;
-    if (!schedule_.waiting()) throw GatewayError("not connected to the SMS server");
-    for (;;) {
-        waitForAttempt();
-        Binding binding;
-        try {
-            binding = bindSession();
-        } catch (const GatewayError& error) {
-            binding.failure = error.what();
-        }
-        if (binding.bound()) {
-            const int attempt = schedule_.attempt();
-            attach(std::move(binding));
-            schedule_.bound();
-            if (events_ != nullptr) {
-                events_->Notice({GatewayNoticeKind::Reconnected, 1, {}, attempt, 0});
-            }
-            return;
-        }
-        if (refusedForGood(binding.status)) {
-            throw GatewayError(binding.failure + " at reconnect attempt " +
-                               std::to_string(schedule_.attempt()));
-        }
-        schedule_.failed(Clock::now(), binding.failure);
+// The one session with something to do while nothing else needs looking
+// after: it may then wait in its own window, awake for a fast answer.
+SmppBackend::Session* SmppBackend::onlyBusySession() {
+    Session* busy = nullptr;
+    for (auto& session : sessions_) {
+        if (!session->bound()) return nullptr;
+        if (session->window.idle()) continue;
+        if (busy != nullptr) return nullptr;
+        busy = session.get();
     }
+    return busy;
+}
+
+// The bound session with the least to do, or the first when none is bound
+// (the message waits there for the reconnect).
+SmppBackend::Session& SmppBackend::sessionFor() {
+    requireConnected();
+    Session* chosen = nullptr;
+    for (auto& session : sessions_) {
+        if (!session->bound()) continue;
+        if (chosen == nullptr || session->window.load() < chosen->window.load()) {
+            chosen = session.get();
+        }
+    }
+    return chosen != nullptr ? *chosen : *sessions_.front();
 }
 
 TReceiptSettings SmppBackend::Receipts() const {
@@ -269,15 +344,21 @@ TReceiptSettings SmppBackend::Receipts() const {
 }
 
 void SmppBackend::ListenForReceipts(std::chrono::steady_clock::time_point until) {
+    requireConnected();
     for (;;) {
-        ensureSession();
-        SmppClient& listener = receiver_ ? *receiver_ : *session_;
-        try {
-            listener.serveRequest(until);
-            return;
-        } catch (const GatewayError& error) {
-            loseSession(error.what());
+        reconnectWhatIsDue();
+        for (auto& session : sessions_) {
+            if (!session->bound()) continue;
+            // One session alone may wait in its own read; several are polled.
+            const Clock::time_point wait = sessions_.size() == 1 ? until : Clock::now();
+            try {
+                if (session->listener().serveRequest(wait)) return;
+            } catch (const GatewayError& error) {
+                loseSession(*session, error.what());
+            }
         }
+        if (Clock::now() >= until) return;
+        waitForSessions(false, until);
     }
 }
 
@@ -293,7 +374,7 @@ std::int16_t SmppBackend::SendSMS(const std::string& digits2, const std::string&
 
 void SmppBackend::Submit(std::uint64_t ticket, const std::string& digits2,
                          const std::string& message, const std::string& digits3) {
-    SubmitWindow& out = window();
+    SubmitWindow& out = sessionFor().window;
     smpp::SubmitSm submit = buildSubmit(settings_, digits2, message, digits3);
     if (!fitsAddress(submit.destinationAddr)) {
         out.answer(ticket, smpp::status::kInvalidDestinationAddress);
@@ -307,37 +388,59 @@ void SmppBackend::Submit(std::uint64_t ticket, const std::string& digits2,
 }
 
 SubmitAnswer SmppBackend::NextAnswer() {
-    SubmitWindow& out = window();
+    requireConnected();
     for (;;) {
-        if (auto answer = out.takeReadyAnswer()) return *answer;
-        if (out.idle()) throw GatewayError("no message waits for an answer from the SMS server");
-        ensureSession();
-        try {
-            return out.next();
-        } catch (const GatewayError& error) {
-            loseSession(error.what());
+        for (auto& session : sessions_) {
+            if (auto answer = session->window.takeReadyAnswer()) return *answer;
         }
+        if (std::all_of(sessions_.begin(), sessions_.end(),
+                        [](const auto& session) { return session->window.idle(); })) {
+            throw GatewayError("no message waits for an answer from the SMS server");
+        }
+        reconnectWhatIsDue();
+        if (Session* busy = onlyBusySession()) {
+            try {
+                return busy->window.next();
+            } catch (const GatewayError& error) {
+                loseSession(*busy, error.what());
+                continue;
+            }
+        }
+        for (auto& session : sessions_) {
+            if (!session->bound() || session->window.idle()) continue;
+            try {
+                if (auto answer = session->window.step()) return *answer;
+            } catch (const GatewayError& error) {
+                loseSession(*session, error.what());
+            }
+        }
+        waitForSessions(true, Clock::time_point::max());
     }
 }
 
 bool SmppBackend::AnswerWaiting() {
-    SubmitWindow& out = window();
-    if (out.answerReady()) return true;
-    if (!session_) return false;
-    try {
-        return out.answerWaiting();
-    } catch (const GatewayError& error) {
-        loseSession(error.what());
-        return out.answerReady();
+    requireConnected();
+    for (auto& session : sessions_) {
+        if (session->window.answerReady()) return true;
+        if (!session->bound()) continue;
+        try {
+            if (session->window.answerWaiting()) return true;
+        } catch (const GatewayError& error) {
+            loseSession(*session, error.what());
+            if (session->window.answerReady()) return true;
+        }
     }
+    return false;
 }
 
 void SmppBackend::SendHandedOver() {
-    if (!session_) return;
-    try {
-        window().sendWhatMayGo();
-    } catch (const GatewayError& error) {
-        loseSession(error.what());
+    for (auto& session : sessions_) {
+        if (!session->bound() || session->window.idle()) continue;
+        try {
+            session->window.sendWhatMayGo();
+        } catch (const GatewayError& error) {
+            loseSession(*session, error.what());
+        }
     }
 }
 

@@ -25,10 +25,16 @@ bool asksToSlowDown(std::uint32_t status) {
 
 }  // namespace
 
-SubmitWindow::SubmitWindow(WindowLimits limits) : limits_(limits) {}
+SubmitWindow::SubmitWindow(WindowLimits limits, std::shared_ptr<SubmitPace> pace)
+    : limits_(limits), pace_(pace ? std::move(pace) : std::make_shared<SubmitPace>()) {}
 
-SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits) : limits_(limits) {
+SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits) : SubmitWindow(limits) {
     attach(client);
+}
+
+void SubmitWindow::handQueuedTo(SubmitWindow& other) {
+    for (Message& message : queued_) other.queued_.push_back(std::move(message));
+    queued_.clear();
 }
 
 void SubmitWindow::attach(SmppClient& client, SmppClient* other) {
@@ -113,12 +119,35 @@ SubmitAnswer SubmitWindow::next() {
             handle(*response);
             continue;
         }
-        if (!outstanding_.empty() &&
-            Clock::now() >= outstanding_.begin()->second.sentAt + client.responseTimeout()) {
-            throw GatewayError("no response from the SMS server to submit_sm within " +
-                               std::to_string(client.responseTimeout().count()) + " ms");
-        }
+        failAtResponseTimeout(client);
     }
+}
+
+void SubmitWindow::failAtResponseTimeout(const SmppClient& client) const {
+    if (!outstanding_.empty() &&
+        Clock::now() >= outstanding_.begin()->second.sentAt + client.responseTimeout()) {
+        throw GatewayError("no response from the SMS server to submit_sm within " +
+                           std::to_string(client.responseTimeout().count()) + " ms");
+    }
+}
+
+std::optional<SubmitAnswer> SubmitWindow::step() {
+    if (answerWaiting()) return takeReadyAnswer();
+    SmppClient& client = session();
+    sendWhatMayGo();
+    serveOther();
+    while (answers_.empty()) {
+        std::optional<Pdu> response = client.nextResponse(Clock::now());
+        if (!response) break;
+        handle(*response);
+    }
+    if (answers_.empty()) failAtResponseTimeout(client);
+    return takeReadyAnswer();
+}
+
+SubmitWindow::Clock::time_point SubmitWindow::wakeAt() const {
+    if (client_ == nullptr) return Clock::time_point::max();
+    return std::min(waitUntil(), client_->linkDeadline());
 }
 
 void SubmitWindow::serveOther() {
@@ -131,14 +160,14 @@ void SubmitWindow::sendWhatMayGo() {
     SmppClient& client = session();
     while (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
         const Clock::time_point now = Clock::now();
-        double pace = backoff_.pace(now);
+        double pace = pace_->backoff.pace(now);
         if (limits_.maxRate > 0 && (pace == 0 || pace > limits_.maxRate)) pace = limits_.maxRate;
-        rate_.setRate(pace);
+        pace_->rate.setRate(pace);
         if (now < nextDeparture()) break;
         Message message = std::move(queued_.front());
         queued_.pop_front();
         message.sentAt = now;
-        rate_.take(now);
+        pace_->rate.take(now);
         const std::uint32_t sequence = client.queueRequest(command::kSubmitSm, message.body);
         outstanding_.emplace(sequence, std::move(message));
     }
@@ -146,7 +175,7 @@ void SubmitWindow::sendWhatMayGo() {
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {
-    return std::max(rate_.nextSlot(), backoff_.pausedUntil());
+    return std::max(pace_->rate.nextSlot(), pace_->backoff.pausedUntil());
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::waitUntil() const {
@@ -182,13 +211,13 @@ void SubmitWindow::handle(const Pdu& response) {
     const std::uint32_t answered = responseStatus(response);
     const Clock::time_point now = Clock::now();
     if (asksToSlowDown(answered) && message.retries < limits_.throttleRetries) {
-        if (backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
-        ++counts_.Retries;
+        if (pace_->backoff.throttled(now, message.sentAt)) ++pace_->counts.Pauses;
+        ++pace_->counts.Retries;
         ++message.retries;
         queued_.push_front(std::move(message));
         return;
     }
-    if (answered == status::kOk) backoff_.accepted(now);
+    if (answered == status::kOk) pace_->backoff.accepted(now);
     if (answered != status::kOk) messageId.clear();
     answers_.push_back({message.ticket, resultCode(answered), std::move(messageId)});
 }

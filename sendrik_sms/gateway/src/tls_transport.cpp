@@ -176,6 +176,10 @@ std::optional<std::size_t> TlsTransport::pullIn(Deadline deadline) {
     return got;
 }
 
+bool TlsTransport::holdsReceived() const {
+    return SSL_pending(ssl_.get()) > 0 || BIO_ctrl_pending(SSL_get_rbio(ssl_.get())) > 0;
+}
+
 void TlsTransport::send(std::span<const std::uint8_t> octets, Deadline deadline) {
     ERR_clear_error();
     std::size_t written = 0;

@@ -41,6 +41,8 @@ class PlainTransport : public Transport {
         return got;
     }
 
+    int descriptor() const override { return inner_->descriptor(); }
+
   private:
     std::unique_ptr<Transport> inner_;
     bool firstAnswer_ = true;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "child_process.h"
 #include "sendrik/gateway/smpp_backend.h"
@@ -86,6 +88,35 @@ TEST_F(NpmSmppServer, window_matches_answers_that_come_out_of_order) {
     std::vector<std::pair<std::uint64_t, std::int16_t>> first(answers.begin(), answers.begin() + 2);
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (std::vector<std::pair<std::uint64_t, std::int16_t>>{{2, 69}, {3, 0}}));
+}
+
+// Four binds, each with its own window, share the messages: every one is
+// answered once, under its own ticket.
+TEST_F(NpmSmppServer, four_sessions_each_with_a_window_answer_every_message_once) {
+    settings_.sessions = 4;
+    settings_.window = 4;
+    start(R"({"delay":{"0101":50},"refuse":{"0103":69}})");
+    ASSERT_TRUE(gateway().ConnectToServer("127.0.0.1", port_).Connected);
+    ASSERT_EQ(gateway().Window(), 16);
+    constexpr std::uint64_t kMessages = 64;
+    std::map<std::uint64_t, std::int16_t> answers;
+    std::uint64_t ticket = 0;
+    while (answers.size() < kMessages) {
+        while (ticket < kMessages && ticket - answers.size() < 16) {
+            gateway().Submit(ticket, "010" + std::to_string(ticket % 4 + 1), "hello", "02");
+            ++ticket;
+        }
+        const auto answer = gateway().NextAnswer();
+        EXPECT_TRUE(answers.emplace(answer.Ticket, answer.Result).second) << answer.Ticket;
+    }
+    for (const auto& [answered, result] : answers) {
+        EXPECT_EQ(result, answered % 4 == 2 ? 69 : 0) << answered;
+    }
+    // The server prints what it accepted: the three destinations it takes, 16 times each.
+    std::map<std::string, int> lines;
+    for (std::uint64_t i = 0; i < kMessages / 4 * 3; ++i) ++lines[server_->readLine()];
+    EXPECT_EQ(lines.size(), 3u);
+    for (const auto& [line, times] : lines) EXPECT_EQ(times, 16) << line;
 }
 
 TEST_F(NpmSmppServer, wrong_credentials_are_not_connected) {

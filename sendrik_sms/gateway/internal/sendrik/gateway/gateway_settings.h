@@ -58,6 +58,8 @@ struct GatewaySettings {
     // the session lives; 0 never.
     std::chrono::seconds enquireLink{30};
     UncertainPolicy uncertain = UncertainPolicy::Hold;
+    // Binds to the SMSC at once (1 to 16), each with its own window.
+    int sessions = 1;
 };
 
 // Looks up one environment variable; tests pass their own.
@@ -75,7 +77,7 @@ std::vector<std::string> processEnvironmentNames();
 // connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, receipts (on |
 // off), receipt_wait_s, receipt_id_form (auto | same | hex-to-decimal | decimal-to-hex),
 // reconnect (on | off), reconnect_delay_ms, reconnect_max_delay_ms, reconnect_give_up_s,
-// enquire_link_s, uncertain (hold | resend), and the
+// enquire_link_s, uncertain (hold | resend), sessions, and the
 // TLS keys tls, tls_ca_file, tls_verify_peer, tls_server_name, tls_cert_file, tls_key_file; the
 // variables are the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). A
 // variable behind SENDRIK_SMPP_ that names no key is an error, like an unknown key in the file.

@@ -41,6 +41,13 @@ namespace sendrik::gateway {
 // session and a stop asked for meanwhile throw GatewayError, as a lost
 // session does at once with reconnect off.
 //
+// With `sessions` above 1 it binds that many times, each bind with its own
+// window: Window() is their sum, each message goes to the bound session with
+// the least to do, max_rate and throttling are for all together, and a lost
+// session's queued messages go on over the others. A further bind the SMSC
+// refuses at the connect is left out, which the warnings tell. The run gives
+// up only after reconnect_give_up_s without any bound session.
+//
 // With receipts on it binds as a transceiver, asks for a receipt in every
 // submit_sm (registered_delivery 1), and hands each deliver_sm to the receipt
 // sink before acknowledging it. An SMSC that refuses the transceiver bind
@@ -50,6 +57,8 @@ namespace sendrik::gateway {
 // reconnects the same way.
 class SmppBackend : public SmsGateway {
   public:
+    using Clock = std::chrono::steady_clock;
+
     explicit SmppBackend(GatewaySettings settings);
     ~SmppBackend() override;
     SmppBackend(const SmppBackend&) = delete;
@@ -58,15 +67,13 @@ class SmppBackend : public SmsGateway {
     TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override;
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                          const std::string& digits3) override;
-    std::int32_t Window() override { return settings_.window; }
     void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
                 const std::string& digits3) override;
     SubmitAnswer NextAnswer() override;
     bool AnswerWaiting() override;
     void SendHandedOver() override;
-    ThrottleCounts Throttling() const override {
-        return window_ ? window_->counts() : throttlingBefore_;
-    }
+    std::int32_t Window() override;
+    ThrottleCounts Throttling() const override { return pace_->counts; }
     TReceiptSettings Receipts() const override;
     void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
     void ListenForReceipts(std::chrono::steady_clock::time_point until) override;
@@ -83,34 +90,51 @@ class SmppBackend : public SmsGateway {
         std::string failure;
         bool bound() const { return session != nullptr; }
     };
+    // One of the binds to the SMSC: its connections while bound, its window
+    // (kept across reconnects), and when it tries again while lost.
+    struct Session {
+        Session(int number, SubmitWindow window, ReconnectLimits limits)
+            : number(number), window(std::move(window)), schedule(limits) {}
+        int number;
+        std::unique_ptr<SmppClient> client;
+        std::unique_ptr<SmppClient> receiver;
+        SubmitWindow window;
+        ReconnectSchedule schedule;
+        bool bound() const { return client != nullptr; }
+        SmppClient& listener() const { return receiver ? *receiver : *client; }
+    };
 
     Binding bindSession();
     Binding bindOne(std::uint32_t bindCommand);
-    void attach(Binding binding);
+    void attach(Session& session, Binding binding);
     bool takeDelivery(const smpp::DeliverSm& deliver);
-    void endSession();
-    void loseSession(const std::string& reason);
-    void ensureSession();
-    void waitForAttempt();
+    void endSessions();
+    void loseSession(Session& session, const std::string& reason);
+    void reconnectWhatIsDue();
+    void tryToReconnect(Session& session);
+    void waitForSessions(bool forSubmits, Clock::time_point until);
+    bool anyBound() const;
+    Session* onlyBusySession();
+    Session& sessionFor();
     bool stopRequested() const;
     std::vector<TGatewayNotice> connectWarnings() const;
-    SubmitWindow& window();
+    void requireConnected() const;
 
     GatewaySettings settings_;
     std::string host_;
     std::int32_t port_ = 0;
-    std::unique_ptr<SmppClient> session_;
-    // The receiver connection when the SMSC would not bind a transceiver.
-    std::unique_ptr<SmppClient> receiver_;
+    std::vector<std::unique_ptr<Session>> sessions_;
+    // The pace all sessions keep together.
+    std::shared_ptr<SubmitPace> pace_ = std::make_shared<SubmitPace>();
     IReceiptSink* sink_ = nullptr;
     IGatewayEvents* events_ = nullptr;
     bool receiveOnly_ = false;
     // Why the SMSC refused the transceiver, when it did.
     std::string transceiverRefusal_;
-    std::optional<SubmitWindow> window_;
-    // The counts of a window a session without reconnecting took with it.
-    ThrottleCounts throttlingBefore_;
-    ReconnectSchedule schedule_;
+    // The further sessions the SMSC refused at the connect.
+    std::vector<TGatewayNotice> refusedSessions_;
+    // Since when no session is bound, while none is.
+    std::optional<Clock::time_point> noneBoundSince_;
 };
 
 }  // namespace sendrik::gateway

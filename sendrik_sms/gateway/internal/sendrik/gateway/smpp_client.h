@@ -86,13 +86,19 @@ class SmppClient {
     // is unexpected and throws.
     bool serveRequest(Transport::Deadline deadline);
     std::chrono::milliseconds responseTimeout() const { return responseTimeout_; }
+    // When the link needs the session again: its enquire_link is due, or the
+    // answer to it is late.
+    Clock::time_point linkDeadline() const;
+    // What a wait on several sessions polls: the connection's descriptor, and
+    // whether octets already received wait where no poll sees them.
+    int descriptor() const { return transport_->descriptor(); }
+    bool holdsReceived() const { return transport_->holdsReceived(); }
 
   private:
     smpp::Pdu request(std::uint32_t commandId, std::vector<std::uint8_t> body);
     std::optional<smpp::Pdu> receivePdu(Transport::Deadline deadline);
     std::optional<smpp::Pdu> framedPdu();
     void keepLinkAlive(Clock::time_point now);
-    Clock::time_point linkDeadline() const;
     void answerRequest(const smpp::Pdu& pdu);
     void answerDeliver(const smpp::Pdu& pdu);
     void answerUnbind(const smpp::Pdu& pdu);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct WindowLimits {
     int window = 1;
     int maxRate = 0;  // submits per second; 0 no limit
     int throttleRetries = 5;
+};
+
+// The pace that several sessions to one SMSC keep together: max_rate is for
+// them all, and a throttling answer on one slows every one.
+struct SubmitPace {
+    RateLimiter rate;
+    ThrottleBackoff backoff;
+    ThrottleCounts counts;
 };
 
 // Keeps up to `window` submit_sm outstanding on one session and matches
@@ -35,7 +44,8 @@ class SubmitWindow {
   public:
     using Clock = std::chrono::steady_clock;
 
-    explicit SubmitWindow(WindowLimits limits);
+    // pace: shared with the windows of the other sessions; its own when none.
+    explicit SubmitWindow(WindowLimits limits, std::shared_ptr<SubmitPace> pace = nullptr);
     SubmitWindow(SmppClient& client, WindowLimits limits);
 
     // The bound session the submits leave on, and a second one whose
@@ -47,6 +57,10 @@ class SubmitWindow {
     // of the queue in the order they left (resend), or each gets an uncertain
     // answer; either way their tickets are returned, oldest first.
     std::vector<std::uint64_t> detach(bool resend);
+    // The messages still queued go to another session's window.
+    void handQueuedTo(SubmitWindow& other);
+    // Messages queued or outstanding: the load a new message would join.
+    std::size_t load() const { return queued_.size() + outstanding_.size(); }
     // Nothing queued, nothing outstanding, no answer waiting.
     bool idle() const { return queued_.empty() && outstanding_.empty() && answers_.empty(); }
     bool answerReady() const { return !answers_.empty(); }
@@ -61,10 +75,17 @@ class SubmitWindow {
     SubmitAnswer next();
     // Whether next() can answer without waiting for the server.
     bool answerWaiting();
+    // What next() does without waiting: sends what may go, takes the answers
+    // already there, and fails as next() would at a response timeout; an
+    // answer when one is final.
+    std::optional<SubmitAnswer> step();
+    // When step() has something to do again: a response timeout, a departure
+    // the pace held back, or the session's enquire_link.
+    Clock::time_point wakeAt() const;
     // Sends, in one write, what the window, the rate and any pause let go now;
     // next() does it too.
     void sendWhatMayGo();
-    ThrottleCounts counts() const { return counts_; }
+    ThrottleCounts counts() const { return pace_->counts; }
 
   private:
     struct Message {
@@ -78,19 +99,18 @@ class SubmitWindow {
     Clock::time_point waitUntil() const;
     void handle(const smpp::Pdu& response);
     void serveOther();
+    void failAtResponseTimeout(const SmppClient& client) const;
 
     SmppClient& session();
 
     SmppClient* client_ = nullptr;
     SmppClient* other_ = nullptr;
     WindowLimits limits_;
-    RateLimiter rate_;
-    ThrottleBackoff backoff_;
+    std::shared_ptr<SubmitPace> pace_;
     std::deque<Message> queued_;
     // Sequence numbers rise with departure, so the first one left the earliest.
     std::map<std::uint32_t, Message> outstanding_;
     std::deque<SubmitAnswer> answers_;
-    ThrottleCounts counts_;
 };
 
 }  // namespace sendrik::gateway

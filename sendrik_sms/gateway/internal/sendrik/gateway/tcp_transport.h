@@ -25,6 +25,7 @@ class TcpTransport : public Transport {
 
     void send(std::span<const std::uint8_t> octets, Deadline deadline) override;
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override;
+    int descriptor() const override { return fd_; }
 
   private:
     TcpTransport(int fd, StopCheck stopRequested)

@@ -32,6 +32,9 @@ class TlsTransport : public Transport {
 
     void send(std::span<const std::uint8_t> octets, Deadline deadline) override;
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override;
+    int descriptor() const override { return inner_->descriptor(); }
+    // Records already read and decrypted, or read and not yet decrypted.
+    bool holdsReceived() const override;
 
   private:
     struct SslFree {

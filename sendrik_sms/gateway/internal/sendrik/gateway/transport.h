@@ -26,6 +26,10 @@ class Transport {
     // closed the connection, nothing when the deadline passed first. Throws
     // GatewayError on a connection error.
     virtual std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) = 0;
+    // What a wait on several connections polls for input, or -1 for none.
+    virtual int descriptor() const { return -1; }
+    // Octets received and kept where no poll of the descriptor sees them.
+    virtual bool holdsReceived() const { return false; }
 };
 
 }  // namespace sendrik::gateway
