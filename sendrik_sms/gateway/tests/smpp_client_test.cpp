@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <thread>
 
 #include "scripted_transport.h"
 #include "sendrik/sms_gateway.h"
@@ -211,33 +210,19 @@ TEST_F(SmppClientScript, binds_as_receiver_or_transceiver_with_the_same_body) {
 }
 
 // Answers each enquire_link the client sends; nothing else ever comes.
-class EnquireAnswering : public Transport {
+class EnquireAnswering : public ReplyingTransport {
   public:
     explicit EnquireAnswering(Bytes& sent) : sent_(sent) {}
     void send(std::span<const std::uint8_t> octets, Deadline) override {
         sent_.insert(sent_.end(), octets.begin(), octets.end());
         framer_.append(octets);
-        while (auto pdu = framer_.next()) {
-            const Bytes answer = encodePdu({command::kEnquireLinkResp, 0, pdu->sequenceNumber, {}});
-            waiting_.insert(waiting_.end(), answer.begin(), answer.end());
-        }
-    }
-    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
-        if (waiting_.empty()) {
-            std::this_thread::sleep_until(std::min(deadline, Clock::now() + 10ms));
-            return std::nullopt;
-        }
-        const std::size_t count = std::min(into.size(), waiting_.size());
-        std::copy_n(waiting_.begin(), count, into.begin());
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
-        return count;
+        while (auto pdu = framer_.next())
+            reply({command::kEnquireLinkResp, 0, pdu->sequenceNumber, {}});
     }
 
   private:
-    using Clock = std::chrono::steady_clock;
     Bytes& sent_;
     PduFramer framer_;
-    Bytes waiting_;
 };
 
 TEST_F(SmppClientScript, a_quiet_link_gets_enquire_link_and_its_answer_is_kept_from_the_caller) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 #include "scripted_transport.h"
 #include "sendrik/gateway/rate_limiter.h"
@@ -49,8 +48,8 @@ std::vector<std::uint32_t> submitsSent(const Bytes& sent) {
 }
 
 // An SMSC that answers each submit_sm when it arrives, with the next status
-// of its list, and otherwise sleeps until the deadline as a quiet link does.
-class AnsweringTransport : public sendrik::gateway::Transport {
+// of its list, and otherwise waits as a quiet link does.
+class AnsweringTransport : public ReplyingTransport {
   public:
     AnsweringTransport(std::deque<std::uint32_t> statuses, Bytes& sent)
         : statuses_(std::move(statuses)), sent_(sent) {}
@@ -60,29 +59,16 @@ class AnsweringTransport : public sendrik::gateway::Transport {
         framer_.append(octets);
         while (auto pdu = framer_.next()) {
             if (statuses_.empty()) continue;
-            const Bytes reply = encodePdu({command::kSubmitSmResp, statuses_.front(),
-                                           pdu->sequenceNumber, encodeBody(SubmitSmResp{"id"})});
+            reply({command::kSubmitSmResp, statuses_.front(), pdu->sequenceNumber,
+                   encodeBody(SubmitSmResp{"id"})});
             statuses_.pop_front();
-            waiting_.insert(waiting_.end(), reply.begin(), reply.end());
         }
-    }
-
-    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
-        if (waiting_.empty()) {
-            std::this_thread::sleep_until(deadline);
-            return std::nullopt;
-        }
-        const std::size_t count = std::min(into.size(), waiting_.size());
-        std::copy_n(waiting_.begin(), count, into.begin());
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
-        return count;
     }
 
   private:
     std::deque<std::uint32_t> statuses_;
     Bytes& sent_;
     PduFramer framer_;
-    Bytes waiting_;
 };
 
 class SubmitWindowScript : public testing::Test {
