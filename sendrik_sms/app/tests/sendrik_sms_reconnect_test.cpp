@@ -211,13 +211,17 @@ TEST(SenderReconnectLimits, sigterm_while_waiting_to_reconnect_stops_at_once) {
     Simulator away(dir.path() / "accepted.txt", {},
                    {"--drop-after", "200", "--down", "600", "--latency-ms", "5"});
     QProcess sender;
-    testing_support::StartSender(sender, dir.path(), {"127.0.0.1", QString::number(away.Port())},
-                                 Quick);
+    testing_support::StartSender(sender, dir.path(),
+                                 {"--progress", "127.0.0.1", QString::number(away.Port())}, Quick);
     ASSERT_TRUE(WaitForTotalLine(dir, "SMS 서버 연결 끊김"));
+    // A few attempts, each shown on the progress line.
+    QThread::msleep(1000);
     ::kill(static_cast<pid_t>(sender.processId()), SIGTERM);
     const ProgramResult result = testing_support::WaitForSender(sender);
     EXPECT_EQ(result.exitCode, 6) << result.err;
     EXPECT_NE(result.err.find("stopped by SIGTERM"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(", reconnecting (attempt 2, next in "), std::string::npos)
+        << result.err;
 }
 
 // Four binds at a 10 ms SMSC: the logs are those of one session, in list
