@@ -306,6 +306,8 @@ struct IdleLink {
     const char* name;
     const char* enquireLinkSeconds;
     bool sessionKept;
+    // The SMSC binds no transceiver: receipts come on a receiver of their own.
+    bool twoConnections = false;
 };
 
 class SenderIdleLink : public testing::TestWithParam<IdleLink> {};
@@ -313,8 +315,9 @@ class SenderIdleLink : public testing::TestWithParam<IdleLink> {};
 TEST_P(SenderIdleLink, enquire_link_keeps_the_session_through_a_receipt_wait) {
     TempDir dir;
     dir.write("sms.txt", LongList(3));
-    Simulator simulator(dir.path() / "accepted.txt", {},
-                        {"--receipts", "--receipt-delay-ms", "5000", "--idle-timeout", "2"});
+    QStringList options{"--receipts", "--receipt-delay-ms", "5000", "--idle-timeout", "2"};
+    if (GetParam().twoConnections) options << "--refuse-transceiver";
+    Simulator simulator(dir.path() / "accepted.txt", {}, options);
     const ProgramResult result =
         RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())},
                   {"SENDRIK_SMPP_RECEIPTS=on", "SENDRIK_SMPP_RECEIPT_WAIT_S=8",
@@ -329,8 +332,33 @@ TEST_P(SenderIdleLink, enquire_link_keeps_the_session_through_a_receipt_wait) {
 
 INSTANTIATE_TEST_SUITE_P(Links, SenderIdleLink,
                          testing::Values(IdleLink{"EnquireEverySecond", "1", true},
-                                         IdleLink{"NoEnquire", "0", false}),
+                                         IdleLink{"NoEnquire", "0", false},
+                                         IdleLink{"NoEnquireOnTwoConnections", "0", false, true}),
                          CaseName());
+
+// --collect-receipts on a link a firewall forgets after 1 s: the receiver
+// binds again and takes the receipts that come on the new bind.
+TEST(SenderIdleLinkCollecting, a_collection_reconnects_its_receiver_and_takes_every_receipt) {
+    TempDir dir;
+    dir.write("sms.txt", LongList(3));
+    Simulator simulator(dir.path() / "accepted.txt", {},
+                        {"--receipts", "--receipt-delay-ms", "4000", "--idle-timeout", "1"});
+    const QStringList server{"127.0.0.1", QString::number(simulator.Port())};
+    const QStringList gateway{"SENDRIK_SMPP_RECEIPTS=on", "SENDRIK_SMPP_ENQUIRE_LINK_S=0",
+                              "SENDRIK_SMPP_RECONNECT_DELAY_MS=200"};
+    const ProgramResult run =
+        RunSender(dir.path(), server, gateway + QStringList{"SENDRIK_SMPP_RECEIPT_WAIT_S=0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const ProgramResult collect =
+        RunSender(dir.path(), QStringList{"--collect-receipts", "sms.txt"} + server,
+                  gateway + QStringList{"SENDRIK_SMPP_RECEIPT_WAIT_S=10"});
+    EXPECT_EQ(collect.exitCode, 0) << collect.err;
+    const auto total = LogTexts(dir.read("LOG/sms.txt.TOTAL.Log"));
+    EXPECT_TRUE(AnyContains(total, "SMS 서버 연결 끊김 : 세션 1, "));
+    EXPECT_TRUE(AnyContains(total, "SMS 서버 재연결 : 세션 1, "));
+    EXPECT_EQ(LogTexts(dir.read("LOG/sms.txt.DELIVERY.Log")).size(), 3u);
+    EXPECT_TRUE(AnyContains(total, "건, 미확인 0건")) << dir.read("LOG/sms.txt.TOTAL.Log");
+}
 
 }  // namespace
 }  // namespace sendrik
