@@ -1,5 +1,5 @@
-// Synchronous submits per second to our SMSC simulator: our client (TSend over
-// the SMPP backend) beside the npm smpp client running the same
+// Synchronous submits per second to our SMSC simulator: our client (the SMPP
+// gateway TSend holds) beside the npm smpp client running the same
 // one-at-a-time loop, in the same run against the same simulator.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,6 @@
 
 #include "child_process.h"
 #include "sendrik/gateway/smpp_backend.h"
-#include "sendrik/gateway/tsend.h"
 
 namespace {
 
@@ -34,10 +33,8 @@ int simulatorPort() {
 }
 
 void BM_TSendSubmit(benchmark::State& state) {
-    sendrik::TSend send([] {
-        return std::make_unique<sendrik::gateway::SmppBackend>(sendrik::gateway::GatewaySettings{});
-    });
-    if (send.ConnectToServer("127.0.0.1", simulatorPort()) != 1) {
+    sendrik::gateway::SmppBackend send(sendrik::gateway::GatewaySettings{});
+    if (!send.ConnectToServer("127.0.0.1", simulatorPort()).Connected) {
         state.SkipWithError("cannot bind to the simulator");
         return;
     }

@@ -7,7 +7,6 @@
 
 #include "child_process.h"
 #include "sendrik/gateway/smpp_backend.h"
-#include "sendrik/gateway/tsend.h"
 #include "test_certificates.h"
 #include "test_support/temp_dir.h"
 
@@ -52,12 +51,12 @@ Peers& peers() {
     return instance;
 }
 
-std::unique_ptr<sendrik::TSend> connected(bool withTls, benchmark::State& state) {
-    const GatewaySettings settings = peers().settings(withTls);
-    auto send = std::make_unique<sendrik::TSend>(
-        [settings] { return std::make_unique<sendrik::gateway::SmppBackend>(settings); });
-    if (send->ConnectToServer("127.0.0.1", withTls ? peers().tlsPort : peers().plainPort) != 1) {
-        state.SkipWithError(("cannot connect: " + send->ConnectFailure()).c_str());
+std::unique_ptr<sendrik::gateway::SmppBackend> connected(bool withTls, benchmark::State& state) {
+    auto send = std::make_unique<sendrik::gateway::SmppBackend>(peers().settings(withTls));
+    const sendrik::TConnectResult result =
+        send->ConnectToServer("127.0.0.1", withTls ? peers().tlsPort : peers().plainPort);
+    if (!result.Connected) {
+        state.SkipWithError(("cannot connect: " + result.Reason).c_str());
         return nullptr;
     }
     return send;

@@ -12,13 +12,14 @@ ExitCode ExitCodeFor(const TRunOutcome& outcome) {
     if (outcome.ListLocked) return ExitCode::ListLocked;
     if (outcome.StopSignal != 0) return ExitCode::StoppedBySignal;
     if (outcome.ErrorShown) return ExitCode::StoppedByError;
+    if (outcome.UncertainCount > 0) return ExitCode::SomeUncertain;
     if (outcome.RefusedCount > 0) return ExitCode::SomeRefused;
     if (outcome.ReceiptsOutstanding > 0) return ExitCode::ReceiptsOutstanding;
     return ExitCode::AllAccepted;
 }
 
 std::string ExitCodeTable() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 8> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 9> codes{{
         {0, "every message was accepted by the server (also when the list was empty)"},
         {1, "the server refused some messages (see the failure log)"},
         {2, "no connection to the SMS server; nothing was sent"},
@@ -33,6 +34,9 @@ std::string ExitCodeTable() {
         {7,
          "--collect-receipts stopped listening (receipt_wait_s passed) with receipts still\n"
          "     outstanding; collect again later"},
+        {8,
+         "the run finished, but a lost session left some entries uncertain (see the\n"
+         "     .UNCERTAIN.Log; not sent again)"},
     }};
     return app_support::exitCodeTable(codes);
 }

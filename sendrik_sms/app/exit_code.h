@@ -15,6 +15,7 @@ enum class ExitCode : int {
     ListLocked = 5,
     StoppedBySignal = 6,
     ReceiptsOutstanding = 7,
+    SomeUncertain = 8,
 };
 
 // What happened during one start of the program.
@@ -28,12 +29,15 @@ struct TRunOutcome {
     int StopSignal = 0;
     // Receipts still outstanding when --collect-receipts stopped listening.
     std::int64_t ReceiptsOutstanding = 0;
+    // Entries handed to a session lost before it answered.
+    int UncertainCount = 0;
 };
 
 // The start-up failures come first, as they are what the user was told, and
 // a list that another run holds; then a stop asked for by a signal; then an
-// error, which may have left messages unsent; then refusals, or the receipts
-// a collection did not get.
+// error, which may have left messages unsent; then entries the server may or
+// may not have (they need an operator); then refusals, or the receipts a
+// collection did not get.
 ExitCode ExitCodeFor(const TRunOutcome& outcome);
 
 // One line per code, for the usage text.

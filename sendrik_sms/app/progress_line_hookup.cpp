@@ -32,6 +32,14 @@ class BothDisplays : public ProgressDisplay {
         window_.SetWaitingCounts(delivered, notDelivered, outstanding);
         line_.SetWaitingCounts(delivered, notDelivered, outstanding);
     }
+    void SetUncertainCount(std::int32_t uncertain) override {
+        window_.SetUncertainCount(uncertain);
+        line_.SetUncertainCount(uncertain);
+    }
+    void SetReconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {
+        window_.SetReconnecting(attempt, nextIn);
+        line_.SetReconnecting(attempt, nextIn);
+    }
 
   private:
     ProgressDisplay& window_;

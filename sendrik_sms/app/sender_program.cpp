@@ -24,12 +24,12 @@ const std::string NoListFileText = SystemText("전송할 파일이 존재하지 
 
 }  // namespace
 
-TSenderProgram::TSenderProgram(RunState& state, SmsTable& table, SmsGateway& gateway,
+TSenderProgram::TSenderProgram(RunState& state, SmsTable& table, GatewayAccess gateway,
                                IMessageBoxes& boxes, std::string workingDirectory,
                                std::vector<std::string> arguments)
     : state_(state),
       table_(table),
-      gateway_(gateway),
+      gateway_(std::move(gateway)),
       boxes_(boxes),
       workingDirectory_(std::move(workingDirectory)),
       arguments_(std::move(arguments)) {}
@@ -54,10 +54,10 @@ void TSenderProgram::ShowErrorOnce(const std::string& text) {
 // has asked for the end, the second box closes itself at once.
 void TSenderProgram::FormCreate() {
     Guarded([this] {
-        RunCreateStep(state_, workingDirectory_, arguments_, gateway_);
-        if (state_.ConnectResult != 1) {
+        RunCreateStep(state_, workingDirectory_, arguments_, gateway_());
+        if (!state_.ConnectResult.Connected) {
             outcome_.NotConnected = true;
-            const std::string reason = gateway_.ConnectFailure();
+            const std::string& reason = state_.ConnectResult.Reason;
             boxes_.Inform(reason.empty() ? NotConnectedText : NotConnectedText + "\r" + reason,
                           endRequested_);
             endRequested_ = true;
@@ -93,10 +93,10 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
 }
 
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
-    if (state_.ConnectResult != 1 || endRequested_) return;
+    if (!state_.ConnectResult.Connected || endRequested_) return;
     if (state_.CollectReceipts) {
         Guarded([&] {
-            outcome_.ReceiptsOutstanding = CollectReceipts(state_, table_, gateway_, display);
+            outcome_.ReceiptsOutstanding = CollectReceipts(state_, table_, gateway_(), display);
         });
         return;
     }
@@ -105,14 +105,15 @@ void TSenderProgram::FormPaint(ProgressDisplay& display) {
         // must not wait for someone to click.
         if (const auto notice = UnfinishedRunNotice(state_)) std::cerr << *notice << '\n';
         try {
-            SendAll(state_, table_, gateway_, display);
+            SendAll(state_, table_, gateway_(), display);
         } catch (const RunStoppedError& stop) {
             if (stop.Signal() == 0) throw;
             // Asked for, not a failure: told without waiting for a click.
             outcome_.StopSignal = stop.Signal();
             boxes_.Inform(stop.what(), true);
         }
-        outcome_.RefusedCount = table_.EntryCount() - state_.SuccessCount;
+        outcome_.UncertainCount = state_.UncertainCount;
+        outcome_.RefusedCount = table_.EntryCount() - state_.SuccessCount - state_.UncertainCount;
     });
 }
 

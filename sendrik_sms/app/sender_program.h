@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ namespace sendrik {
 // written) is not shown again.
 class TSenderProgram : public IFormEvents {
   public:
-    TSenderProgram(RunState& state, SmsTable& table, SmsGateway& gateway, IMessageBoxes& boxes,
+    // The gateway as the program's component hands it out on each use: the
+    // first use creates it, and an error then is the create step's.
+    using GatewayAccess = std::function<SmsGateway&()>;
+
+    TSenderProgram(RunState& state, SmsTable& table, GatewayAccess gateway, IMessageBoxes& boxes,
                    std::string workingDirectory, std::vector<std::string> arguments);
 
     // Settings, command line and connection; then the two start-up messages.
@@ -40,7 +45,7 @@ class TSenderProgram : public IFormEvents {
 
     RunState& state_;
     SmsTable& table_;
-    SmsGateway& gateway_;
+    GatewayAccess gateway_;
     IMessageBoxes& boxes_;
     std::string workingDirectory_;
     std::vector<std::string> arguments_;

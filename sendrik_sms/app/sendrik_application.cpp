@@ -41,8 +41,9 @@ int RunOnce(const std::vector<std::string>& arguments, ProgressRequest progressR
     ProgressLine progress(std::make_unique<DescriptorOutput>(StandardError),
                           ProgressLineModeFor(progressRequest, app_support::stderrIsTerminal()));
     ProgressLineBoxes progressBoxes(boxes, progress);
-    TSenderProgram program(state, SMSTable, SMSGate, progressBoxes, workingDirectory.string(),
-                           arguments);
+    TSenderProgram program(
+        state, SMSTable, [&SMSGate]() -> SmsGateway& { return SMSGate.DefaultInterface(); },
+        progressBoxes, workingDirectory.string(), arguments);
     ProgressLineEvents events(program, progress);
     deliverEvents(events);
     return static_cast<int>(ExitCodeFor(program.Outcome()));

@@ -43,13 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::ReceiptsOutstanding},
         OutcomeCase{"ErrorBeforeReceiptsOutstanding",
                     {false, false, true, 0, false, 0, 2},
-                    ExitCode::StoppedByError}),
+                    ExitCode::StoppedByError},
+        OutcomeCase{"UncertainBeforeRefused",
+                    {false, false, false, 3, false, 0, 2, 4},
+                    ExitCode::SomeUncertain},
+        OutcomeCase{"ErrorBeforeUncertain",
+                    {false, false, true, 0, false, 0, 0, 4},
+                    ExitCode::StoppedByError},
+        OutcomeCase{"SignalBeforeUncertain",
+                    {false, false, false, 0, false, 15, 0, 4},
+                    ExitCode::StoppedBySignal}),
     CaseName{});
 
 // The order in which the codes win, as ExitCodeFor applies it: from an outcome
 // with every cause, each winner is taken away in turn.
 std::string PrecedenceOfCodes() {
-    TRunOutcome outcome{true, true, true, 1, true, 15, 1};
+    TRunOutcome outcome{true, true, true, 1, true, 15, 1, 1};
     std::string order;
     for (ExitCode code; (code = ExitCodeFor(outcome)) != ExitCode::AllAccepted;) {
         order += (order.empty() ? "" : ", ") + std::to_string(static_cast<int>(code));
@@ -68,6 +77,9 @@ std::string PrecedenceOfCodes() {
                 break;
             case ExitCode::StoppedByError:
                 outcome.ErrorShown = false;
+                break;
+            case ExitCode::SomeUncertain:
+                outcome.UncertainCount = 0;
                 break;
             case ExitCode::SomeRefused:
                 outcome.RefusedCount = 0;
@@ -89,7 +101,7 @@ std::string FileText(const std::string& path) {
 
 TEST(ExitCodePrecedence, the_user_guide_and_the_manual_page_give_the_order_the_program_applies) {
     const std::string sentence = "the first of " + PrecedenceOfCodes() + " in this order wins";
-    EXPECT_EQ(sentence, "the first of 2, 3, 5, 6, 4, 1, 7 in this order wins");
+    EXPECT_EQ(sentence, "the first of 2, 3, 5, 6, 4, 8, 1, 7 in this order wins");
     for (const char* page : {"/sendrik_sms.md", "/man/sendrik_sms.1"}) {
         EXPECT_NE(FileText(std::string(SENDRIK_DOCS_DIR) + page).find(sentence), std::string::npos)
             << page;
@@ -106,7 +118,8 @@ TEST(ProgramInfo, only_a_single_help_or_version_argument_is_an_info_request) {
 }
 
 TEST(ProgramInfo, usage_lists_every_exit_code) {
-    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 "}) {
+    for (const char* code :
+         {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  7 ", "  8 "}) {
         EXPECT_NE(UsageText().find(code), std::string::npos) << code;
     }
 }

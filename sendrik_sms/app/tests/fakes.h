@@ -29,19 +29,18 @@ class RecordingBoxes : public IMessageBoxes {
 // number, and a lost connection at the n-th message.
 class ScriptedGateway : public SmsGateway {
   public:
-    std::int32_t ConnectAnswer = 1;
+    bool ConnectAnswer = true;
     bool ConnectFails = false;
     std::string RefusedNumber;
     std::int16_t RefusalCode = -3;
     int DropAtCall = 0;             // 1-based; 0 never
-    std::string FailureReason;      // why a connect answered other than 1
+    std::string FailureReason;      // why a connect did not connect
     std::vector<std::string> Sent;  // digits2 of every call that reached the server
 
-    std::int32_t ConnectToServer(const std::string&, std::int32_t) override {
+    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
         if (ConnectFails) throw GatewayError("connection refused by 127.0.0.1:1");
-        return ConnectAnswer;
+        return {ConnectAnswer, ConnectAnswer ? std::string() : FailureReason, {}};
     }
-    std::string ConnectFailure() const override { return FailureReason; }
     std::int16_t SendSMS(const std::string& digits2, const std::string&,
                          const std::string&) override {
         if (DropAtCall != 0 && static_cast<int>(Sent.size()) + 1 == DropAtCall)
@@ -50,6 +49,11 @@ class ScriptedGateway : public SmsGateway {
         return digits2 == RefusedNumber ? RefusalCode : 0;
     }
 };
+
+// The program's access to a gateway the test holds.
+inline std::function<SmsGateway&()> AccessTo(SmsGateway& gateway) {
+    return [&gateway]() -> SmsGateway& { return gateway; };
+}
 
 // Records the events in order and runs a test's body as the send run.
 class RecordingEvents : public IFormEvents {

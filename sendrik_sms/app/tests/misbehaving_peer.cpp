@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
 #include "loopback_listener.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr std::uint32_t BindTransmitter = 0x00000002;
 constexpr std::uint32_t SubmitSm = 0x00000004;
 constexpr std::uint32_t Unbind = 0x00000006;
+constexpr std::uint32_t EnquireLink = 0x00000015;
 constexpr std::uint32_t ResponseBit = 0x80000000;
 constexpr std::uint32_t GenericNack = 0x80000000;
 constexpr int PollMs = 100;
@@ -139,8 +141,30 @@ bool MisbehavingPeer::Answer(int connection, std::uint32_t commandId, std::uint3
         case Fault::TornFrame:
             Send(connection, std::vector<std::uint8_t>(accepted.begin(), accepted.begin() + 8));
             return false;
+        case Fault::EnquireFlood:
+            Flood(connection);
+            return false;
     }
     return false;
+}
+
+// Requests as fast as the client takes them, while the client's answers pile
+// up unread until its writes can go no further.
+void MisbehavingPeer::Flood(int connection) {
+    std::vector<std::uint8_t> batch;
+    for (std::uint32_t sequence = 1; sequence <= 256; ++sequence) {
+        const std::vector<std::uint8_t> enquire = Pdu(EnquireLink, 0, sequence);
+        batch.insert(batch.end(), enquire.begin(), enquire.end());
+    }
+    flooding_ = true;
+    while (!stopping_) {
+        pollfd waiter{connection, POLLOUT, 0};
+        if (::poll(&waiter, 1, PollMs) <= 0) continue;
+        if (::send(connection, batch.data(), batch.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            errno != EAGAIN) {
+            return;
+        }
+    }
 }
 
 }  // namespace sendrik::testing_support

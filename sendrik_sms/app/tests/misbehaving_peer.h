@@ -19,6 +19,8 @@ class MisbehavingPeer {
         Silence,        // no answer at all
         Close,          // the connection is closed
         TornFrame,      // half a response, then the connection is closed
+        // no answer; enquire_link after enquire_link from then on, and nothing read
+        EnquireFlood,
     };
 
     MisbehavingPeer(Fault fault, int faultySubmit);
@@ -29,16 +31,20 @@ class MisbehavingPeer {
     int Port() const { return port_; }
     // The sequence numbers of the submit_sm it received, once the session ended.
     std::vector<std::uint32_t> Submits();
+    // Whether the EnquireFlood has begun.
+    bool Flooding() const { return flooding_; }
 
   private:
     void Serve();
     bool Answer(int connection, std::uint32_t commandId, std::uint32_t sequence);
+    void Flood(int connection);
 
     Fault fault_;
     int faultySubmit_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> flooding_{false};
     std::vector<std::uint32_t> submits_;
     std::thread thread_;
 };

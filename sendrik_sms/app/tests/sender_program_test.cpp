@@ -37,7 +37,8 @@ class ProgramRun : public testing::Test {
     std::unique_ptr<SmsTable> table = std::make_unique<SmsTable>();
 
     TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
-        return TSenderProgram(state, *table, gateway, boxes, dir.path().string(), arguments);
+        return TSenderProgram(state, *table, AccessTo(gateway), boxes, dir.path().string(),
+                              arguments);
     }
     void RunAllEvents(TSenderProgram& program) {
         program.FormCreate();
@@ -63,7 +64,7 @@ class StartUpMessages : public ProgramRun, public testing::WithParamInterface<St
 
 TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
     const StartUpCase& c = GetParam();
-    gateway.ConnectAnswer = c.connected ? 1 : 0;
+    gateway.ConnectAnswer = c.connected;
     if (c.listPresent) dir.write("sms.txt", ThreeLines);
     TSenderProgram program = Start();
     RunAllEvents(program);
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_line) {
-    gateway.ConnectAnswer = 0;
+    gateway.ConnectAnswer = false;
     gateway.FailureReason = "TLS: the server's certificate has expired";
     dir.write("sms.txt", ThreeLines);
     TSenderProgram program = Start();
@@ -108,7 +109,7 @@ TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "connection refused by 127.0.0.1:1");
     EXPECT_TRUE(boxes.Informed.empty());
-    EXPECT_EQ(state.ConnectResult, 0);
+    EXPECT_FALSE(state.ConnectResult.Connected);
     EXPECT_TRUE(gateway.Sent.empty());
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
@@ -200,7 +201,8 @@ TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
     RunState otherState;
     ScriptedGateway otherGateway;
     auto otherTable = std::make_unique<SmsTable>();
-    TSenderProgram second(otherState, *otherTable, otherGateway, boxes, dir.path().string(), {});
+    TSenderProgram second(otherState, *otherTable, AccessTo(otherGateway), boxes,
+                          dir.path().string(), {});
     RunAllEvents(second);
     ASSERT_EQ(boxes.Informed.size(), 1u);
     EXPECT_NE(boxes.Informed[0].first.find("another SendrikSMS run is sending this list"),

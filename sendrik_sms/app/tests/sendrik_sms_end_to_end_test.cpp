@@ -314,7 +314,8 @@ TEST_F(SenderEndToEnd, server_lost_mid_run_stops_with_an_error_and_sends_nothing
 
     QProcess sender;
     testing_support::StartSender(sender, dir.path(),
-                                 {"127.0.0.1", QString::number(simulator.Port())});
+                                 {"127.0.0.1", QString::number(simulator.Port())},
+                                 {"SENDRIK_SMPP_RECONNECT=off"});
     ASSERT_TRUE(testing_support::WaitForLines(dir, "accepted.txt", 50));
     simulator.Kill();
     const ProgramResult result = testing_support::WaitForSender(sender);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QThread>
 #include <algorithm>
 #include <set>
 #include <sstream>
@@ -92,7 +93,8 @@ TEST_P(SenderAgainstMisbehavingPeer, stops_or_goes_on_with_every_hand_over_logge
     const PeerFault& c = GetParam();
     MisbehavingPeer peer(c.fault, 2);
     dir.write("sms.txt", ThreeEntries);
-    dir.write("smpp-gateway.conf", "response_timeout_ms = 500\n");
+    // A run that does not reconnect: the peer's fault ends it.
+    dir.write("smpp-gateway.conf", "response_timeout_ms = 500\nreconnect = off\n");
 
     const ProgramResult result = RunSender(dir.path(), {"127.0.0.1", QString::number(peer.Port())});
     const std::vector<std::uint32_t> submits = peer.Submits();
@@ -123,8 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                     PeerFault{"WrongSequence", Fault::WrongSequence, 4, 2, 1, 0, StoppedInFlight},
                     PeerFault{"Silence", Fault::Silence, 4, 2, 1, 0, StoppedInFlight},
                     PeerFault{"Close", Fault::Close, 4, 2, 1, 0, StoppedInFlight},
-                    PeerFault{"TornFrame", Fault::TornFrame, 4, 2, 1, 0, StoppedInFlight}),
+                    PeerFault{"TornFrame", Fault::TornFrame, 4, 2, 1, 0, StoppedInFlight},
+                    // A peer that floods and reads nothing cannot hold a write.
+                    PeerFault{"EnquireFlood", Fault::EnquireFlood, 4, 2, 1, 0, StoppedInFlight}),
     CaseName{});
+
+// Blocked in a write to a peer that reads nothing, the run still hears a stop.
+TEST(SenderAgainstMisbehavingPeerFlood, sigterm_ends_a_write_the_flooding_peer_does_not_read) {
+    TempDir dir;
+    MisbehavingPeer peer(Fault::EnquireFlood, 2);
+    dir.write("sms.txt", ThreeEntries);
+    dir.write("smpp-gateway.conf", "response_timeout_ms = 30000\n");
+    QProcess sender;
+    testing_support::StartSender(sender, dir.path(), {"127.0.0.1", QString::number(peer.Port())});
+    for (int tries = 0; tries < 2000 && !peer.Flooding(); ++tries) QThread::msleep(5);
+    ASSERT_TRUE(peer.Flooding());
+    // Long enough for the unread answers to fill both ends' buffers.
+    QThread::msleep(2000);
+    ::kill(static_cast<pid_t>(sender.processId()), SIGTERM);
+    const ProgramResult result = testing_support::WaitForSender(sender);
+    EXPECT_EQ(result.exitCode, 6) << result.err;
+    EXPECT_NE(result.err.find("stopped by SIGTERM"), std::string::npos) << result.err;
+}
 
 TEST(SenderAgainstMisbehavingPeerNack, nack_zero_is_logged_as_a_refusal_with_status3) {
     TempDir dir;

@@ -143,7 +143,8 @@ TEST_F(SenderOverTls, session_lost_mid_window_is_resumed_with_nothing_twice) {
     constexpr int Entries = 3000;
     dir.write("sms.txt", testing_support::LongList(Entries));
     const QStringList options = Served(server) + QStringList{"--latency-ms", "2"};
-    const QStringList window = TlsOn() + QStringList{"SENDRIK_SMPP_WINDOW=32"};
+    const QStringList window =
+        TlsOn() + QStringList{"SENDRIK_SMPP_WINDOW=32", "SENDRIK_SMPP_RECONNECT=off"};
     {
         Simulator first(dir.path() / "accepted.txt", {}, options);
         QProcess sender;

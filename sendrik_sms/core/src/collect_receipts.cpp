@@ -1,5 +1,6 @@
 #include "sendrik/collect_receipts.h"
 
+#include "gateway_events.h"
 #include "receipt_wait.h"
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
@@ -33,6 +34,8 @@ std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGa
     std::int64_t outstanding = 0;
     {
         const ReceiptSinkHookup hookup(gateway, desk);
+        TGatewayEvents events(state, display);
+        const GatewayEventsHookup eventsHookup(gateway, events);
         outstanding = WaitForReceipts(state, gateway, desk, display, receipts.Wait);
     }
     journal.Flush();

@@ -42,7 +42,10 @@ std::string CountsText(const ProgressFigures& figures) {
 }
 
 std::string FailedText(const ProgressFigures& figures) {
-    return std::to_string(figures.Sent - figures.Succeeded) + " failed";
+    std::string text =
+        std::to_string(figures.Sent - figures.Succeeded - figures.Uncertain) + " failed";
+    if (figures.Uncertain > 0) text += ", " + std::to_string(figures.Uncertain) + " uncertain";
+    return text;
 }
 
 }  // namespace
@@ -84,6 +87,12 @@ std::string ProgressLineText(const ProgressFigures& figures) {
 std::string FinalLineText(const ProgressFigures& figures) {
     return CountsText(figures) + std::to_string(figures.Succeeded) + " accepted, " +
            FailedText(figures) + " in " + DurationText(figures.Elapsed);
+}
+
+std::string ReconnectingLineText(const ProgressFigures& figures, std::int32_t attempt,
+                                 seconds nextIn) {
+    return CountsText(figures) + FailedText(figures) + ", reconnecting (attempt " +
+           std::to_string(attempt) + ", next in " + std::to_string(nextIn.count()) + " s)";
 }
 
 std::string ReceiptCountsText(const ReceiptFigures& figures) {
@@ -145,6 +154,16 @@ void ProgressLine::SetWaitingCounts(std::int64_t delivered, std::int64_t notDeli
     if (!Due(now)) return;
     lastDraw_ = now;
     Draw(WaitingLineText(*receipts_));
+}
+
+// The wait is seen at once, then as the other lines are.
+void ProgressLine::SetReconnecting(std::int32_t attempt, seconds nextIn) {
+    if (mode_ == ProgressLineMode::Off || !loaded_) return;
+    const Clock::time_point now = now_();
+    if (attempt == lastAttemptShown_ && !Due(now)) return;
+    lastDraw_ = now;
+    lastAttemptShown_ = attempt;
+    Draw(ReconnectingLineText(Figures(now), attempt, nextIn));
 }
 
 // True when the bytes went out; an output that failed for good ends the line.
@@ -219,6 +238,7 @@ ProgressFigures ProgressLine::Figures(Clock::time_point now) const {
     figures.Total = total_;
     figures.Sent = sent_;
     figures.Succeeded = succeeded_;
+    figures.Uncertain = uncertain_;
     figures.Rate = RecentRate(now);
     figures.Elapsed = std::chrono::duration_cast<seconds>(now - started_);
     return figures;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gateway_events.h"
 #include "run_logs.h"
 #include "sendrik/stop_signals.h"
 #include "sendrik/text_conversion.h"
@@ -19,8 +20,7 @@ constexpr std::chrono::milliseconds kListenSlice{250};
 void LogReceiptEnd(const RunState& state, const std::string& notice, const std::string& failure,
                    const TDeliveryCounts& counts) {
     RunLogs logs(state);
-    // The gateway's own notices are written in UTF-8.
-    if (!notice.empty()) logs.Total(SystemText(notice));
+    if (!notice.empty()) logs.Total(notice);
     if (!failure.empty()) logs.Total(SystemText("전달 확인 대기 중단 : " + failure));
     logs.Total(SystemText("전달 결과 : 전달 " + std::to_string(counts.Delivered) + "건, 미전달 " +
                           std::to_string(counts.NotDelivered) + "건, 미확인 " +
@@ -51,7 +51,11 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceip
     }
     const TDeliveryCounts counts = desk.Counts();
     display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
-    LogReceiptEnd(state, gateway.ReceiptNotice(), failure, counts);
+    std::string notice;
+    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+        if (warning.Kind == GatewayNoticeKind::ReceiverFallback) notice = NoticeText(warning);
+    }
+    LogReceiptEnd(state, notice, failure, counts);
     return counts.Outstanding;
 }
 

@@ -56,7 +56,9 @@ void SendPipeline::Run(std::span<const std::int32_t> pending, std::int32_t finis
             LogReadyInOrder();
         }
     } catch (const std::exception& error) {
-        StopAfterError(error.what());
+        // A stop that ended a wait in the gateway is the reason, not the error.
+        StopRequested(signal);
+        StopAfterError(error.what(), signal);
     }
     journal_.Flush();
     // A signal after the last hand-over left nothing unsent: the run ends as usual.
@@ -73,12 +75,12 @@ std::int32_t SendPipeline::EntryNumber(std::size_t position) const {
 // The entry the run stopped at is the first one not logged; the entries
 // handed over after it that had their answer are still logged, and those
 // without one stay marked handed over in the journal.
-void SendPipeline::StopAfterError(const std::string& reason) {
+void SendPipeline::StopAfterError(const std::string& reason, int signal) {
     const std::size_t at = nextToLog_;
     EntryStage stage = EntryStage::Answered;
     if (at >= nextToSubmit_) {
         stage = EntryStage::NotHandedOver;
-    } else if (results_[at] == kNoAnswer) {
+    } else if (results_[at] == kNoAnswer || results_[at] == kUncertain) {
         stage = EntryStage::AwaitingAnswer;
     }
     std::int32_t unansweredAfter = 0;
@@ -91,10 +93,18 @@ void SendPipeline::StopAfterError(const std::string& reason) {
     } catch (const std::exception&) {
         // The journal keeps what it had; the first failure is the one reported.
     }
+    if (signal != 0) {
+        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
+                signal);
+    }
     StopRun(state_,
             ErrorStopText(EntryNumber(at), EntryNumber(nextToSubmit_), table_.EntryCount(), stage,
                           unansweredAfter, reason),
             0);
+}
+
+std::string SendPipeline::SentTextOf(std::uint64_t ticket) const {
+    return ticket < pending_.size() ? SentText(EntryAt(ticket)) : std::string();
 }
 
 // A resumed run shows from the start where the interrupted one stood.
@@ -138,8 +148,8 @@ void SendPipeline::TakeAnswer(const SubmitAnswer& answer) {
     if (answer.Ticket >= nextToSubmit_ || results_[answer.Ticket] != kNoAnswer) {
         throw GatewayError("the SMS server answered a message twice or one never handed over");
     }
-    results_[answer.Ticket] = answer.Result;
-    if (!answer.MessageId.empty()) {
+    results_[answer.Ticket] = answer.Uncertain ? kUncertain : answer.Result;
+    if (!answer.Uncertain && !answer.MessageId.empty()) {
         messageIds_[answer.Ticket] = answer.MessageId;
         if (receipts_ != nullptr) receipts_->Expect(answer.MessageId, pending_[answer.Ticket]);
     }
@@ -175,10 +185,19 @@ void SendPipeline::WriteSentLine(std::size_t position) {
 
 void SendPipeline::LogOutcome(std::size_t position) {
     const std::string sent = SentText(EntryAt(position));
-    const auto result = static_cast<std::int16_t>(results_[position]);
     const std::int32_t handedOver = finishedBefore_ + static_cast<std::int32_t>(position) + 1;
     display_.SetTotalPosition(handedOver);
     display_.SetTotalSendCaption(TotalSendCaption(handedOver));
+    if (results_[position] == kUncertain) {
+        // Not answered: the journal keeps it handed over, for the operator to check.
+        static const std::string uncertainPrefix = SystemText("(전송 미확인)  ");
+        logs_.Total(uncertainPrefix + sent);
+        uncertain_.push_back(pending_[position]);
+        display_.SetUncertainCount(static_cast<std::int32_t>(uncertain_.size()));
+        display_.SetSuccessPosition(state_.SuccessCount);
+        return;
+    }
+    const auto result = static_cast<std::int16_t>(results_[position]);
     if (result == 0) {
         static const std::string acceptedPrefix = SystemText("(전송 성공)  ");
         const std::string text = acceptedPrefix + sent;

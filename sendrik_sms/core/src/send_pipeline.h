@@ -30,6 +30,12 @@ namespace sendrik {
 // entries in flight have their answers, logs them and stops the same way.
 // With a receipt desk, each accepted message is expected there from the
 // moment its answer comes, so that a receipt read right after it finds it.
+//
+// An entry the gateway answers as uncertain (its session was lost before it
+// answered) gets the line "(전송 미확인)" in the total log in its place, stays
+// marked handed over in the journal, and is listed by Uncertain(). A stop
+// signal that ends the gateway's wait to reconnect stops the run as a signal
+// does.
 class SendPipeline {
   public:
     SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
@@ -40,15 +46,21 @@ class SendPipeline {
     // counters go on from there.
     void Run(std::span<const std::int32_t> pending, std::int32_t finishedBefore);
 
+    // The sent text of the entry handed over under a ticket.
+    std::string SentTextOf(std::uint64_t ticket) const;
+    // The entries left uncertain, in list order.
+    const std::vector<std::int32_t>& Uncertain() const { return uncertain_; }
+
   private:
     static constexpr std::int32_t kNoAnswer = -1 - 0x8000;
+    static constexpr std::int32_t kUncertain = -2 - 0x8000;
 
     void ShowFinishedBefore();
     void HandOverBatch();
     void TakeAnswers();
     void TakeAnswer(const SubmitAnswer& answer);
     void LogReadyInOrder();
-    void StopAfterError(const std::string& reason);
+    void StopAfterError(const std::string& reason, int signal);
     void LogAnsweredAfterError(std::size_t stopAt);
     std::int32_t EntryNumber(std::size_t position) const;
     void WriteSentLine(std::size_t position);
@@ -65,6 +77,7 @@ class SendPipeline {
 
     std::span<const std::int32_t> pending_;
     std::vector<std::int32_t> results_;  // per position in pending_
+    std::vector<std::int32_t> uncertain_;
     // The message ids of the entries answered and not yet logged, by position.
     std::unordered_map<std::size_t, std::string> messageIds_;
     std::int32_t finishedBefore_ = 0;

@@ -1,11 +1,13 @@
 #include "sendrik/send_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "delivery_log.h"
+#include "gateway_events.h"
 #include "receipt_wait.h"
 #include "run_logs.h"
 #include "send_pipeline.h"
@@ -69,6 +71,20 @@ class LoaderLinesPaused {
     bool totalLog_;
 };
 
+// Uncertain entries are listed with those an interrupted run left, and
+// counted at the total log's end.
+void LogUncertain(RunState& state, const SmsTable& table, std::vector<std::int32_t> before,
+                  const std::vector<std::int32_t>& now) {
+    state.UncertainCount = static_cast<std::int32_t>(now.size());
+    if (now.empty()) return;
+    before.insert(before.end(), now.begin(), now.end());
+    std::sort(before.begin(), before.end());
+    WriteUncertainLog(state, table, before);
+    RunLogs(state).Total(SystemText("전송 미확인 ") + std::to_string(now.size()) +
+                         SystemText("건 : 응답 전에 연결이 끊겼습니다, ") +
+                         UncertainLogName(state) + SystemText(" 참조"));
+}
+
 void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
     RunLogs(state).Total(SystemText("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) +
@@ -118,7 +134,7 @@ void PrepareLogs(RunState& state) {
 
 void RunShowStep(RunState& state, SmsTable& table, ProgressDisplay& display) {
     PrepareLogs(state);
-    if (state.ConnectResult == 1) {
+    if (state.ConnectResult.Connected) {
         // A collection loads the list only to name its entries: the total log
         // holds the loader's lines from the run that sent it.
         const LoaderLinesPaused paused(state, state.CollectReceipts);
@@ -163,9 +179,11 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
                               error.what()),
                 0);
     }
-    if (const std::string warning = gateway.ConnectWarning(); !warning.empty()) {
-        // The gateway's own notices are written in UTF-8.
-        RunLogs(state).Total(SystemText(warning));
+    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+        // A receipt fallback is told with the receipts, at the end.
+        if (warning.Kind != GatewayNoticeKind::ReceiverFallback) {
+            RunLogs(state).Total(NoticeText(warning));
+        }
     }
     state.SuccessCount += plan.Accepted;
     std::optional<TReceiptDesk> desk;
@@ -175,13 +193,20 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
         desk->ExpectRecorded(plan.MessageIds, plan.Receipted);
         hookup.emplace(gateway, *desk);
     }
-    SendPipeline(state, table, gateway, display, *journal, desk ? &*desk : nullptr)
-        .Run(plan.Pending, plan.Finished);
+    SendPipeline pipeline(state, table, gateway, display, *journal, desk ? &*desk : nullptr);
+    TGatewayEvents events(
+        state, display, [&pipeline](std::uint64_t ticket) { return pipeline.SentTextOf(ticket); });
+    const GatewayEventsHookup eventsHookup(gateway, events);
+    pipeline.Run(plan.Pending, plan.Finished);
     LogThrottling(state, gateway.Throttling());
-    // The journal stays while receipts are outstanding, for --collect-receipts.
-    if (desk && WaitForReceipts(state, gateway, *desk, display, receipts.Wait) > 0) {
+    LogUncertain(state, table, plan.Uncertain, pipeline.Uncertain());
+    const bool receiptsOutstanding =
+        desk && WaitForReceipts(state, gateway, *desk, display, receipts.Wait) > 0;
+    // The journal stays while receipts are outstanding, for --collect-receipts,
+    // and while entries are uncertain, for --resume --resend-uncertain.
+    if (receiptsOutstanding) {
         journal->KeepForReceipts();
-    } else {
+    } else if (pipeline.Uncertain().empty()) {
         journal->Finish();
     }
 }

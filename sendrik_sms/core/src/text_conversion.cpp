@@ -51,6 +51,15 @@ std::optional<std::string> Convert(std::string_view text, const char* from, cons
 
 #else
 
+// U+FFFD where the target holds it, else '?'; a UCS-2 message must keep its
+// two-octet units.
+std::string_view ReplacementIn(const char* to) {
+    using namespace std::string_view_literals;
+    if (std::strcmp(to, "UTF-8") == 0) return "\xEF\xBF\xBD"sv;
+    if (std::strcmp(to, "UTF-16BE") == 0) return "\xFF\xFD"sv;
+    return "?"sv;
+}
+
 std::optional<std::string> Convert(std::string_view text, const char* from, const char* to,
                                    Unconvertible policy) {
     iconv_t cd = iconv_open(to, from);
@@ -59,7 +68,7 @@ std::optional<std::string> Convert(std::string_view text, const char* from, cons
                                 std::string("no character conversion from ") + from + " to " + to);
     }
     std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-    const char* replacement = std::strcmp(to, "UTF-8") == 0 ? "\xEF\xBF\xBD" : "?";
+    const std::string_view replacement = ReplacementIn(to);
     std::string out;
     char* in = const_cast<char*>(text.data());  // iconv's signature predates const
     std::size_t inLeft = text.size();

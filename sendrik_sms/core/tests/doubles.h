@@ -52,10 +52,10 @@ class ScriptedGateway : public SmsGateway {
   public:
     static constexpr std::int32_t kFail = 100000;
 
-    std::int32_t ConnectToServer(const std::string& address, std::int32_t port) override {
+    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override {
         connectedAddress = address;
         connectedPort = port;
-        return connectResult;
+        return {connected, {}, {}};
     }
 
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
@@ -71,7 +71,7 @@ class ScriptedGateway : public SmsGateway {
         return static_cast<std::int16_t>(result);
     }
 
-    std::int32_t connectResult = 1;
+    bool connected = true;
     std::string connectedAddress;
     std::int32_t connectedPort = 0;
     std::deque<std::int32_t> results;

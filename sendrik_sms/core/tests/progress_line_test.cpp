@@ -223,6 +223,32 @@ TEST_F(ProgressLineTest, shows_the_receipts_while_waiting_and_at_the_end) {
               "delivered, 1 not delivered, 0 outstanding\n");
 }
 
+// Entries a lost session left uncertain are neither accepted nor failed.
+TEST_F(ProgressLineTest, counts_uncertain_entries_apart_and_shows_a_wait_to_reconnect) {
+    ProgressLine line = Line(ProgressLineMode::Redrawn);
+    line.SetProgressMaximum(10);
+    AnswerOver(line, 6, seconds(6));
+    line.SetUncertainCount(2);
+    Taken();
+    now += seconds(1);
+    line.SetReconnecting(1, seconds(1));
+    EXPECT_EQ(
+        Taken(),
+        "\rSendrikSMS: 6 of 10 sent, 1 failed, 2 uncertain, reconnecting (attempt 1, next in 1 "
+        "s)\033[K");
+    line.SetReconnecting(2, seconds(2));
+    EXPECT_EQ(
+        Taken(),
+        "\rSendrikSMS: 6 of 10 sent, 1 failed, 2 uncertain, reconnecting (attempt 2, next in 2 "
+        "s)\033[K")
+        << "a new attempt is shown at once";
+    line.SetReconnecting(2, seconds(1));
+    EXPECT_EQ(Taken(), "") << "no redraw within a quarter of a second";
+    line.Finish();
+    EXPECT_EQ(Taken(),
+              "\r\033[KSendrikSMS: 6 of 10 sent, 3 accepted, 1 failed, 2 uncertain in 0:07\n");
+}
+
 TEST_F(ProgressLineTest, writes_nothing_when_no_list_was_loaded) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
     line.Finish();

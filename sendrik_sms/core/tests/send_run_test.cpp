@@ -62,7 +62,7 @@ TEST_F(SendRunTest, create_step_with_no_settings_connects_to_the_defaults) {
     EXPECT_EQ(gateway.connectedAddress, "localhost");
     EXPECT_EQ(gateway.connectedPort, 2000);
     EXPECT_EQ(state.ListFileName, "sms.txt");
-    EXPECT_EQ(state.ConnectResult, 1);
+    EXPECT_TRUE(state.ConnectResult.Connected);
     EXPECT_EQ(state.IniFileName, dir / "Sendrik.INI");
 }
 
@@ -84,9 +84,9 @@ TEST_F(SendRunTest, letters_in_port_connect_to_2000) {
 }
 
 TEST_F(SendRunTest, refused_connection_is_kept_for_the_window) {
-    gateway.connectResult = 0;
+    gateway.connected = false;
     Create();
-    EXPECT_EQ(state.ConnectResult, 0);
+    EXPECT_FALSE(state.ConnectResult.Connected);
     EXPECT_FALSE(ListFileExists(state));
 }
 
@@ -141,7 +141,7 @@ TEST_F(SendRunTest, file_append_on_keeps_old_logs) {
 
 TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
     dir.write("sms.txt", "a,1,2,m\n");
-    gateway.connectResult = 0;
+    gateway.connected = false;
     Create();
     SMSTable.Clear();
     Show();
@@ -304,7 +304,7 @@ TEST_F(SendRunTest, second_run_on_the_same_list_is_refused_while_the_first_holds
     RunState second;
     second.WorkingDirectory = dir.path().string();
     second.ListFileName = "sms.txt";
-    second.ConnectResult = 1;
+    second.ConnectResult.Connected = true;
     EXPECT_THROW(PrepareLogs(second), ListLockedError);
     state.ListLock = RunLock();
     EXPECT_NO_THROW(PrepareLogs(second));

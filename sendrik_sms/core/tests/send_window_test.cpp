@@ -399,5 +399,35 @@ TEST(RunJournalTest, receipts_and_the_end_of_sending_are_read_back) {
     EXPECT_TRUE(RunJournal::KeptForReceipts(path));
 }
 
+// Entries a lost session took without answering are uncertain: marked in
+// the total log where their outcome would stand, listed for the operator,
+// counted, and kept handed over in the journal for a --resume.
+TEST_F(SendWindowTest, entries_a_lost_session_left_unanswered_are_uncertain_and_listed) {
+    Start run(dir, {}, 3);
+    run.gateway.uncertainFor = {"0103", "0106"};
+    run.Send();
+    const Texts total = run.Log(".TOTAL.Log");
+    EXPECT_EQ(std::count(total.begin(), total.end(),
+                         "(전송 미확인)  c 0103  02  안녕하세요" + std::string(65, ' ')),
+              1);
+    EXPECT_EQ(total.back(),
+              "전송 미확인 2건 : 응답 전에 연결이 끊겼습니다, sms.txt.UNCERTAIN.Log 참조");
+    const Texts uncertain = run.Log(".UNCERTAIN.Log");
+    ASSERT_EQ(uncertain.size(), 2u);
+    EXPECT_NE(uncertain[0].find(" 0103 "), std::string::npos);
+    EXPECT_NE(uncertain[1].find(" 0106 "), std::string::npos);
+    EXPECT_EQ(run.state.UncertainCount, 2);
+    EXPECT_EQ(run.state.SuccessCount, 3);  // a, d, g; b and e refused
+    EXPECT_EQ(run.Log(".SUCCESS.Log").size(), 3u);
+    ASSERT_TRUE(fs::exists(run.Journal())) << "kept for --resume --resend-uncertain";
+    run.End();
+
+    Start resumed(dir, {"--resume", "--resend-uncertain"}, 3);
+    resumed.Send();
+    EXPECT_EQ(resumed.gateway.sent,
+              (std::vector<SentMessage>{{"0103", "안녕하세요" + std::string(65, ' '), "02"},
+                                        {"0106", "sixth" + std::string(75, ' '), "02"}}));
+}
+
 }  // namespace
 }  // namespace sendrik

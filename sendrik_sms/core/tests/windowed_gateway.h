@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ class WindowedGateway : public SmsGateway {
   public:
     explicit WindowedGateway(std::int32_t window) : window_(window) {}
 
-    std::int32_t ConnectToServer(const std::string&, std::int32_t) override { return 1; }
+    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+        return {true, {}, {}};
+    }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {
         ADD_FAILURE() << "a windowed run uses Submit";
         return 0;
@@ -32,7 +35,9 @@ class WindowedGateway : public SmsGateway {
         sent.push_back({digits2, message, digits3});
         const auto result = resultFor.find(digits2);
         const std::int16_t code = result == resultFor.end() ? std::int16_t{0} : result->second;
-        held_.push_back({ticket, code, givesMessageIds && code == 0 ? "id-" + digits2 : ""});
+        const bool lost = uncertainFor.contains(digits2);
+        held_.push_back(
+            {ticket, code, givesMessageIds && code == 0 && !lost ? "id-" + digits2 : "", lost});
         if (--stopSignalAfterSubmits == 0) std::raise(SIGTERM);
     }
     SubmitAnswer NextAnswer() override {
@@ -47,6 +52,8 @@ class WindowedGateway : public SmsGateway {
     bool AnswerWaiting() override { return answersComeTogether && !held_.empty(); }
 
     std::map<std::string, std::int16_t> resultFor;
+    // Destinations whose session is lost before they are answered.
+    std::set<std::string> uncertainFor;
     bool answersComeTogether = false;
     // Accepted answers carry the message id "id-" and the destination.
     bool givesMessageIds = false;

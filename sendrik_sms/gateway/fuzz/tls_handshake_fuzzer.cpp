@@ -21,7 +21,7 @@ class ReplayTransport : public sendrik::gateway::Transport {
     explicit ReplayTransport(std::span<const std::uint8_t> input)
         : piece_(input.empty() ? 1 : input[0] % 64 + 1), rest_(input) {}
 
-    void send(std::span<const std::uint8_t>) override {}
+    void send(std::span<const std::uint8_t>, Deadline) override {}
 
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline) override {
         const std::size_t count = std::min({piece_, into.size(), rest_.size()});

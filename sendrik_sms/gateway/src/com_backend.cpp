@@ -1,6 +1,8 @@
-// The SMS COM server behind TSend on Windows: the server class is taken when
-// running or created (in-process or local server), then asked for ISend. The
-// program opens its single-threaded apartment before the first call.
+// The SMS COM server as the gateway on Windows: the server class is taken
+// when running or created (in-process or local server), then asked for ISend.
+// The program opens its single-threaded apartment before the first call.
+// Texts are converted from the ANSI code page to UTF-16 here, at the only
+// boundary that needs them so.
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -8,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "sendrik/gateway/sms_backend.h"
+#include "sendrik/gateway/tsend.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
@@ -35,7 +37,8 @@ struct BstrFree {
 };
 using Bstr = std::unique_ptr<OLECHAR, BstrFree>;
 
-Bstr toBstr(const std::u16string& text) {
+Bstr toBstr(const std::string& systemText) {
+    const std::u16string text = systemToUtf16(systemText);
     return Bstr(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                                   static_cast<UINT>(text.size())));
 }
@@ -75,7 +78,7 @@ void check(HRESULT hr) {
     throw GatewayError(message);
 }
 
-class ComBackend : public SmsBackend {
+class ComBackend : public SmsGateway {
   public:
     ComBackend() {
         IUnknown* server = nullptr;
@@ -93,14 +96,15 @@ class ComBackend : public SmsBackend {
     ComBackend(const ComBackend&) = delete;
     ComBackend& operator=(const ComBackend&) = delete;
 
-    std::int32_t ConnectToServer(const std::u16string& address, std::int32_t port) override {
+    // The server's own result: 1 means connected.
+    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override {
         LONG result = 0;
         check(send_->ConnectToServer(toBstr(address).get(), port, &result));
-        return result;
+        return {result == 1, {}, {}};
     }
 
-    std::int16_t SendSMS(const std::u16string& digits2, const std::u16string& message,
-                         const std::u16string& digits3) override {
+    std::int16_t SendSMS(const std::string& digits2, const std::string& message,
+                         const std::string& digits3) override {
         SHORT result = 0;
         check(send_->SendSMS(toBstr(digits2).get(), toBstr(message).get(), toBstr(digits3).get(),
                              &result));
@@ -113,7 +117,7 @@ class ComBackend : public SmsBackend {
 
 }  // namespace
 
-std::unique_ptr<SmsBackend> createDefaultBackend() {
+std::unique_ptr<SmsGateway> createDefaultGateway() {
     return std::make_unique<ComBackend>();
 }
 

@@ -29,6 +29,13 @@ constexpr std::array kKeys = {"system_id",
                               "receipts",
                               "receipt_wait_s",
                               "receipt_id_form",
+                              "reconnect",
+                              "reconnect_delay_ms",
+                              "reconnect_max_delay_ms",
+                              "reconnect_give_up_s",
+                              "enquire_link_s",
+                              "uncertain",
+                              "sessions",
                               "tls",
                               "tls_ca_file",
                               "tls_verify_peer",
@@ -95,6 +102,13 @@ int parseCount(const std::string& value, const std::string& where, const char* k
     return number;
 }
 
+bool parseSwitch(const std::string& value, const std::string& where, const char* key) {
+    if (value != "on" && value != "off") {
+        throw GatewayError(where + ": " + key + " must be on or off");
+    }
+    return value == "on";
+}
+
 // Applies one key; `where` names the file and line or the variable, never the value
 // (which may be the password).
 void apply(GatewaySettings& settings, const std::string& key, const std::string& value,
@@ -127,10 +141,26 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
     } else if (key == "throttle_retries") {
         settings.throttleRetries = parseCount(value, where, "throttle_retries", 0, 100);
     } else if (key == "receipts") {
-        if (value != "on" && value != "off") {
-            throw GatewayError(where + ": receipts must be on or off");
+        settings.receipts = parseSwitch(value, where, "receipts");
+    } else if (key == "reconnect") {
+        settings.reconnect = parseSwitch(value, where, "reconnect");
+    } else if (key == "reconnect_delay_ms") {
+        settings.reconnectDelay = parseTimeout(value, where, "reconnect_delay_ms");
+    } else if (key == "reconnect_max_delay_ms") {
+        settings.reconnectMaxDelay = parseTimeout(value, where, "reconnect_max_delay_ms");
+    } else if (key == "reconnect_give_up_s") {
+        settings.reconnectGiveUp =
+            std::chrono::seconds(parseCount(value, where, "reconnect_give_up_s", 1, 86400));
+    } else if (key == "enquire_link_s") {
+        settings.enquireLink =
+            std::chrono::seconds(parseCount(value, where, "enquire_link_s", 0, 3600));
+    } else if (key == "sessions") {
+        settings.sessions = parseCount(value, where, "sessions", 1, 16);
+    } else if (key == "uncertain") {
+        if (value != "hold" && value != "resend") {
+            throw GatewayError(where + ": uncertain must be hold or resend");
         }
-        settings.receipts = value == "on";
+        settings.uncertain = value == "hold" ? UncertainPolicy::Hold : UncertainPolicy::Resend;
     } else if (key == "receipt_wait_s") {
         // A day at most: a later --collect-receipts takes what comes after.
         settings.receiptWait =
@@ -224,6 +254,10 @@ GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
         }
     }
     checkTlsSettings(settings.tls);
+    // The first wait may not exceed the longest: the doubling starts below it.
+    if (settings.reconnectDelay > settings.reconnectMaxDelay) {
+        throw GatewayError("reconnect_delay_ms must not be above reconnect_max_delay_ms");
+    }
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sendrik/code_page.h"
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/text_conversion.h"
@@ -12,22 +13,13 @@ namespace {
 constexpr std::size_t kDefaultAlphabetCapacity = 160;
 constexpr std::size_t kOctetCapacity = 140;
 
-bool isAscii(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::vector<std::uint8_t> toOctets(std::string_view bytes) {
     return {bytes.begin(), bytes.end()};
-}
-
-std::vector<std::uint8_t> toUcs2(std::u16string_view text) {
-    std::vector<std::uint8_t> octets;
-    octets.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        octets.push_back(static_cast<std::uint8_t>(unit >> 8));
-        octets.push_back(static_cast<std::uint8_t>(unit));
-    }
-    return octets;
 }
 
 std::u16string fromUcs2(std::span<const std::uint8_t> octets) {
@@ -44,19 +36,47 @@ std::string fromLatin1(std::span<const std::uint8_t> octets) {
     return utf16ToUtf8(text);
 }
 
+// A fixed-width field may have cut its last character; the piece is left out,
+// as the conversion into UCS-2 leaves it out.
+std::string_view withoutCutCharacter(std::string_view text, CodePage codePage) {
+    if (codePage == CodePage::Utf8) {
+        std::size_t lead = text.size();
+        while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+        const bool cut =
+            lead > 0 && Utf8AnnouncedLength(static_cast<unsigned char>(text[lead - 1])) >
+                            text.size() - (lead - 1);
+        return cut ? text.substr(0, lead - 1) : text;
+    }
+    if (codePage == CodePage::DoubleByte && !text.empty()) {
+        std::size_t last = 0;
+        for (std::size_t pos = 0; pos < text.size(); pos += CharacterLength(codePage, text, pos)) {
+            last = pos;
+        }
+        const auto byte = static_cast<unsigned char>(text[last]);
+        const bool cut = last + 1 == text.size() && byte >= 0x81 && byte <= 0xFE;
+        return cut ? text.substr(0, last) : text;
+    }
+    return text;
+}
+
 }  // namespace
 
-EncodedText encodeMessage(std::u16string_view text, TextCoding nonAscii) {
-    if (isAscii(text)) {
-        return {smpp::data_coding::kDefaultAlphabet, {text.begin(), text.end()}};
-    }
+EncodedText encodeMessage(std::string_view text, TextCoding nonAscii) {
+    if (isAscii(text)) return {smpp::data_coding::kDefaultAlphabet, toOctets(text)};
+    // The program's locale comes from its environment at start and does not
+    // change; asking the system for it costs more than converting a message.
+    static const std::string systemCharacterSet = SystemCharacterSet();
+    static const CodePage systemCodePage = CodePageOf(systemCharacterSet);
+    const char* from = systemCharacterSet.c_str();
     if (nonAscii == TextCoding::Ksc5601) {
-        auto korean = ConvertExactly(utf16ToUtf8(text), "UTF-8", "CP949");
+        auto korean = ConvertExactly(withoutCutCharacter(text, systemCodePage), from, "CP949");
         if (korean) {
             return {smpp::data_coding::kKsc5601, toOctets(*korean)};
         }
     }
-    return {smpp::data_coding::kUcs2, toUcs2(text)};
+    // UTF-16 big-endian is UCS-2 for every character it holds, and also
+    // carries those beyond as surrogate pairs, as handsets read them.
+    return {smpp::data_coding::kUcs2, toOctets(ConvertReplacing(text, from, "UTF-16BE"))};
 }
 
 std::size_t shortMessageCapacity(std::uint8_t dataCoding) {

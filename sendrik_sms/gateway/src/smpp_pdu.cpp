@@ -1,7 +1,5 @@
 #include "sendrik/gateway/smpp_pdu.h"
 
-#include <cstdio>
-
 #include "octet_stream.h"
 #include "short_message_body.h"
 
@@ -140,34 +138,6 @@ std::uint32_t responseStatus(const Pdu& response) {
         return status::kInvalidCommandId;
     }
     return response.commandStatus;
-}
-
-std::string commandName(std::uint32_t commandId) {
-    switch (commandId) {
-        case command::kGenericNack:
-            return "generic_nack";
-        case command::kBindTransmitter:
-            return "bind_transmitter";
-        case command::kBindTransmitterResp:
-            return "bind_transmitter_resp";
-        case command::kSubmitSm:
-            return "submit_sm";
-        case command::kSubmitSmResp:
-            return "submit_sm_resp";
-        case command::kUnbind:
-            return "unbind";
-        case command::kUnbindResp:
-            return "unbind_resp";
-        case command::kEnquireLink:
-            return "enquire_link";
-        case command::kEnquireLinkResp:
-            return "enquire_link_resp";
-        default:
-            break;
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", commandId);
-    return std::string("command ") + hex;
 }
 
 }  // namespace sendrik::smpp

@@ -25,8 +25,57 @@ bool asksToSlowDown(std::uint32_t status) {
 
 }  // namespace
 
-SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits)
-    : client_(client), limits_(limits) {}
+SubmitWindow::SubmitWindow(WindowLimits limits, std::shared_ptr<SubmitPace> pace)
+    : limits_(limits), pace_(pace ? std::move(pace) : std::make_shared<SubmitPace>()) {}
+
+SubmitWindow::SubmitWindow(SmppClient& client, WindowLimits limits) : SubmitWindow(limits) {
+    attach(client);
+}
+
+void SubmitWindow::handQueuedTo(SubmitWindow& other) {
+    for (Message& message : queued_) other.queued_.push_back(std::move(message));
+    queued_.clear();
+}
+
+void SubmitWindow::attach(SmppClient& client, SmppClient* other) {
+    client_ = &client;
+    other_ = other;
+}
+
+std::vector<std::uint64_t> SubmitWindow::detach(bool resend) {
+    client_ = nullptr;
+    other_ = nullptr;
+    std::vector<std::uint64_t> tickets;
+    std::vector<Message> unanswered;
+    for (auto& [sequence, message] : outstanding_) unanswered.push_back(std::move(message));
+    outstanding_.clear();
+    // Sequence numbers wrap: the order they left is the order of sentAt.
+    std::stable_sort(unanswered.begin(), unanswered.end(),
+                     [](const Message& a, const Message& b) { return a.sentAt < b.sentAt; });
+    for (const Message& message : unanswered) tickets.push_back(message.ticket);
+    if (resend) {
+        for (auto m = unanswered.rbegin(); m != unanswered.rend(); ++m) {
+            queued_.push_front(std::move(*m));
+        }
+    } else {
+        for (const Message& message : unanswered) {
+            answers_.push_back({message.ticket, 0, {}, true});
+        }
+    }
+    return tickets;
+}
+
+std::optional<SubmitAnswer> SubmitWindow::takeReadyAnswer() {
+    if (answers_.empty()) return std::nullopt;
+    const SubmitAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+SmppClient& SubmitWindow::session() {
+    if (client_ == nullptr) throw GatewayError("not connected to the SMS server");
+    return *client_;
+}
 
 void SubmitWindow::submit(std::uint64_t ticket, const SubmitSm& submit) {
     queued_.push_back({ticket, encodeBody(submit), 0, {}});
@@ -37,8 +86,8 @@ void SubmitWindow::answer(std::uint64_t ticket, std::int16_t result) {
 }
 
 bool SubmitWindow::answerWaiting() {
-    while (answers_.empty()) {
-        std::optional<Pdu> response = client_.bufferedResponse();
+    while (answers_.empty() && client_ != nullptr) {
+        std::optional<Pdu> response = client_->bufferedResponse();
         if (!response) break;
         handle(*response);
     }
@@ -49,19 +98,16 @@ bool SubmitWindow::answerWaiting() {
 // over meanwhile gather and leave together.
 SubmitAnswer SubmitWindow::next() {
     for (;;) {
-        if (answerWaiting()) {
-            const SubmitAnswer answer = answers_.front();
-            answers_.pop_front();
-            return answer;
-        }
+        if (answerWaiting()) return *takeReadyAnswer();
         if (outstanding_.empty() && queued_.empty()) {
             throw GatewayError("no message waits for an answer from the SMS server");
         }
+        SmppClient& client = session();
         sendWhatMayGo();
         if (other_ != nullptr) {
             // Answers first: a receipt on the other session may name a
             // message whose answer has just come on this one.
-            if (auto response = client_.nextResponse(Clock::now())) {
+            if (auto response = client.nextResponse(Clock::now())) {
                 handle(*response);
                 continue;
             }
@@ -69,16 +115,39 @@ SubmitAnswer SubmitWindow::next() {
         }
         Clock::time_point until = waitUntil();
         if (other_ != nullptr) until = std::min(until, Clock::now() + kOtherSessionSlice);
-        if (auto response = client_.nextResponse(until)) {
+        if (auto response = client.nextResponse(until)) {
             handle(*response);
             continue;
         }
-        if (!outstanding_.empty() &&
-            Clock::now() >= outstanding_.begin()->second.sentAt + client_.responseTimeout()) {
-            throw GatewayError("no response from the SMS server to submit_sm within " +
-                               std::to_string(client_.responseTimeout().count()) + " ms");
-        }
+        failAtResponseTimeout(client);
     }
+}
+
+void SubmitWindow::failAtResponseTimeout(const SmppClient& client) const {
+    if (!outstanding_.empty() &&
+        Clock::now() >= outstanding_.begin()->second.sentAt + client.responseTimeout()) {
+        throw GatewayError("no response from the SMS server to submit_sm within " +
+                           std::to_string(client.responseTimeout().count()) + " ms");
+    }
+}
+
+std::optional<SubmitAnswer> SubmitWindow::step() {
+    if (answerWaiting()) return takeReadyAnswer();
+    SmppClient& client = session();
+    sendWhatMayGo();
+    serveOther();
+    while (answers_.empty()) {
+        std::optional<Pdu> response = client.nextResponse(Clock::now());
+        if (!response) break;
+        handle(*response);
+    }
+    if (answers_.empty()) failAtResponseTimeout(client);
+    return takeReadyAnswer();
+}
+
+SubmitWindow::Clock::time_point SubmitWindow::wakeAt() const {
+    if (client_ == nullptr) return Clock::time_point::max();
+    return std::min(waitUntil(), client_->linkDeadline());
 }
 
 void SubmitWindow::serveOther() {
@@ -88,30 +157,31 @@ void SubmitWindow::serveOther() {
 }
 
 void SubmitWindow::sendWhatMayGo() {
+    SmppClient& client = session();
     while (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
         const Clock::time_point now = Clock::now();
-        double pace = backoff_.pace(now);
+        double pace = pace_->backoff.pace(now);
         if (limits_.maxRate > 0 && (pace == 0 || pace > limits_.maxRate)) pace = limits_.maxRate;
-        rate_.setRate(pace);
+        pace_->rate.setRate(pace);
         if (now < nextDeparture()) break;
         Message message = std::move(queued_.front());
         queued_.pop_front();
         message.sentAt = now;
-        rate_.take(now);
-        const std::uint32_t sequence = client_.queueRequest(command::kSubmitSm, message.body);
+        pace_->rate.take(now);
+        const std::uint32_t sequence = client.queueRequest(command::kSubmitSm, message.body);
         outstanding_.emplace(sequence, std::move(message));
     }
-    client_.flush();
+    client.flush();
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::nextDeparture() const {
-    return std::max(rate_.nextSlot(), backoff_.pausedUntil());
+    return std::max(pace_->rate.nextSlot(), pace_->backoff.pausedUntil());
 }
 
 SubmitWindow::Clock::time_point SubmitWindow::waitUntil() const {
     Clock::time_point until = Clock::time_point::max();
     if (!outstanding_.empty()) {
-        until = outstanding_.begin()->second.sentAt + client_.responseTimeout();
+        until = outstanding_.begin()->second.sentAt + client_->responseTimeout();
     }
     if (!queued_.empty() && outstanding_.size() < static_cast<std::size_t>(limits_.window)) {
         until = std::min(until, nextDeparture());
@@ -143,14 +213,14 @@ void SubmitWindow::handle(const Pdu& response) {
     // The throttle holds the account whatever becomes of this message: with
     // no retries left (or none allowed) the session still pauses and slows.
     const bool slowDown = asksToSlowDown(answered);
-    if (slowDown && backoff_.throttled(now, message.sentAt)) ++counts_.Pauses;
+    if (slowDown && pace_->backoff.throttled(now, message.sentAt)) ++pace_->counts.Pauses;
     if (slowDown && message.retries < limits_.throttleRetries) {
-        ++counts_.Retries;
+        ++pace_->counts.Retries;
         ++message.retries;
         queued_.push_front(std::move(message));
         return;
     }
-    if (answered == status::kOk) backoff_.accepted(now);
+    if (answered == status::kOk) pace_->backoff.accepted(now);
     if (answered != status::kOk) messageId.clear();
     answers_.push_back({message.ticket, resultCode(answered), std::move(messageId)});
 }

@@ -56,7 +56,8 @@ std::string connectWithin(int fd, const addrinfo& address, Transport::Deadline d
 }  // namespace
 
 std::unique_ptr<TcpTransport> TcpTransport::connect(const std::string& host, int port,
-                                                    std::chrono::milliseconds timeout) {
+                                                    std::chrono::milliseconds timeout,
+                                                    StopCheck stopRequested) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -79,7 +80,7 @@ std::unique_ptr<TcpTransport> TcpTransport::connect(const std::string& host, int
         if (reason.empty()) {
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return std::unique_ptr<TcpTransport>(new TcpTransport(fd));
+            return std::unique_ptr<TcpTransport>(new TcpTransport(fd, std::move(stopRequested)));
         }
         close(fd);
     }
@@ -90,14 +91,40 @@ TcpTransport::~TcpTransport() {
     close(fd_);
 }
 
-void TcpTransport::send(std::span<const std::uint8_t> octets) {
+// A write never blocks: a peer that reads nothing (while it floods us with
+// requests, say) would hold it for as long as it likes.
+void TcpTransport::send(std::span<const std::uint8_t> octets, Deadline deadline) {
     while (!octets.empty()) {
-        ssize_t sent = ::send(fd_, octets.data(), octets.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
+        ssize_t sent = ::send(fd_, octets.data(), octets.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            octets = octets.subspan(static_cast<std::size_t>(sent));
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waitUntilWritable(deadline);
+        } else if (errno != EINTR) {
             throw GatewayError("connection to the SMS server lost: " + lastError());
         }
-        octets = octets.subspan(static_cast<std::size_t>(sent));
+    }
+}
+
+void TcpTransport::waitUntilWritable(Deadline deadline) {
+    // A stop is looked for this often while the peer reads nothing.
+    constexpr auto kStopSlice = std::chrono::milliseconds(100);
+    pollfd waiter{fd_, POLLOUT, 0};
+    for (;;) {
+        if (stopRequested_ && stopRequested_()) {
+            throw GatewayError("stopped while the SMS server took none of what was sent to it");
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            throw GatewayError(
+                "the SMS server took nothing of what was sent to it within the "
+                "response timeout (it reads no more)");
+        }
+        const int ready = poll(&waiter, 1, millisecondsUntil(std::min(deadline, now + kStopSlice)));
+        if (ready > 0) return;
+        if (ready < 0 && errno != EINTR) {
+            throw GatewayError("connection to the SMS server lost: " + lastError());
+        }
     }
 }
 

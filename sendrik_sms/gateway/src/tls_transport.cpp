@@ -90,7 +90,8 @@ TlsTransport::~TlsTransport() {
     if (SSL_is_init_finished(ssl_.get()) != 1) return;
     try {
         SSL_shutdown(ssl_.get());
-        pushOut();
+        // A peer that reads nothing must not hold the end of the session.
+        pushOut(std::chrono::steady_clock::now() + std::chrono::seconds(1));
     } catch (const GatewayError&) {
     }
     ERR_clear_error();
@@ -121,12 +122,12 @@ void TlsTransport::runHandshake(const std::string& name, Deadline deadline) {
     for (;;) {
         ERR_clear_error();
         const int done = SSL_connect(ssl_.get());
-        pushOut();
+        pushOut(deadline);
         if (done == 1) return;
         if (SSL_get_error(ssl_.get(), done) != SSL_ERROR_WANT_READ) {
             throw GatewayError(handshakeFailure(ssl_.get(), name));
         }
-        const std::optional<std::size_t> got = pullIn(deadline);
+        const std::optional<std::size_t> got = pullInDuringHandshake(deadline, received);
         if (!got) {
             throw GatewayError(received == 0 ? std::string("TLS: the server sent no handshake "
                                                            "within connect_timeout_ms") +
@@ -145,12 +146,26 @@ void TlsTransport::runHandshake(const std::string& name, Deadline deadline) {
     }
 }
 
-void TlsTransport::pushOut() {
+void TlsTransport::pushOut(Deadline deadline) {
     BIO* outgoing = SSL_get_wbio(ssl_.get());
     while (BIO_ctrl_pending(outgoing) > 0) {
         const int count = BIO_read(outgoing, buffer_.data(), static_cast<int>(buffer_.size()));
         if (count <= 0) break;
-        inner_->send(std::span(buffer_).first(static_cast<std::size_t>(count)));
+        inner_->send(std::span(buffer_).first(static_cast<std::size_t>(count)), deadline);
+    }
+}
+
+// A plain SMPP server may reset the connection at a ClientHello it cannot
+// read, before any answer; the handshake failed then, and the reason is
+// most likely the port.
+std::optional<std::size_t> TlsTransport::pullInDuringHandshake(Deadline deadline,
+                                                               std::size_t receivedSoFar) {
+    try {
+        return pullIn(deadline);
+    } catch (const GatewayError& error) {
+        if (receivedSoFar > 0) throw;
+        throw GatewayError(std::string("TLS: the handshake failed: ") + error.what() +
+                           kPlainServerHint);
     }
 }
 
@@ -161,13 +176,17 @@ std::optional<std::size_t> TlsTransport::pullIn(Deadline deadline) {
     return got;
 }
 
-void TlsTransport::send(std::span<const std::uint8_t> octets) {
+bool TlsTransport::holdsReceived() const {
+    return SSL_pending(ssl_.get()) > 0 || BIO_ctrl_pending(SSL_get_rbio(ssl_.get())) > 0;
+}
+
+void TlsTransport::send(std::span<const std::uint8_t> octets, Deadline deadline) {
     ERR_clear_error();
     std::size_t written = 0;
     if (!octets.empty() && SSL_write_ex(ssl_.get(), octets.data(), octets.size(), &written) != 1) {
         throw sessionLost(takeSslError());
     }
-    pushOut();
+    pushOut(deadline);
 }
 
 std::optional<std::size_t> TlsTransport::receive(std::span<std::uint8_t> into, Deadline deadline) {
@@ -175,7 +194,7 @@ std::optional<std::size_t> TlsTransport::receive(std::span<std::uint8_t> into, D
         ERR_clear_error();
         std::size_t got = 0;
         const int done = SSL_read_ex(ssl_.get(), into.data(), into.size(), &got);
-        pushOut();  // a key update or an alert to answer
+        pushOut(deadline);  // a key update or an alert to answer
         if (done == 1) return got;
         const int error = SSL_get_error(ssl_.get(), done);
         if (error == SSL_ERROR_ZERO_RETURN) return 0;

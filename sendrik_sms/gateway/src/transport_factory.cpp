@@ -21,7 +21,9 @@ class PlainTransport : public Transport {
   public:
     explicit PlainTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
 
-    void send(std::span<const std::uint8_t> octets) override { inner_->send(octets); }
+    void send(std::span<const std::uint8_t> octets, Deadline deadline) override {
+        inner_->send(octets, deadline);
+    }
 
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
         std::optional<std::size_t> got = inner_->receive(into, deadline);
@@ -39,6 +41,8 @@ class PlainTransport : public Transport {
         return got;
     }
 
+    int descriptor() const override { return inner_->descriptor(); }
+
   private:
     std::unique_ptr<Transport> inner_;
     bool firstAnswer_ = true;
@@ -47,9 +51,10 @@ class PlainTransport : public Transport {
 }  // namespace
 
 std::unique_ptr<Transport> connectTransport(const std::string& host, int port,
-                                            const GatewaySettings& settings) {
+                                            const GatewaySettings& settings,
+                                            Transport::StopCheck stopRequested) {
     const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
-    auto tcp = TcpTransport::connect(host, port, settings.connectTimeout);
+    auto tcp = TcpTransport::connect(host, port, settings.connectTimeout, std::move(stopRequested));
     if (!settings.tls.enabled) return std::make_unique<PlainTransport>(std::move(tcp));
     return TlsTransport::handshake(std::move(tcp), settings.tls, host, deadline);
 }

@@ -141,6 +141,39 @@ TEST_F(GatewaySettingsFile, receipt_keys_from_the_environment_win) {
     EXPECT_EQ(settings.receiptWait, std::chrono::seconds(86400));
 }
 
+TEST_F(GatewaySettingsFile, reads_the_session_keys_and_their_defaults) {
+    const GatewaySettings defaults = load();
+    EXPECT_TRUE(defaults.reconnect);
+    EXPECT_EQ(defaults.reconnectDelay, std::chrono::milliseconds(1000));
+    EXPECT_EQ(defaults.reconnectMaxDelay, std::chrono::milliseconds(30000));
+    EXPECT_EQ(defaults.reconnectGiveUp, std::chrono::seconds(600));
+    EXPECT_EQ(defaults.enquireLink, std::chrono::seconds(30));
+    EXPECT_EQ(defaults.uncertain, UncertainPolicy::Hold);
+    EXPECT_EQ(defaults.sessions, 1);
+    writeConfig(
+        "reconnect = off\n"
+        "reconnect_delay_ms = 250\n"
+        "reconnect_max_delay_ms = 4000\n"
+        "reconnect_give_up_s = 30\n"
+        "enquire_link_s = 0\n"
+        "uncertain = resend\n");
+    variables_["SENDRIK_SMPP_SESSIONS"] = "16";
+    const GatewaySettings settings = load();
+    EXPECT_FALSE(settings.reconnect);
+    EXPECT_EQ(settings.reconnectDelay, std::chrono::milliseconds(250));
+    EXPECT_EQ(settings.reconnectMaxDelay, std::chrono::milliseconds(4000));
+    EXPECT_EQ(settings.reconnectGiveUp, std::chrono::seconds(30));
+    EXPECT_EQ(settings.enquireLink, std::chrono::seconds(0));
+    EXPECT_EQ(settings.uncertain, UncertainPolicy::Resend);
+    EXPECT_EQ(settings.sessions, 16);
+}
+
+TEST_F(GatewaySettingsFile, a_first_reconnect_wait_above_the_longest_is_an_error) {
+    writeConfig("reconnect_delay_ms = 5000\nreconnect_max_delay_ms = 1000\n");
+    EXPECT_THAT(errorOf(),
+                HasSubstr("reconnect_delay_ms must not be above reconnect_max_delay_ms"));
+}
+
 struct BadEntry {
     const char* name;
     std::string content;
@@ -158,32 +191,40 @@ TEST_P(GatewaySettingsBadEntry, names_the_line_and_never_shows_the_password) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, GatewaySettingsBadEntry,
-    testing::Values(BadEntry{"password_too_long", "password = Zq9secret9\n",
-                             "password is longer than 8 characters"},
-                    BadEntry{"system_id_too_long", "system_id = abcdefghijklmnop\n",
-                             "system_id is longer than 15 characters"},
-                    BadEntry{"unknown_coding", "coding = utf8\n", "coding must be ucs2 or ksc5601"},
-                    BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
-                             "response_timeout_ms must be a number"},
-                    BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},
-                    BadEntry{"nul_in_system_type", std::string("system_type = a\0b\n", 18),
-                             "system_type contains a NUL character"},
-                    BadEntry{"unknown_key", "pasword = x\n", "unknown key (known keys: "},
-                    BadEntry{"secret_typed_before_the_equals_sign", "password: Zq9secr = x\n",
-                             "unknown key (known keys: "},
-                    BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"},
-                    BadEntry{"tls_not_a_switch", "tls = yes\n", "tls must be on or off"},
-                    BadEntry{"verify_peer_not_a_switch", "tls_verify_peer = 0\n",
-                             "tls_verify_peer must be on or off"},
-                    BadEntry{"receipts_not_a_switch", "receipts = 1\n",
-                             "receipts must be on or off"},
-                    BadEntry{"receipt_wait_negative", "receipt_wait_s = -1\n",
-                             "receipt_wait_s must be a number from 0 to 86400"},
-                    BadEntry{"receipt_wait_beyond_a_day", "receipt_wait_s = 86401\n",
-                             "receipt_wait_s must be a number from 0 to 86400"},
-                    BadEntry{"receipt_id_form_unknown", "receipt_id_form = hex\n",
-                             "receipt_id_form must be auto, same, hex-to-decimal or "
-                             "decimal-to-hex"}),
+    testing::Values(
+        BadEntry{"password_too_long", "password = Zq9secret9\n",
+                 "password is longer than 8 characters"},
+        BadEntry{"system_id_too_long", "system_id = abcdefghijklmnop\n",
+                 "system_id is longer than 15 characters"},
+        BadEntry{"unknown_coding", "coding = utf8\n", "coding must be ucs2 or ksc5601"},
+        BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
+                 "response_timeout_ms must be a number"},
+        BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},
+        BadEntry{"nul_in_system_type", std::string("system_type = a\0b\n", 18),
+                 "system_type contains a NUL character"},
+        BadEntry{"unknown_key", "pasword = x\n", "unknown key (known keys: "},
+        BadEntry{"secret_typed_before_the_equals_sign", "password: Zq9secr = x\n",
+                 "unknown key (known keys: "},
+        BadEntry{"no_equals_sign", "Zq9secr\n", "expected key = value"},
+        BadEntry{"tls_not_a_switch", "tls = yes\n", "tls must be on or off"},
+        BadEntry{"verify_peer_not_a_switch", "tls_verify_peer = 0\n",
+                 "tls_verify_peer must be on or off"},
+        BadEntry{"receipts_not_a_switch", "receipts = 1\n", "receipts must be on or off"},
+        BadEntry{"receipt_wait_negative", "receipt_wait_s = -1\n",
+                 "receipt_wait_s must be a number from 0 to 86400"},
+        BadEntry{"receipt_wait_beyond_a_day", "receipt_wait_s = 86401\n",
+                 "receipt_wait_s must be a number from 0 to 86400"},
+        BadEntry{"reconnect_not_a_switch", "reconnect = yes\n", "reconnect must be on or off"},
+        BadEntry{"uncertain_unknown", "uncertain = drop\n", "uncertain must be hold or resend"},
+        BadEntry{"no_session", "sessions = 0\n", "sessions must be a number from 1 to 16"},
+        BadEntry{"seventeen_sessions", "sessions = 17\n", "sessions must be a number from 1 to 16"},
+        BadEntry{"enquire_beyond_an_hour", "enquire_link_s = 3601\n",
+                 "enquire_link_s must be a number from 0 to 3600"},
+        BadEntry{"give_up_never", "reconnect_give_up_s = 0\n",
+                 "reconnect_give_up_s must be a number from 1 to 86400"},
+        BadEntry{"receipt_id_form_unknown", "receipt_id_form = hex\n",
+                 "receipt_id_form must be auto, same, hex-to-decimal or "
+                 "decimal-to-hex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GatewaySettingsFile, misspelt_variable_is_an_error_that_never_shows_its_value) {

@@ -18,6 +18,8 @@ using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
 using sendrik::GatewayError;
+using sendrik::SmsGateway;
+using sendrik::TConnectResult;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -61,6 +63,7 @@ class NpmTlsServer : public testing::Test {
     CertificateFiles good_;
     GatewaySettings settings_;
     std::unique_ptr<ChildProcess> server_;
+    SmsGateway& gateway() { return send_->DefaultInterface(); }
     std::unique_ptr<TSend> send_;
     int port_ = 0;
 };
@@ -69,9 +72,10 @@ TEST_F(NpmTlsServer, binds_submits_and_unbinds_as_over_plain_tcp) {
     settings_.systemId = "sendrik";
     settings_.password = "pw123456";
     start(&good_, R"("systemId":"sendrik","password":"pw123456","refuse":{"01000000000":11})");
-    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1) << send_->ConnectFailure();
-    EXPECT_EQ(send_->SendSMS("01012345678", "Meeting at 10", "0212345678"), 0);
-    EXPECT_EQ(send_->SendSMS("01000000000", "nobody", "0212345678"), 11);
+    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
+    EXPECT_EQ(gateway().SendSMS("01012345678", "Meeting at 10", "0212345678"), 0);
+    EXPECT_EQ(gateway().SendSMS("01000000000", "nobody", "0212345678"), 11);
     EXPECT_EQ(server_->readLine(),
               R"({"destination":"01012345678","source":"0212345678","dataCoding":0,)"
               R"("text":"Meeting at 10"})");
@@ -84,24 +88,27 @@ TEST_F(NpmTlsServer, client_certificate_is_presented_when_asked_for) {
     settings_.tls.certFile = client.cert;
     settings_.tls.keyFile = client.key;
     start(&good_, "", true);
-    ASSERT_EQ(send_->ConnectToServer("localhost", port_), 1) << send_->ConnectFailure();
-    EXPECT_EQ(send_->SendSMS("0101", "certified", "02"), 0);
+    const TConnectResult connected = gateway().ConnectToServer("localhost", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
+    EXPECT_EQ(gateway().SendSMS("0101", "certified", "02"), 0);
 }
 
 TEST_F(NpmTlsServer, server_dropping_the_session_mid_window_fails_with_a_clear_error) {
     settings_.window = 8;
+    settings_.reconnect = false;
     start(&good_, R"("dropOnSubmit":5)");
-    ASSERT_EQ(send_->ConnectToServer("127.0.0.1", port_), 1) << send_->ConnectFailure();
+    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
     try {
         for (std::uint64_t ticket = 0; ticket < 8; ++ticket) {
-            send_->Submit(ticket, "0101" + std::to_string(ticket), "in the window", "02");
+            gateway().Submit(ticket, "0101" + std::to_string(ticket), "in the window", "02");
         }
-        for (int i = 0; i < 8; ++i) send_->NextAnswer();
+        for (int i = 0; i < 8; ++i) gateway().NextAnswer();
         FAIL() << "a dropped session must raise an error";
     } catch (const GatewayError& error) {
         EXPECT_THAT(error.what(), HasSubstr("connection"));
     }
-    EXPECT_THROW(send_->NextAnswer(), GatewayError);
+    EXPECT_THROW(gateway().NextAnswer(), GatewayError);
 }
 
 struct Failure {
@@ -127,9 +134,10 @@ TEST_P(NpmTlsFailure, is_not_connected_says_why_and_sends_nothing) {
     settings_.tls.enabled = !c.plainSetting;
     start(c.served == Failure::Plain ? nullptr : &served, "",
           c.served == Failure::AskForCertificate);
-    EXPECT_EQ(send_->ConnectToServer("127.0.0.1", port_), 0);
-    EXPECT_THAT(send_->ConnectFailure(), HasSubstr(c.reason));
-    EXPECT_THROW(send_->SendSMS("0101", "never", "02"), GatewayError);
+    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr(c.reason));
+    EXPECT_THROW(gateway().SendSMS("0101", "never", "02"), GatewayError);
     server_->stop();
     EXPECT_THROW(server_->readLine(std::chrono::seconds(5)), std::exception)
         << "the server received a message";

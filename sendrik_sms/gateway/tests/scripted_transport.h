@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "sendrik/gateway/smpp_pdu.h"
@@ -33,7 +35,7 @@ class ScriptedTransport : public sendrik::gateway::Transport {
     ScriptedTransport(std::deque<Step> script, Bytes& sent)
         : script_(std::move(script)), sent_(sent) {}
 
-    void send(std::span<const std::uint8_t> octets) override {
+    void send(std::span<const std::uint8_t> octets, Deadline) override {
         sent_.insert(sent_.end(), octets.begin(), octets.end());
     }
 
@@ -51,6 +53,33 @@ class ScriptedTransport : public sendrik::gateway::Transport {
   private:
     std::deque<Step> script_;
     Bytes& sent_;
+};
+
+// A transport whose peer answers what the client sends: a subclass's send()
+// queues the replies, and receive() hands them out, or waits a little for
+// them as a quiet link does.
+class ReplyingTransport : public sendrik::gateway::Transport {
+  public:
+    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
+        if (waiting_.empty()) {
+            std::this_thread::sleep_until(std::min(
+                deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
+            return std::nullopt;
+        }
+        const std::size_t count = std::min(into.size(), waiting_.size());
+        std::copy_n(waiting_.begin(), count, into.begin());
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+        return count;
+    }
+
+  protected:
+    void reply(const sendrik::smpp::Pdu& pdu) {
+        const Bytes octets = sendrik::smpp::encodePdu(pdu);
+        waiting_.insert(waiting_.end(), octets.begin(), octets.end());
+    }
+
+  private:
+    Bytes waiting_;
 };
 
 }  // namespace gateway_test

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 #include "scripted_transport.h"
 #include "sendrik/gateway/rate_limiter.h"
+#include "sendrik/gateway/reconnect_schedule.h"
 #include "sendrik/gateway/throttle_backoff.h"
 
 namespace {
@@ -48,40 +48,27 @@ std::vector<std::uint32_t> submitsSent(const Bytes& sent) {
 }
 
 // An SMSC that answers each submit_sm when it arrives, with the next status
-// of its list, and otherwise sleeps until the deadline as a quiet link does.
-class AnsweringTransport : public sendrik::gateway::Transport {
+// of its list, and otherwise waits as a quiet link does.
+class AnsweringTransport : public ReplyingTransport {
   public:
     AnsweringTransport(std::deque<std::uint32_t> statuses, Bytes& sent)
         : statuses_(std::move(statuses)), sent_(sent) {}
 
-    void send(std::span<const std::uint8_t> octets) override {
+    void send(std::span<const std::uint8_t> octets, Deadline) override {
         sent_.insert(sent_.end(), octets.begin(), octets.end());
         framer_.append(octets);
         while (auto pdu = framer_.next()) {
             if (statuses_.empty()) continue;
-            const Bytes reply = encodePdu({command::kSubmitSmResp, statuses_.front(),
-                                           pdu->sequenceNumber, encodeBody(SubmitSmResp{"id"})});
+            reply({command::kSubmitSmResp, statuses_.front(), pdu->sequenceNumber,
+                   encodeBody(SubmitSmResp{"id"})});
             statuses_.pop_front();
-            waiting_.insert(waiting_.end(), reply.begin(), reply.end());
         }
-    }
-
-    std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
-        if (waiting_.empty()) {
-            std::this_thread::sleep_until(deadline);
-            return std::nullopt;
-        }
-        const std::size_t count = std::min(into.size(), waiting_.size());
-        std::copy_n(waiting_.begin(), count, into.begin());
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
-        return count;
     }
 
   private:
     std::deque<std::uint32_t> statuses_;
     Bytes& sent_;
     PduFramer framer_;
-    Bytes waiting_;
 };
 
 class SubmitWindowScript : public testing::Test {
@@ -210,6 +197,63 @@ TEST_F(SubmitWindowScript, answer_to_no_outstanding_submit_is_an_error) {
     SubmitWindow& window = start({answer(9, 0)}, {4, 0, 5});
     window.submit(1, message("0101"));
     EXPECT_THROW(window.next(), GatewayError);
+}
+
+// A lost session's submits without an answer: uncertain in the order they
+// left, or queued again to leave first on the next session.
+TEST_F(SubmitWindowScript, a_detached_session_leaves_its_unanswered_submits_uncertain_or_queued) {
+    for (const bool resend : {false, true}) {
+        sent.clear();
+        SubmitWindow& window = start({answer(2, 0), kTimeout}, {3, 0, 5});
+        window.submit(10, message("0101"));
+        window.submit(11, message("0102"));
+        window.submit(12, message("0103"));
+        EXPECT_EQ(window.next().Ticket, 11u);
+        EXPECT_EQ(window.detach(resend), (std::vector<std::uint64_t>{10, 12}));
+        EXPECT_FALSE(window.attached());
+        if (!resend) {
+            const auto first = window.takeReadyAnswer();
+            const auto second = window.takeReadyAnswer();
+            ASSERT_TRUE(first && second);
+            EXPECT_TRUE(first->Uncertain && second->Uncertain);
+            EXPECT_EQ(first->Ticket, 10u);
+            EXPECT_EQ(second->Ticket, 12u);
+            EXPECT_TRUE(window.idle());
+            continue;
+        }
+        EXPECT_FALSE(window.answerReady());
+        Bytes again;
+        SmppClient next(std::make_unique<ScriptedTransport>(
+                            std::deque<Step>{answer(1, 0), answer(2, 0x45)}, again),
+                        1000ms);
+        window.attach(next);
+        EXPECT_EQ(window.next().Ticket, 10u);
+        EXPECT_EQ(window.next().Ticket, 12u);
+        EXPECT_EQ(submitsSent(again), (std::vector<std::uint32_t>{1, 2}));
+    }
+}
+
+TEST(ReconnectScheduleTest, the_wait_doubles_per_failed_attempt_up_to_the_maximum) {
+    using sendrik::gateway::ReconnectSchedule;
+    ReconnectSchedule schedule({1000ms, 3000ms, std::chrono::seconds(10)});
+    const Clock::time_point lost = Clock::now();
+    schedule.lost(lost, "closed");
+    EXPECT_EQ(schedule.attempt(), 1);
+    EXPECT_EQ(schedule.nextAttempt(), lost + 1000ms);
+    EXPECT_EQ(schedule.giveUpAt(), lost + 10s);
+    std::vector<Clock::duration> waits;
+    for (int i = 0; i < 3; ++i) {
+        const Clock::time_point failed = lost + std::chrono::seconds(i + 1);
+        schedule.failed(failed, "refused");
+        waits.push_back(schedule.nextAttempt() - failed);
+    }
+    EXPECT_EQ(waits, (std::vector<Clock::duration>{2000ms, 3000ms, 3000ms}));
+    EXPECT_EQ(schedule.attempt(), 4);
+    EXPECT_EQ(schedule.reason(), "refused");
+    // The loss time stays: the give-up counts from the loss, not the last try.
+    EXPECT_EQ(schedule.giveUpAt(), lost + 10s);
+    schedule.bound();
+    EXPECT_FALSE(schedule.waiting());
 }
 
 TEST(RateLimiterTest, paces_evenly_with_ten_ms_slack) {

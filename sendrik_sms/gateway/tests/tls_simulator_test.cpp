@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "child_process.h"
 #include "sendrik/gateway/smpp_backend.h"
 #include "sendrik/gateway/tsend.h"
@@ -18,6 +20,10 @@ namespace {
 using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
+using sendrik::GatewayNoticeKind;
+using sendrik::SmsGateway;
+using sendrik::TConnectResult;
+using sendrik::TGatewayNotice;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -83,12 +89,14 @@ class TlsWithSimulator : public testing::Test {
 
 TEST_F(TlsWithSimulator, sends_and_records_as_a_plain_run) {
     serve(Served::Good);
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
-    EXPECT_EQ(send.ConnectWarning(), "");
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
+    EXPECT_TRUE(connected.Warnings.empty());
     EXPECT_EQ(send.SendSMS("01012345678", "Hello over TLS", "0212345678"), 0);
     EXPECT_EQ(send.SendSMS("01055556666", "안녕하세요", "0212345678"), 0);
-    send.Disconnect();
+    component.Disconnect();
     EXPECT_EQ(recorded(),
               "01012345678\t0212345678\t0\tHello over TLS\n"
               "01055556666\t0212345678\t8\t안녕하세요\n");
@@ -97,8 +105,10 @@ TEST_F(TlsWithSimulator, sends_and_records_as_a_plain_run) {
 TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
     settings_.window = 32;
     serve(Served::Good);
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("localhost", port_), 1) << send.ConnectFailure();
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("localhost", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
     constexpr std::uint64_t kCount = 500;
     std::uint64_t answered = 0;
     std::uint64_t accepted = 0;
@@ -112,7 +122,7 @@ TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
     }
     while (answered < kCount) takeAnswer();
     EXPECT_EQ(accepted, kCount);
-    send.Disconnect();
+    component.Disconnect();
     const std::string lines = recorded();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), static_cast<long>(kCount));
 }
@@ -120,27 +130,34 @@ TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
 TEST_F(TlsWithSimulator, server_name_is_checked_instead_of_the_address) {
     serve(Served::Good);
     settings_.tls.serverName = "localhost";
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    EXPECT_TRUE(connected.Connected) << connected.Reason;
 }
 
 TEST_F(TlsWithSimulator, client_certificate_is_presented_when_asked_for) {
     serve(Served::Good, true);
     settings_.tls.certFile = client_.cert;
     settings_.tls.keyFile = client_.key;
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(send.SendSMS("01012345678", "with a client certificate", "02"), 0);
-    send.Disconnect();
+    component.Disconnect();
     EXPECT_EQ(recorded(), "01012345678\t02\t0\twith a client certificate\n");
 }
 
 TEST_F(TlsWithSimulator, unchecked_peer_connects_and_says_so) {
     serve(Served::Stranger);
     settings_.tls.verifyPeer = false;
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1) << send.ConnectFailure();
-    EXPECT_THAT(send.ConnectWarning(), HasSubstr("tls_verify_peer = off"));
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ASSERT_TRUE(connected.Connected) << connected.Reason;
+    EXPECT_EQ(connected.Warnings,
+              (std::vector<TGatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
 }
 
 struct Failure {
@@ -157,10 +174,12 @@ TEST_P(TlsFailure, is_not_connected_says_why_and_sends_nothing) {
     const Failure& c = GetParam();
     serve(c.served, c.askForClientCertificate);
     c.adjust(settings_, *this);
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
-    EXPECT_THAT(send.ConnectFailure(), HasSubstr(c.reason));
-    EXPECT_THAT(send.ConnectFailure(), testing::Not(HasSubstr("s3cret")));
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr(c.reason));
+    EXPECT_THAT(connected.Reason, testing::Not(HasSubstr("s3cret")));
     EXPECT_ANY_THROW(send.SendSMS("01012345678", "never", "02"));
     EXPECT_EQ(recorded(), "");
 }
@@ -195,9 +214,11 @@ TEST_F(TlsWithSimulator, client_key_readable_by_others_is_refused) {
                                  std::filesystem::perm_options::add);
     settings_.tls.certFile = client_.cert;
     settings_.tls.keyFile = client_.key;
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
-    EXPECT_THAT(send.ConnectFailure(), HasSubstr("can be read by other users"));
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr("can be read by other users"));
 }
 
 // A server that takes the connection (the kernel completes it) and never
@@ -218,6 +239,7 @@ class SilentListener {
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     int port() const { return port_; }
+    int fd() const { return fd_; }
 
   private:
     int fd_;
@@ -227,9 +249,46 @@ class SilentListener {
 TEST_F(TlsWithSimulator, stalled_handshake_ends_at_the_connect_timeout) {
     SilentListener silent;
     settings_.connectTimeout = std::chrono::milliseconds(300);
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", silent.port()), 0);
-    EXPECT_THAT(send.ConnectFailure(), HasSubstr("sent no handshake within connect_timeout_ms"));
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", silent.port());
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr("sent no handshake within connect_timeout_ms"));
+}
+
+// A plain server that resets the connection at the first octets it reads, as
+// some SMPP servers do at a ClientHello they cannot parse.
+class ResettingListener {
+  public:
+    ResettingListener() : thread_([this] { resetFirstConnection(); }) {}
+    ~ResettingListener() { thread_.join(); }
+    ResettingListener(const ResettingListener&) = delete;
+    ResettingListener& operator=(const ResettingListener&) = delete;
+    int port() const { return listener_.port(); }
+
+  private:
+    void resetFirstConnection() {
+        const int connection = accept(listener_.fd(), nullptr, nullptr);
+        if (connection < 0) return;
+        char octets[512];
+        (void)recv(connection, octets, sizeof octets, 0);
+        const linger abort{1, 0};  // close with RST instead of FIN
+        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(connection);
+    }
+
+    SilentListener listener_;
+    std::thread thread_;
+};
+
+TEST_F(TlsWithSimulator, plain_server_resetting_at_the_client_hello_is_a_failed_handshake) {
+    ResettingListener plain;
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", plain.port());
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_THAT(connected.Reason, HasSubstr("TLS: the handshake failed: "));
+    EXPECT_THAT(connected.Reason, HasSubstr("set tls = off"));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace {
 
 using gateway_test::ChildProcess;
 using sendrik::GatewayError;
+using sendrik::GatewayNoticeKind;
+using sendrik::SmsGateway;
+using sendrik::TConnectResult;
+using sendrik::TGatewayNotice;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -33,6 +37,8 @@ class TSendWithSimulator : public testing::Test {
           port_(simulator_.listeningPort()) {
         settings_.systemId = "sendrik";
         settings_.password = "s3cret";
+        // One session's own behaviour; reconnecting has tests of its own.
+        settings_.reconnect = false;
     }
 
     TSend makeSend() {
@@ -48,8 +54,9 @@ class TSendWithSimulator : public testing::Test {
 };
 
 TEST_F(TSendWithSimulator, sends_accepted_and_refused_messages) {
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(send.SendSMS("01012345678", filled("Hello there"), "0212345678"), 0);
     EXPECT_EQ(send.SendSMS(kRefusedDestination, filled("not for you"), "0212345678"), kRefusal);
     EXPECT_EQ(send.SendSMS("01055556666", filled("안녕하세요 고객님"), "0212345678"), 0);
@@ -60,33 +67,39 @@ TEST_F(TSendWithSimulator, sends_accepted_and_refused_messages) {
 
 TEST_F(TSendWithSimulator, korean_coding_arrives_as_ks_c_5601) {
     settings_.coding = TextCoding::Ksc5601;
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("localhost", port_), 1);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    ASSERT_TRUE(send.ConnectToServer("localhost", port_).Connected);
     EXPECT_EQ(send.SendSMS("01012345678", filled("(주)센드릭 알림: 내일 배송"), "15881234"), 0);
     EXPECT_EQ(recorded(), "01012345678\t15881234\t14\t(주)센드릭 알림: 내일 배송\n");
 }
 
 TEST_F(TSendWithSimulator, wrong_password_is_not_connected) {
     settings_.password = "wrong";
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", port_), 0);
-    EXPECT_EQ(send.ConnectFailure(), "the SMSC refused the bind (command_status 0x0E)");
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    EXPECT_FALSE(connected.Connected);
+    EXPECT_EQ(connected.Reason, "the SMSC refused the bind (command_status 0x0E)");
     EXPECT_THROW(send.SendSMS("01012345678", "x", "0212345678"), GatewayError);
 }
 
 TEST_F(TSendWithSimulator, disconnect_unbinds_and_a_later_send_needs_a_new_connection) {
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
-    send.Disconnect();
-    EXPECT_THROW(send.SendSMS("01012345678", "x", "0212345678"), GatewayError);
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
-    EXPECT_EQ(send.SendSMS("01012345678", "again", "0212345678"), 0);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
+    component.Disconnect();
+    SmsGateway& fresh = component.DefaultInterface();
+    EXPECT_THROW(fresh.SendSMS("01012345678", "x", "0212345678"), GatewayError);
+    ASSERT_TRUE(fresh.ConnectToServer("127.0.0.1", port_).Connected);
+    EXPECT_EQ(fresh.SendSMS("01012345678", "again", "0212345678"), 0);
     EXPECT_EQ(recorded(), "01012345678\t0212345678\t0\tagain\n");
 }
 
 TEST_F(TSendWithSimulator, refuses_locally_what_the_smsc_would_refuse) {
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(send.SendSMS(std::string(21, '1'), "x", "0212345678"), 11);
     EXPECT_EQ(send.SendSMS("01012345678", "x", std::string(21, '2')), 10);
     EXPECT_EQ(send.SendSMS("", "x", "0212345678"), 11);  // the simulator's own refusal
@@ -95,15 +108,17 @@ TEST_F(TSendWithSimulator, refuses_locally_what_the_smsc_would_refuse) {
 }
 
 TEST_F(TSendWithSimulator, unreachable_or_invalid_ports_are_not_connected) {
-    TSend send = makeSend();
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", 0), 0);
-    EXPECT_EQ(send.ConnectToServer("127.0.0.1", 70000), 0);
-    EXPECT_EQ(send.ConnectToServer("no-such-host.invalid", port_), 0);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    EXPECT_FALSE(send.ConnectToServer("127.0.0.1", 0).Connected);
+    EXPECT_FALSE(send.ConnectToServer("127.0.0.1", 70000).Connected);
+    EXPECT_FALSE(send.ConnectToServer("no-such-host.invalid", port_).Connected);
 }
 
 TEST_F(TSendWithSimulator, simulator_stops_cleanly_on_sigterm) {
-    TSend send = makeSend();
-    ASSERT_EQ(send.ConnectToServer("127.0.0.1", port_), 1);
+    TSend component = makeSend();
+    SmsGateway& send = component.DefaultInterface();
+    ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(simulator_.stop(), 0);
     EXPECT_THROW(send.SendSMS("01012345678", "late", "0212345678"), GatewayError);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class ProgressDisplay {
     // no place for them; the progress line shows them.
     virtual void SetWaitingCounts(std::int64_t /*delivered*/, std::int64_t /*notDelivered*/,
                                   std::int64_t /*outstanding*/) {}
+    // The entries handed over so far that a lost session left uncertain.
+    virtual void SetUncertainCount(std::int32_t /*uncertain*/) {}
+    // A lost session waits to bind again: the attempt coming and in how long.
+    // Whatever is set next (a position, the counts) ends the wait's showing.
+    virtual void SetReconnecting(std::int32_t /*attempt*/, std::chrono::seconds /*nextIn*/) {}
 };
 
 // "전체 : N", the messages handed to the server so far.

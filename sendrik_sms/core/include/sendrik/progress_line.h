@@ -38,13 +38,15 @@ struct ProgressFigures {
     std::int32_t Total = 0;      // entries of the list
     std::int32_t Sent = 0;       // handed over and answered
     std::int32_t Succeeded = 0;  // accepted by the server
+    std::int32_t Uncertain = 0;  // handed to a session lost before it answered
     double Rate = 0;             // messages per second lately; 0 while unknown
     std::chrono::seconds Elapsed{0};
 };
 
 // "SendrikSMS: 1200 of 5000 sent, 3 failed, 98.5/s, 0:38 left".
 std::string ProgressLineText(const ProgressFigures& figures);
-// "SendrikSMS: 5000 of 5000 sent, 4997 accepted, 3 failed in 0:51".
+// "SendrikSMS: 5000 of 5000 sent, 4997 accepted, 3 failed in 0:51", with
+// ", 2 uncertain" after the failures when a lost session left some.
 std::string FinalLineText(const ProgressFigures& figures);
 
 // Where the delivery receipts stand.
@@ -53,6 +55,9 @@ struct ReceiptFigures {
     std::int64_t NotDelivered = 0;
     std::int64_t Outstanding = 0;
 };
+// "SendrikSMS: 1200 of 5000 sent, 3 failed, reconnecting (attempt 2, next in 4 s)".
+std::string ReconnectingLineText(const ProgressFigures& figures, std::int32_t attempt,
+                                 std::chrono::seconds nextIn);
 // "SendrikSMS: waiting for receipts: 4990 delivered, 5 not delivered, 2 outstanding".
 std::string WaitingLineText(const ReceiptFigures& figures);
 // "receipts: 4990 delivered, 5 not delivered, 2 outstanding", for the end of the final line.
@@ -85,6 +90,8 @@ class ProgressLine : public ProgressDisplay {
     void SetSuccessPosition(std::int32_t position) override;
     void SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
                           std::int64_t outstanding) override;
+    void SetUncertainCount(std::int32_t uncertain) override { uncertain_ = uncertain; }
+    void SetReconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override;
 
     // Before someone else writes on the same stream: a redrawn line is wiped, so the other text
     // starts on a clean line; the next draw comes back below it.
@@ -115,6 +122,9 @@ class ProgressLine : public ProgressDisplay {
     std::int32_t total_ = 0;
     std::int32_t sent_ = 0;
     std::int32_t succeeded_ = 0;
+    std::int32_t uncertain_ = 0;
+    // The reconnect attempt last drawn: a new one is drawn at once.
+    std::int32_t lastAttemptShown_ = 0;
     std::optional<ReceiptFigures> receipts_;
     // (time, sent) samples of the last seconds, oldest first, for the current rate.
     std::deque<std::pair<Clock::time_point, std::int32_t>> samples_;

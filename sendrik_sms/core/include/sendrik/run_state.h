@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sendrik/code_page.h"
+#include "sendrik/gateway_notice.h"
 #include "sendrik/run_lock.h"
 #include "sendrik/unwritten_logs.h"
 
@@ -46,8 +47,8 @@ struct RunState {
     // the list's earlier run.
     bool CollectReceipts = false;
 
-    // Result of ConnectToServer; 1 means connected.
-    std::int32_t ConnectResult = 0;
+    // Result of ConnectToServer.
+    TConnectResult ConnectResult;
 
     // Set by the show step: the working directory followed directly by the
     // "Log Folder" setting, and the three log names inside it.
@@ -64,6 +65,9 @@ struct RunState {
 
     // Messages the server accepted in this run.
     std::int32_t SuccessCount = 0;
+    // Messages of this run handed to a session that was lost before it
+    // answered: the server may or may not have them.
+    std::int32_t UncertainCount = 0;
     // A send run happens at most once per program: a second one would hand
     // the entries already sent to the server again.
     bool SendRunStarted = false;

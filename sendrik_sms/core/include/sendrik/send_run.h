@@ -13,8 +13,8 @@ namespace sendrik {
 // Start-up up to the connection: defaults, IniFileName from the working
 // directory, ReadSettings, the list "sms.txt", the command line, then
 // ConnectToServer with the port (2000 when ServerPort is no number). The
-// window then tells the user when ConnectResult is not 1 or the list file is
-// missing (ListFileExists). Errors of the gateway or the settings propagate.
+// window then tells the user when ConnectResult is not connected or the list
+// file is missing (ListFileExists). Errors of the gateway or the settings propagate.
 void RunCreateStep(RunState& state, const std::string& workingDirectory,
                    const std::vector<std::string>& arguments, SmsGateway& gateway);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sendrik/delivery_receipt.h"
+#include "sendrik/gateway_notice.h"
 #include "sendrik/receipt_id_form.h"
 
 namespace sendrik {
@@ -26,6 +27,9 @@ struct SubmitAnswer {
     // The SMSC's id of an accepted message, by which its receipt names it;
     // empty when the server gave none.
     std::string MessageId;
+    // Handed to a session that was lost before it answered: the SMSC may or
+    // may not have taken it. Result means nothing then.
+    bool Uncertain = false;
 };
 
 // How often the server asked the sender to slow down ("throttled", "message
@@ -80,20 +84,16 @@ class ImmediateAnswers {
     std::deque<SubmitAnswer> answered_;
 };
 
-// What the sender needs from an SMS server. Texts are in the system code page
-// (UTF-8 on POSIX); an implementation converts them at its own boundary.
+// What the sender needs from an SMS server: the one interface every backend
+// implements (the SMPP session on POSIX, the SMS COM server on Windows).
+// Texts are in the system code page; a backend that needs another form
+// converts them at its own boundary.
 class SmsGateway {
   public:
     virtual ~SmsGateway() = default;
 
-    // 1 means connected; any other value means not connected.
-    virtual std::int32_t ConnectToServer(const std::string& address, std::int32_t port) = 0;
-    // Why the last ConnectToServer did not connect, in the server's words or
-    // ours (a refused certificate, a refused bind); empty when not known.
-    virtual std::string ConnectFailure() const { return {}; }
-    // A line the total log must carry about the connection made, such as a
-    // server whose certificate was not checked; empty when none.
-    virtual std::string ConnectWarning() const { return {}; }
+    // One attempt, never retried: a wrong address is seen at once.
+    virtual TConnectResult ConnectToServer(const std::string& address, std::int32_t port) = 0;
 
     // 0 means sent; any other value is the server's refusal code, logged in
     // signed decimal. Throws GatewayError when the call itself fails.
@@ -129,9 +129,9 @@ class SmsGateway {
     virtual void ListenForReceipts(std::chrono::steady_clock::time_point /*until*/) {}
     // The next ConnectToServer binds only to receive, to collect receipts.
     virtual void ReceiveOnly() {}
-    // A line for the end of the total log about how receipts came (a
-    // fallback the server forced); empty when none.
-    virtual std::string ReceiptNotice() const { return {}; }
+    // nullptr: none. Lost sessions, reconnects and resends are told there as
+    // they happen.
+    virtual void SetEvents(IGatewayEvents* /*events*/) {}
 
   private:
     ImmediateAnswers immediate_;

@@ -13,6 +13,12 @@
 
 namespace sendrik::gateway {
 
+// What happens to the messages a lost session took without answering.
+enum class UncertainPolicy {
+    Hold,    // not sent again: the run lists them for the operator
+    Resend,  // submitted again after the reconnect
+};
+
 // The SMPP gateway's own settings, apart from Sendrik.INI: the account the
 // SMSC gave us and how texts are coded. The password is a secret: no error
 // text, log line or display ever carries it.
@@ -40,6 +46,20 @@ struct GatewaySettings {
     // receipts still outstanding.
     std::chrono::seconds receiptWait{60};
     ReceiptIdForm receiptIdForm = ReceiptIdForm::Auto;
+    // A lost session binds again by itself; off stops the run at the first
+    // one, as a session without reconnecting does.
+    bool reconnect = true;
+    // The wait before the first attempt, doubling per failed one up to the
+    // maximum; after giveUp without a bound session the run stops.
+    std::chrono::milliseconds reconnectDelay{1000};
+    std::chrono::milliseconds reconnectMaxDelay{30000};
+    std::chrono::seconds reconnectGiveUp{600};
+    // After this long without a PDU from the SMSC, enquire_link asks whether
+    // the session lives; 0 never.
+    std::chrono::seconds enquireLink{30};
+    UncertainPolicy uncertain = UncertainPolicy::Hold;
+    // Binds to the SMSC at once (1 to 16), each with its own window.
+    int sessions = 1;
 };
 
 // Looks up one environment variable; tests pass their own.
@@ -55,7 +75,9 @@ std::vector<std::string> processEnvironmentNames();
 // "key = value"; blank lines and lines starting with '#' are skipped.
 // Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
 // connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, receipts (on |
-// off), receipt_wait_s, receipt_id_form (auto | same | hex-to-decimal | decimal-to-hex), and the
+// off), receipt_wait_s, receipt_id_form (auto | same | hex-to-decimal | decimal-to-hex),
+// reconnect (on | off), reconnect_delay_ms, reconnect_max_delay_ms, reconnect_give_up_s,
+// enquire_link_s, uncertain (hold | resend), sessions, and the
 // TLS keys tls, tls_ca_file, tls_verify_peer, tls_server_name, tls_cert_file, tls_key_file; the
 // variables are the keys in upper case behind SENDRIK_SMPP_ (SENDRIK_SMPP_PASSWORD and so on). A
 // variable behind SENDRIK_SMPP_ that names no key is an error, like an unknown key in the file.

@@ -22,12 +22,15 @@ struct EncodedText {
     bool operator==(const EncodedText&) const = default;
 };
 
-// Plain ASCII goes in the default alphabet (data_coding 0), one octet per
-// character. Any other text goes in the requested coding; KS C 5601 is
+// A text of the system code page, converted once, straight into the octets
+// of its coding. Plain ASCII goes in the default alphabet (data_coding 0), one
+// octet per character. Any other text goes in the requested coding; KS C 5601 is
 // written as code page 949, which is byte-identical for every KS X 1001
 // character and also holds the Hangul syllables outside it. A text with a
-// character that code page 949 lacks goes in UCS-2 instead.
-EncodedText encodeMessage(std::u16string_view text, TextCoding nonAscii);
+// character that code page 949 lacks goes in UCS-2 instead. A character the
+// fixed-width field cut at its end is dropped; bytes invalid in the code
+// page become U+FFFD.
+EncodedText encodeMessage(std::string_view text, TextCoding nonAscii);
 
 // Octets that fit one short message in this coding: 160 characters of the
 // default alphabet, 140 octets otherwise. A longer text travels in

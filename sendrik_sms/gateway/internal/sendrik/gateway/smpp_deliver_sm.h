@@ -9,18 +9,8 @@
 #include "sendrik/gateway/smpp_pdu.h"
 
 // deliver_sm (SMPP 3.4 section 4.6), by which an SMSC hands an ESME a
-// delivery receipt or a message from a handset, and the binds that let it do
-// so (section 4.1).
+// delivery receipt or a message from a handset.
 namespace sendrik::smpp {
-
-namespace command {
-constexpr std::uint32_t kBindReceiver = 0x00000001;
-constexpr std::uint32_t kBindReceiverResp = 0x80000001;
-constexpr std::uint32_t kBindTransceiver = 0x00000009;
-constexpr std::uint32_t kBindTransceiverResp = 0x80000009;
-constexpr std::uint32_t kDeliverSm = 0x00000005;
-constexpr std::uint32_t kDeliverSmResp = 0x80000005;
-}  // namespace command
 
 namespace esm_class {
 // Bits 5..2 give the message type (SMPP 3.4 section 5.2.12); 0001 is an

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sendrik/gateway/smpp_commands.h"
+
 // SMPP 3.4 protocol data units as plain values: the 16-octet header with its
 // body octets (section 3.2), and the few bodies a transmitter and an SMSC
 // exchange. All integers on the wire are big-endian; text fields are
@@ -22,34 +24,21 @@ class PduError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// command_id values (section 5.1.2.1).
-namespace command {
-constexpr std::uint32_t kGenericNack = 0x80000000;
-constexpr std::uint32_t kBindTransmitter = 0x00000002;
-constexpr std::uint32_t kBindTransmitterResp = 0x80000002;
-constexpr std::uint32_t kSubmitSm = 0x00000004;
-constexpr std::uint32_t kSubmitSmResp = 0x80000004;
-constexpr std::uint32_t kUnbind = 0x00000006;
-constexpr std::uint32_t kUnbindResp = 0x80000006;
-constexpr std::uint32_t kEnquireLink = 0x00000015;
-constexpr std::uint32_t kEnquireLinkResp = 0x80000015;
-// Every response id is its request id with the top bit set.
-constexpr std::uint32_t kResponseBit = 0x80000000;
-}  // namespace command
-
 // command_status values (section 5.1.3).
 namespace status {
 constexpr std::uint32_t kOk = 0x00;
 constexpr std::uint32_t kInvalidMessageLength = 0x01;
 constexpr std::uint32_t kInvalidCommandLength = 0x02;
 constexpr std::uint32_t kInvalidCommandId = 0x03;
-constexpr std::uint32_t kIncorrectBindStatus = 0x04;
+constexpr std::uint32_t kIncorrectBindStatus = 0x04;  // ESME_RINVBNDSTS
 constexpr std::uint32_t kAlreadyBound = 0x05;
 constexpr std::uint32_t kSystemError = 0x08;
 constexpr std::uint32_t kInvalidSourceAddress = 0x0A;
 constexpr std::uint32_t kInvalidDestinationAddress = 0x0B;
 constexpr std::uint32_t kInvalidPassword = 0x0E;
 constexpr std::uint32_t kInvalidSystemId = 0x0F;
+constexpr std::uint32_t kBindFailed = 0x0D;
+constexpr std::uint32_t kInvalidSystemType = 0x53;
 // The two ways an SMSC says "slow down" rather than "no".
 constexpr std::uint32_t kMessageQueueFull = 0x14;
 constexpr std::uint32_t kThrottled = 0x58;
@@ -175,8 +164,5 @@ SubmitSmResp decodeSubmitSmResp(std::span<const std::uint8_t> body);
 // anything: one that carries status 0 still refuses, as "invalid command" like
 // any request the peer could not take.
 std::uint32_t responseStatus(const Pdu& response);
-
-// The command name for messages ("submit_sm", or the id in hex when unknown).
-std::string commandName(std::uint32_t commandId);
 
 }  // namespace sendrik::smpp

@@ -17,17 +17,23 @@ class TcpTransport : public Transport {
     // Resolves the host (name or address) and connects to the first address
     // that answers within the timeout. Throws GatewayError with the reason.
     static std::unique_ptr<TcpTransport> connect(const std::string& host, int port,
-                                                 std::chrono::milliseconds timeout);
+                                                 std::chrono::milliseconds timeout,
+                                                 StopCheck stopRequested = {});
     ~TcpTransport() override;
     TcpTransport(const TcpTransport&) = delete;
     TcpTransport& operator=(const TcpTransport&) = delete;
 
-    void send(std::span<const std::uint8_t> octets) override;
+    void send(std::span<const std::uint8_t> octets, Deadline deadline) override;
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override;
+    int descriptor() const override { return fd_; }
 
   private:
-    explicit TcpTransport(int fd) : fd_(fd) {}
+    TcpTransport(int fd, StopCheck stopRequested)
+        : fd_(fd), stopRequested_(std::move(stopRequested)) {}
+    void waitUntilWritable(Deadline deadline);
+
     int fd_;
+    StopCheck stopRequested_;
     SpinBudget spin_;
 };
 

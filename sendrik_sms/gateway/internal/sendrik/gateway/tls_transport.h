@@ -30,8 +30,11 @@ class TlsTransport : public Transport {
     TlsTransport(const TlsTransport&) = delete;
     TlsTransport& operator=(const TlsTransport&) = delete;
 
-    void send(std::span<const std::uint8_t> octets) override;
+    void send(std::span<const std::uint8_t> octets, Deadline deadline) override;
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override;
+    int descriptor() const override { return inner_->descriptor(); }
+    // Records already read and decrypted, or read and not yet decrypted.
+    bool holdsReceived() const override;
 
   private:
     struct SslFree {
@@ -40,10 +43,11 @@ class TlsTransport : public Transport {
 
     TlsTransport(std::unique_ptr<Transport> inner, std::unique_ptr<ssl_st, SslFree> ssl);
     // Sends what OpenSSL has written to its outgoing buffer.
-    void pushOut();
+    void pushOut(Deadline deadline);
     // Feeds OpenSSL what the server sent: the count, 0 when it closed the
     // connection, nothing when the deadline passed first.
     std::optional<std::size_t> pullIn(Deadline deadline);
+    std::optional<std::size_t> pullInDuringHandshake(Deadline deadline, std::size_t receivedSoFar);
     void runHandshake(const std::string& name, Deadline deadline);
 
     std::unique_ptr<Transport> inner_;

@@ -11,8 +11,10 @@ namespace sendrik::gateway {
 // A connection to the SMSC as the settings ask: TCP, with TLS over it when
 // `tls` is on; connecting and the TLS handshake together take at most the
 // connect timeout. A plain connection reports a server that answers in TLS.
-// Throws GatewayError with the reason.
+// Throws GatewayError with the reason. Its writes end early when
+// stopRequested says so.
 std::unique_ptr<Transport> connectTransport(const std::string& host, int port,
-                                            const GatewaySettings& settings);
+                                            const GatewaySettings& settings,
+                                            Transport::StopCheck stopRequested = {});
 
 }  // namespace sendrik::gateway

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-// Conversions between the system code page (the locale's character set on
-// POSIX, where the plain C/POSIX locale counts as UTF-8; the ANSI code page on
-// Windows) and UTF-16, the gateway's own text form.
+// UTF-16 where a peer speaks it: the COM server takes its texts in it (from
+// the ANSI code page), and UCS-2 messages arrive in it.
 namespace sendrik::gateway {
 
-// Bytes that are not valid in the code page become U+FFFD. An incomplete
-// character at the very end is dropped: fixed-width fields are cut by byte
-// count and may split the last character.
+#ifdef _WIN32
+// From the ANSI code page, once, at the COM server's boundary. Bytes that are not valid in it
+// become U+FFFD.
 std::u16string systemToUtf16(std::string_view text);
+#endif
 
-std::u16string utf8ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
-
 }  // namespace sendrik::gateway
