@@ -12,7 +12,7 @@
 namespace vdhost {
 namespace {
 
-// The HT ID file's name when the settings name another than the default.
+// The HT ID file's name from the settings of the last run; empty before the first.
 std::string& htIdFileName() {
     static std::string name;
     return name;
