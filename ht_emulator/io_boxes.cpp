@@ -157,6 +157,7 @@ void IoBoxes::answer(const tlkdrv::LineFrame& request) {
             }
             reply(request.address, tlkdrv::frame::kAck);
             if (!box.waiting.empty() && !box.installed && box.waiting.front().job != HtJob::End) {
+                logAnnounced(request, box);
                 runJob(request.address, box);
             }
             return;
@@ -213,6 +214,18 @@ bool IoBoxes::reportsLineError(std::uint8_t address, Box& box) {
     reply(address, tlkdrv::frame::kLineError, tlkdrv::encodeLineErrors(error.bit));
     log_ << "box " << int(address) << ' ' << ht.id << ' ' << error.name << " error" << std::endl;
     return true;
+}
+
+// The counts the host gives the files it sends, to be set beside what arrives.
+void IoBoxes::logAnnounced(const tlkdrv::LineFrame& request, const Box& box) {
+    const HtPlan& ht = box.waiting.front();
+    const std::optional<tlkdrv::JobSize> size = tlkdrv::decodeJobSize(request.payload);
+    if (ht.job == HtJob::Send || !size) {
+        return;
+    }
+    log_ << "box " << int(request.address) << ' ' << ht.id << ' ' << jobName(ht.job)
+         << ": announced " << size->fileCount << " files, " << size->totalBytes << " bytes"
+         << std::endl;
 }
 
 void IoBoxes::runJob(std::uint8_t address, Box& box) {

@@ -48,6 +48,7 @@ class IoBoxes {
     HstConnInfo announceOf(const Box& box) const;
     std::vector<tlkdrv::OutgoingFile> filesToSend(const Box& box) const;
     bool reportsLineError(std::uint8_t address, Box& box);
+    void logAnnounced(const tlkdrv::LineFrame& request, const Box& box);
     void runJob(std::uint8_t address, Box& box);
     void release(const tlkdrv::LineFrame& request, Box& box);
 

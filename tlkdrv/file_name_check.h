@@ -12,10 +12,11 @@ inline constexpr std::size_t kMaxFileName = 63;
 bool isSafeFileName(std::string_view name);
 
 // The environment variable in which the host lists more names of its own files (an HT ID file
-// named otherwise), separated by ':'.
+// named otherwise, its records), separated by ':'. Neither received nor sent.
 inline constexpr const char* kProtectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 
-// True when a received file of that name could replace a file the host keeps for itself: its
+// True when a file of that name is one the host keeps for itself, which a reception would
+// replace and a transmission from the folder it lies in would hand to an HT: its
 // settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF, or a name listed in
 // kProtectedNamesVariable), in any letter case, or a hidden name, which the host's own records and
 // this library's temporaries use, and which no listing of received files shows.

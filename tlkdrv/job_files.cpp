@@ -13,8 +13,14 @@ std::optional<std::vector<OutgoingFile>> filesOfPattern(const std::string& patte
     std::filesystem::path whole(pattern);
     std::filesystem::path directory = whole.parent_path();
     auto files = listFiles(directory.empty() ? "." : directory, whole.filename().string());
-    if (files && !std::all_of(files->begin(), files->end(),
-                              [](const OutgoingFile& file) { return isSafeFileName(file.name); })) {
+    if (!files) {
+        return std::nullopt;
+    }
+    // The host may send from the folder its own files lie in (its start folder, by default):
+    // what no HT may send it never leaves for an HT either.
+    std::erase_if(*files, [](const OutgoingFile& file) { return isProtectedFileName(file.name); });
+    if (!std::all_of(files->begin(), files->end(),
+                     [](const OutgoingFile& file) { return isSafeFileName(file.name); })) {
         return std::nullopt;
     }
     return files;

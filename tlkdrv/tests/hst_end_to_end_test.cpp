@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "completed_jobs.h"
+#include "file_name_check.h"
 #include "io_boxes.h"
 #include "paced_transport.h"
 #include "pty_pair.h"
@@ -543,6 +544,66 @@ INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndProtectedName,
                          testing::Values(ProtectedNameRow{"settings_file", "HOSTPC.INI"},
                                          ProtectedNameRow{"id_file_lower_case", "hostpcid.inf"},
                                          ProtectedNameRow{"hidden_name", ".APPEND.JOURNAL"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HostFilesRow {
+    const char* name;
+    std::vector<std::string> theirs;  // besides the host's own, in the folder sent from
+};
+
+void PrintTo(const HostFilesRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HstEndToEndHostFiles : public HstEndToEnd, public testing::WithParamInterface<HostFilesRow> {
+  protected:
+    void TearDown() override {
+        unsetenv(tlkdrv::kProtectedNamesVariable);
+        HstEndToEnd::TearDown();
+    }
+};
+
+// The host sends from its start folder when its settings name no other: its settings, its HT ID
+// file (under another name too), its records and everything hidden stay there, whichever kind of
+// job sends. What the job announces is what it sends.
+TEST_P(HstEndToEndHostFiles, stay_with_the_host_and_are_not_announced) {
+    setenv(tlkdrv::kProtectedNamesVariable, "HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1", 1);
+    auto start = folder("start");
+    for (const char* own : {"HOSTPC.INI", "hostpcid.inf", "HtIds.Inf", "VDHOST.LOG", "vdhost.log.1",
+                            ".VDHOST.LOCK", ".APPEND.JOURNAL"}) {
+        test_support::writeFile(start / own, "the host's own");
+    }
+    std::uint32_t bytes = 0;
+    for (std::size_t i = 0; i < GetParam().theirs.size(); ++i) {
+        test_support::writeFile(start / GetParam().theirs[i],
+                                randomBytes(1500 + i, static_cast<unsigned>(20 + i)));
+        bytes += static_cast<std::uint32_t>(1500 + i);
+    }
+    auto transmitted = folder("ht1");
+    auto installed = folder("ht2");
+    startEmulator({{1, "HT0001", HtJob::Receive, transmitted, {}},
+                   {2, "HT0002", HtJob::Install, installed, {}}});
+    open();
+
+    auto records = connect({HST_ANY_HT_ID});
+    ASSERT_EQ(records.size(), 2u);
+    for (HstConnInfo& record : records) {
+        EXPECT_EQ(send(record, start), HST_OK) << idOf(record);
+        EXPECT_EQ(hst_geterrinf(), 0);
+    }
+    EXPECT_EQ(namesIn(transmitted), GetParam().theirs);
+    EXPECT_EQ(namesIn(installed), GetParam().theirs);
+    const std::string announced = ": announced " + std::to_string(GetParam().theirs.size()) +
+                                  " files, " + std::to_string(bytes) + " bytes";
+    for (const char* job : {"box 1 HT0001 receive", "box 2 HT0002 install"}) {
+        EXPECT_NE(emulatorLog.str().find(job + announced), std::string::npos) << emulatorLog.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HstEndToEndHostFiles,
+                         testing::Values(HostFilesRow{"beside_the_hts_files",
+                                                      {"APP.LOD", "ORDERS.DAT"}},
+                                         HostFilesRow{"alone_in_the_folder", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A killed host leaves its temporary file behind; the next reception there removes it, unless

@@ -94,7 +94,7 @@ RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
-    protectReceivedNames(settings_.envSetting);
+    protectHostFileNames(settings_.envSetting);
     joinRepeatedReceivedNames(settings_.appendFlag);
     keepUnreleasedJobsIn(run_.tempDir);
     settleLeftAppends();

@@ -20,6 +20,7 @@
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/text_file.h"
 #include "vdhost/text_rules.h"
 
@@ -197,7 +198,7 @@ std::optional<std::vector<std::string>> JobFiles::selectForStaging(const std::st
     std::vector<std::string> selected;
     std::map<std::string, std::string> byStagedName;
     for (const std::string& name : listFiles(d)) {
-        if (!kindSelects(kind, name)) {
+        if (!kindSelects(kind, name) || isHostFileName(name)) {
             continue;
         }
         const auto [taken, fresh] = byStagedName.emplace(upperCased(name), name);
@@ -230,8 +231,10 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
     std::uintmax_t count = 0;
     std::uintmax_t total = 0;
     for (const std::string& name : listFiles(s)) {
-        // The map files of an application install travel with it but are not announced.
-        if (record.sendKind == sendKindApInstall && endsWith(upperCased(name), mapFileEnding)) {
+        // The map files of an application install travel with it but are not announced; the
+        // host's own files, which may lie in a folder sent whole, stay behind.
+        if ((record.sendKind == sendKindApInstall && endsWith(upperCased(name), mapFileEnding)) ||
+            isHostFileName(name)) {
             continue;
         }
         const fs::path path = resolvePath(files_.workDir(), dir + name);

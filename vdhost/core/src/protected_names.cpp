@@ -1,13 +1,22 @@
 #include "vdhost/protected_names.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "vdhost/env_file.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_record_file.h"
+#include "vdhost/text_rules.h"
 
 namespace vdhost {
 namespace {
+
+// The HT ID file's name from the settings of the last run; empty before the first.
+std::string& htIdFileName() {
+    static std::string name;
+    return name;
+}
 
 std::vector<std::string>& recordNames() {
     static std::vector<std::string> names{
@@ -37,10 +46,28 @@ void protectRunRecordNames(const std::optional<std::string>& recordPath) {
     }
 }
 
-void protectReceivedNames(const EnvSetting& envSetting) {
-    std::string listed = splitAtLastSeparator(envSetting.htIdFile).name;
-    for (const std::string& name : recordNames()) {
-        listed += ":" + name;
+std::vector<std::string> hostFileNames() {
+    std::vector<std::string> names{upperCased(envFileName), defaultEnvSetting({}).htIdFile};
+    if (!htIdFileName().empty() && upperCased(htIdFileName()) != upperCased(names.back())) {
+        names.push_back(htIdFileName());
+    }
+    names.insert(names.end(), recordNames().begin(), recordNames().end());
+    return names;
+}
+
+bool isHostFileName(std::string_view name) {
+    const std::vector<std::string> names = hostFileNames();
+    const std::string upper = upperCased(name);
+    return name.starts_with('.') || std::any_of(names.begin(), names.end(), [&](const auto& own) {
+               return upperCased(own) == upper;
+           });
+}
+
+void protectHostFileNames(const EnvSetting& envSetting) {
+    htIdFileName() = splitAtLastSeparator(envSetting.htIdFile).name;
+    std::string listed;
+    for (const std::string& name : hostFileNames()) {
+        listed += (listed.empty() ? "" : ":") + name;
     }
     setVariable(protectedNamesVariable, listed);
 }

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <map>
 
+#include "vdhost/job_files.h"
+#include "vdhost/job_lookup.h"
+#include "vdhost/protected_names.h"
+
 namespace vdhost {
 namespace {
 
@@ -60,8 +64,30 @@ void endOpenJob(RunRecorder& recorder) {
     }
 }
 
-std::vector<RecordedFile> allFiles(const FolderState& folder) {
-    return filesArrived({}, folder);
+// What a send takes from its folder: all but the host's own files.
+std::vector<RecordedFile> filesSent(const FolderState& folder) {
+    std::vector<RecordedFile> sent;
+    for (const auto& [name, state] : folder) {
+        if (!isHostFileName(name)) {
+            sent.push_back({name, state.size});
+        }
+    }
+    return sent;
+}
+
+// The host's own files that the job's folder holds and its kind would take: a folder sent whole
+// hands them to the line library, which leaves them out; a staged kind never copies them.
+std::vector<std::string> hostFilesKeptBack(const SettingsState& settings, const ConnInfo& record) {
+    const std::int16_t k = findTerminalIndex(settings, record.htId);
+    const std::string kind =
+        record.sendKind == sendKindApInstall ? "ALL" : terminalFileKind(settings, k);
+    std::vector<std::string> kept;
+    for (const auto& [name, state] : folderState(jobDirectory(settings, record, k))) {
+        if (isHostFileName(name) && kindSelects(kind, name)) {
+            kept.push_back(name);
+        }
+    }
+    return kept;
 }
 
 // The send pattern is the folder, a separator and "*.*".
@@ -118,7 +144,8 @@ std::int16_t RunRecordLine::hst_filerecv(const std::string& directory, ConnInfo&
 
 // The staged copies are gone after the send, so the files are taken before it.
 std::int16_t RunRecordLine::hst_filesend(const std::string& pattern, ConnInfo& info) {
-    recorder_.jobFiles(allFiles(folderState(patternFolder(pattern))));
+    recorder_.jobFiles(filesSent(folderState(patternFolder(pattern))));
+    recorder_.jobKeptBack(hostFilesKeptBack(settings_, info));
     return line_.hst_filesend(pattern, info);
 }
 

@@ -67,6 +67,14 @@ std::string filesText(const std::vector<RecordedFile>& files) {
     return text + ", " + plural(bytes, "byte", "bytes");
 }
 
+std::string keptBackText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? ", not sent as the host's own: " : ", ") + quoted(name);
+    }
+    return text;
+}
+
 std::string durationText(std::chrono::milliseconds duration) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1000.0);
@@ -127,7 +135,7 @@ std::string htConnectedText(const ConnInfo& record) {
 
 std::string jobText(const RecordedJob& job) {
     return "job: " + htText(job.htId, job.box) + ", " + job.kind + ", " + filesText(job.files) +
-           ", " + durationText(job.duration) + ", " + resultText(job);
+           keptBackText(job.keptBack) + ", " + durationText(job.duration) + ", " + resultText(job);
 }
 
 std::string boxShownText(const PromptBox& box) {

@@ -42,6 +42,12 @@ void RunRecorder::jobFiles(std::vector<RecordedFile> files) {
     }
 }
 
+void RunRecorder::jobKeptBack(std::vector<std::string> names) {
+    if (job_) {
+        job_->keptBack = std::move(names);
+    }
+}
+
 void RunRecorder::jobResult(const std::string& htId, std::int16_t labelColour) {
     if (!job_) {
         openJob(htId, "no job");

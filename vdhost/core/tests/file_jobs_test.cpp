@@ -50,6 +50,22 @@ class FileJobsTest : public testing::RunTest {
                 }};
     }
 
+    // An install from folder with nothing to install: refused before the line, its box says why.
+    void expectEmptyInstallRefused(const std::string& folder) {
+        connect("HT0001", jobKindHostSends, sendKindApInstall);
+        prompt.script({PromptAnswer::ok});
+
+        EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+
+        EXPECT_EQ(jobs.errorWord(), appendErrorWord);
+        EXPECT_EQ(line.count("filesend"), 0);
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(prompt.boxes[0].text,
+                  "The application folder holds no file to install (the .MAP files are not "
+                  "counted)\r" +
+                      path(folder));
+    }
+
     std::vector<std::string> namesIn(const std::string& folder) {
         return JobFiles(files, run.tempDir).listFiles(path(folder));
     }
@@ -276,18 +292,26 @@ TEST_F(FileJobsTest, a_transmission_of_names_differing_only_in_case_fails_sendin
 
 TEST_F(FileJobsTest, an_install_without_a_file_but_map_files_fails_saying_why) {
     fs::remove(dir / "app" / "PROG.EXE");
-    connect("HT0001", jobKindHostSends, sendKindApInstall);
-    prompt.script({PromptAnswer::ok});
+    expectEmptyInstallRefused("app");
+}
 
-    EXPECT_EQ(jobs.transmitFiles(0), jobFailed);
+// The start folder, where the default settings send from, holding the host's files alone: an
+// install has nothing to install and fails as an empty one does; a transmission has nothing to
+// send, which is no fault (nothing is waiting for the HT), and is announced as nothing.
+TEST_F(FileJobsTest, a_folder_of_the_hosts_own_files_alone_installs_nothing_and_sends_nothing) {
+    fs::create_directory(dir / "start");
+    for (const char* own : {"HOSTPC.INI", "hostpcid.inf", "VDHOST.LOG", "VDHOST.LOG.1", ".lock"}) {
+        dir.write(std::string("start/") + own, "the host's own");
+    }
+    settings.envSetting.dir = {path("start"), path("recv"), path("start")};
+    expectEmptyInstallRefused("start");
 
-    EXPECT_EQ(jobs.errorWord(), appendErrorWord);
-    EXPECT_EQ(line.count("filesend"), 0);
-    ASSERT_EQ(prompt.boxes.size(), 1u);
-    EXPECT_EQ(prompt.boxes[0].text,
-              "The application folder holds no file to install (the .MAP files are not "
-              "counted)\r" +
-                  path("app"));
+    connect("HT0001", jobKindHostSends);
+    EXPECT_EQ(jobs.transmitFiles(0), jobDone);
+    ASSERT_EQ(line.sentRecords.size(), 1u);
+    EXPECT_EQ(line.sentRecords[0].fileCount, 0);
+    EXPECT_EQ(line.sentRecords[0].totalBytes, 0);
+    EXPECT_EQ(prompt.boxes.size(), 1u);
 }
 
 // The HT's own folder or the settings' one, gone since the start: the job fails, nothing of the

@@ -14,18 +14,31 @@ std::string listed() {
 }
 
 // The record protected by name, wherever it lies, as HOSTPC.INI is: an HT's file of that name
-// would replace or forge it, its older part too.
+// would replace or forge it, its older part too. The line library is told every name the host
+// keeps back from its own transmissions.
 TEST(ProtectedNames, lists_the_id_file_and_the_run_records_names_for_the_line_library) {
     EnvSetting envSetting;
-    envSetting.htIdFile = "ids/HTIDS.INF";
+    envSetting.htIdFile = "hostpcid.inf";
+    protectHostFileNames(envSetting);
+    EXPECT_EQ(listed(), "HOSTPC.INI:HOSTPCID.INF:VDHOST.LOG:VDHOST.LOG.1");
 
-    protectReceivedNames(envSetting);
-    EXPECT_EQ(listed(), "HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1");
+    envSetting.htIdFile = "ids/HTIDS.INF";
+    protectHostFileNames(envSetting);
+    EXPECT_EQ(listed(), "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1");
 
     protectRunRecordNames(std::nullopt);
     protectRunRecordNames("/var/log/vdhost/RUN.TXT");
-    protectReceivedNames(envSetting);
-    EXPECT_EQ(listed(), "HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1:RUN.TXT:RUN.TXT.1");
+    protectHostFileNames(envSetting);
+    EXPECT_EQ(listed(),
+              "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1:RUN.TXT:RUN.TXT.1");
+
+    for (const char* own : {"hostpc.ini", "HostPcId.Inf", "htids.inf", "VDHOST.LOG", "vdhost.log.1",
+                            "run.txt", "RUN.TXT.1", ".VDHOST.LOCK", ".APPEND.JOURNAL"}) {
+        EXPECT_TRUE(isHostFileName(own)) << own;
+    }
+    for (const char* theirs : {"ORDERS.DAT", "HOSTPC.INI.BAK", "VDHOST.LOG.2", "RUN", "HTIDS"}) {
+        EXPECT_FALSE(isHostFileName(theirs)) << theirs;
+    }
 }
 
 }  // namespace

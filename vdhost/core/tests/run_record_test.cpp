@@ -154,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"HT0005", 5, "AP Install", {{"APP.LOD", 2500}}, milliseconds(300), std::nullopt, 0},
             "job: HT0005 on box 5, AP Install, 1 file (\"APP.LOD\" 2500), 2500 bytes, 0.3 s, "
             "Stopped"},
+        JobCase{"host_files_kept_back",
+                {.htId = "HT0002",
+                 .box = 1,
+                 .kind = "Transmit File",
+                 .files = {{"ORDERS.DAT", 900}},
+                 .duration = milliseconds(400),
+                 .labelColour = labelDone,
+                 .keptBack = {"HOSTPC.INI", "VDHOST.LOG"}},
+                "job: HT0002 on box 1, Transmit File, 1 file (\"ORDERS.DAT\" 900), 900 bytes, not "
+                "sent as the host's own: \"HOSTPC.INI\", \"VDHOST.LOG\", 0.4 s, Done, no error"},
         JobCase{"box_unknown",
                 {"HT0009", 0, "no job", {}, milliseconds(0), labelErrorEnd, 0},
                 "job: HT0009, no job, 0 files, 0 bytes, 0.0 s, Error end, no error"}),

@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <filesystem>
 #include <sstream>
 
 #include "support/job_record.h"
+#include "support/row_name.h"
 #include "support/run_test.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/comm_run.h"
@@ -163,6 +167,78 @@ TEST_F(RunRecorderTest, tells_an_ht_asking_for_the_end) {
     EXPECT_EQ(record[1], "HT HTEND1 on box 2 asks to end the run");
     EXPECT_EQ(record[2], "run end: normal end, exit code 0");
 }
+
+struct HostFilesCase {
+    const char* name;
+    std::string kind;  // the settings' file kind
+    std::int32_t sendKind;
+    std::string job;         // the job's words in the record
+    std::int32_t fileCount;  // as the host announces them
+    std::int32_t totalBytes;
+    std::string sent;  // the files in the record
+};
+
+class RunRecorderHostFilesTest : public RunRecorderTest,
+                                 public ::testing::WithParamInterface<HostFilesCase> {};
+
+// The default settings send and install from the start folder, where the host keeps its settings,
+// its HT ID file and its records: none of them is staged, counted or recorded as sent, and the
+// record names them as kept back; the job is Done.
+TEST_P(RunRecorderHostFilesTest, a_send_from_the_start_folder_keeps_the_hosts_files_back) {
+    const HostFilesCase& row = GetParam();
+    settings.envSetting.dir = {dir.path().string(), path("recv"), dir.path().string()};
+    settings.envSetting.fileKind = row.kind;
+    writeSettings();
+    test_support::writeFile(dir / "HOSTPCID.INF", "hostpcid.inf\r\n&&&&&&,,,\r\n");
+    test_support::writeFile(dir / "VDHOST.LOG", "record");
+    test_support::writeFile(dir / "VDHOST.LOG.1", "older record");
+    test_support::writeFile(dir / ".profile", "hidden");
+    test_support::writeFile(dir / "ORDERS.DAT", "abc");
+    test_support::writeFile(dir / "P1.LOD", "abcd");
+    const bool install = row.sendKind == sendKindApInstall;
+    line.records = {onBox(jobRecord("HT0002", jobKindHostSends, row.sendKind), 2),
+                    onBox(jobRecord("HTEND9", jobKindEnd), 9),
+                    onBox(jobRecord("HT0002", jobKindEnd), 2)};
+    line.recordResults = {0, hstLastRecord, hstLastRecord};
+    line.pollResults = install ? std::deque<std::int16_t>{2, 1} : std::deque<std::int16_t>{2};
+    std::vector<std::string> handedOver;
+    line.transfers = {{0, [&](const std::string& pattern, ConnInfo&) {
+                           const std::filesystem::path folder =
+                               std::filesystem::path(pattern).parent_path();
+                           for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                               if (entry.is_regular_file()) {
+                                   handedOver.push_back(entry.path().filename().string());
+                               }
+                           }
+                       }}};
+
+    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+
+    ASSERT_EQ(line.sentRecords.size(), 1U);
+    EXPECT_EQ(line.sentRecords[0].fileCount, row.fileCount);
+    EXPECT_EQ(line.sentRecords[0].totalBytes, row.totalBytes);
+    if (row.kind == "OTR") {
+        EXPECT_THAT(handedOver, ElementsAre("ORDERS.DAT")) << "the staged copies";
+    }
+    const std::vector<std::string> record = texts();
+    const auto job = std::find_if(record.begin(), record.end(), [](const std::string& text) {
+        return text.starts_with("job: HT0002");
+    });
+    ASSERT_NE(job, record.end()) << copy.str();
+    EXPECT_EQ(*job, "job: HT0002 on box 2, " + row.job + ", " + row.sent +
+                        ", not sent as the host's own: \".profile\", \"HOSTPCID.INF\", "
+                        "\"VDHOST.LOG\", \"VDHOST.LOG.1\", \"hostpc.ini\", 0.0 s, Done, no error");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RunRecorderHostFilesTest,
+    ::testing::Values(HostFilesCase{"all", "ALL", 0, "Transmit File", 2, 7,
+                                    "2 files (\"ORDERS.DAT\" 3, \"P1.LOD\" 4), 7 bytes"},
+                      HostFilesCase{"others_staged", "OTR", 0, "Transmit File", 1, 3,
+                                    "1 file (\"ORDERS.DAT\" 3), 3 bytes"},
+                      HostFilesCase{"application_install", "LOD", sendKindApInstall, "AP Install",
+                                    2, 7, "2 files (\"ORDERS.DAT\" 3, \"P1.LOD\" 4), 7 bytes"}),
+    testing::rowName);
 
 TEST_F(RunRecorderTest, tells_the_box_of_a_failed_open) {
     line.openResult = -1;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vdhost/env_setting.h"
 
@@ -10,8 +12,8 @@ namespace vdhost {
 // What our line library does with the names of received files, as the host tells it through the
 // environment before each run opens the line.
 
-// Our line library refuses a received file of a name listed in this variable, as it refuses
-// HOSTPC.INI and HOSTPCID.INF.
+// Our line library neither receives nor sends a file of a name listed in this variable (nor one
+// named HOSTPC.INI or HOSTPCID.INF, nor a hidden one, even when the variable is unset).
 constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 
 // Names the run record's file: it and its older part are protected from now on, beside the
@@ -19,9 +21,19 @@ constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 // or forge the record.
 void protectRunRecordNames(const std::optional<std::string>& recordPath);
 
-// Lists, before a run opens the line, the names no HT may send: the HT ID file's (the next start
-// reads it, and it may be named otherwise than HOSTPCID.INF) and the run record's.
-void protectReceivedNames(const EnvSetting& envSetting);
+// The names of the host's own files: HOSTPC.INI, HOSTPCID.INF, the HT ID file's (the next start
+// reads it, and it may be named otherwise), the run record's and its older part's.
+std::vector<std::string> hostFileNames();
+
+// True when a file of that name, in any letter case, is one of the host's own, or hidden (the
+// host's records in TEMP, its lock, the line library's temporaries): no HT sends one to the host,
+// and no job sends one to an HT, whatever folder it sends from. The same rule as our line
+// library's, given the names of protectHostFileNames.
+bool isHostFileName(std::string_view name);
+
+// Takes the HT ID file's name from the settings and lists, before a run opens the line, the names
+// of hostFileNames for the line library.
+void protectHostFileNames(const EnvSetting& envSetting);
 
 // Our line library joins a name received twice in one job to its first copy while this variable
 // is set; otherwise the second copy replaces the first.

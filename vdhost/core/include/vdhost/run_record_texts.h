@@ -31,7 +31,8 @@ struct RecordedJob {
     std::chrono::milliseconds duration{0};
     std::optional<std::int16_t> labelColour;  // none: the job was stopped or cut
     std::int16_t errorWord = 0;
-    bool cutByFatalError = false;  // a fatal error ended the program during the job
+    bool cutByFatalError = false;         // a fatal error ended the program during the job
+    std::vector<std::string> keptBack{};  // the host's own files its folder held, which stayed
 };
 
 // "run start: COM0, 19200 bit/s, 8 data bits, parity none, 1 stop bit, …".
@@ -39,7 +40,8 @@ std::string runStartText(const SettingsState& settings);
 // "HT connected: HT0001 on box 1", or the end request of an HT.
 std::string htConnectedText(const ConnInfo& record);
 // "job: HT0001 on box 1, Receive File, 2 files ("A.DAT" 3000, "B.TXT" 1029), 4029 bytes, 1.8 s,
-// Done, no error".
+// Done, no error"; a transmission from a folder holding the host's own files adds, after the
+// bytes, "not sent as the host's own: "HOSTPC.INI", "VDHOST.LOG"".
 std::string jobText(const RecordedJob& job);
 // "box shown: Open error / COM0".
 std::string boxShownText(const PromptBox& box);

@@ -29,6 +29,8 @@ class RunRecorder {
     void jobStarted(const std::string& htId, std::int16_t jobType);
     // The files the job moved (received, or about to be sent).
     void jobFiles(std::vector<RecordedFile> files);
+    // The host's own files a transmission left where they were.
+    void jobKeptBack(std::vector<std::string> names);
     // The HT's label took its result colour; a job the run did not start (an unknown job kind)
     // is recorded from here.
     void jobResult(const std::string& htId, std::int16_t labelColour);
