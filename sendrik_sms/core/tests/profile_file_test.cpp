@@ -116,15 +116,15 @@ TEST(ProfileSave, writes_the_text_and_reads_it_back) {
     ProfileFile ini;
     ini.WriteInteger("LOG", "Log Type", -3);
     ini.WriteBool("LOG", "Total Log", false);
-    ini.Save(dir / "a.ini");
-    const ProfileFile loaded = ProfileFile::Load(dir / "a.ini");
+    ini.Save((dir / "a.ini").string());
+    const ProfileFile loaded = ProfileFile::Load((dir / "a.ini").string());
     EXPECT_EQ(loaded.ReadString("LOG", "Log Type", ""), "-3");
     EXPECT_EQ(loaded.ReadString("LOG", "Total Log", ""), "0");
 }
 
 TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
     TempDir dir;
-    const std::string path = dir / "no-such-folder/Sendrik.INI";
+    const std::string path = (dir / "no-such-folder/Sendrik.INI").string();
     try {
         ProfileFile().Save(path);
         FAIL() << "no error raised";
@@ -135,7 +135,7 @@ TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
 
 TEST(ProfileLoad, missing_file_is_empty) {
     TempDir dir;
-    EXPECT_EQ(ProfileFile::Load(dir / "none.ini").Text(), "");
+    EXPECT_EQ(ProfileFile::Load((dir / "none.ini").string()).Text(), "");
 }
 
 struct Utf16Case {

@@ -17,7 +17,7 @@ using test_support::writeFile;
 class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest() {
-        state.IniFileName = BuildIniFileName(dir.path());
+        state.IniFileName = BuildIniFileName(dir.path().string());
         state.ServerPort = "2000";
     }
 
@@ -31,7 +31,7 @@ TEST_F(SettingsTest, ini_file_name_is_in_the_working_directory) {
 
 TEST_F(SettingsTest, ini_file_name_finds_a_file_in_other_letter_case) {
     dir.write("sendrik.ini", "");
-    EXPECT_EQ(BuildIniFileName(dir.path()), (dir / "sendrik.ini").string());
+    EXPECT_EQ(BuildIniFileName(dir.path().string()), (dir / "sendrik.ini").string());
 }
 
 TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) {
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, other_sections_and_keys_survive_a_write) {
 }
 
 TEST_F(SettingsTest, unwritable_file_raises_unable_to_write) {
-    state.IniFileName = dir / "missing/Sendrik.INI";
+    state.IniFileName = (dir / "missing/Sendrik.INI").string();
     EXPECT_THROW(
         {
             try {
