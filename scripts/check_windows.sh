@@ -35,18 +35,21 @@ build() {
 
 # Wine makes a prefix (about 700 MB of Windows files) on first use, in 5 to 15 s; making it once
 # here keeps that out of every test. Wine refuses a prefix that another user owns, so it lives in
-# the build folder of whoever runs this, root included.
+# the build folder of whoever runs this, root included. One wineserver serves the whole run (a
+# second one for the same prefix would not start: one left by a run that was stopped is ended
+# first), and wine's own services start once before the tests: the first program after them
+# would otherwise wait seconds for them, more than ctest allows for listing a program's cases.
 prepare_prefix() {
+  mkdir -p "$prefix"
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$wineserver" -p
+  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true' EXIT
   if [ ! -f "$prefix/system.reg" ]; then
     "${wine_env[@]}" "$wine" wineboot --init >"$out/wineboot.log" 2>&1 ||
       { cat "$out/wineboot.log" >&2; exit 1; }
   fi
-  # One wineserver for the whole test run, ended when this script ends, and wine's own services
-  # started once before the tests: the first program run after them would otherwise wait seconds
-  # for them to start, more than ctest allows for listing a test program's cases.
-  WINEPREFIX=$prefix "$wineserver" -p
-  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true' EXIT
-  "${wine_env[@]}" "$wine" cmd.exe /c exit >>"$out/wineboot.log" 2>&1
+  "${wine_env[@]}" "$wine" cmd.exe /c exit >>"$out/wineboot.log" 2>&1 ||
+    { cat "$out/wineboot.log" >&2; exit 1; }
 }
 
 # Files that a Windows machine without our build tools must be able to load: each imports only
