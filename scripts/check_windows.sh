@@ -73,10 +73,6 @@ check_tables() {
   return $((failures > 0))
 }
 
-# Cases whose Linux expectations Windows answers differently on purpose: new files get CRLF line
-# ends, paths take backslashes, and file names match in any letter case.
-windows_answers_otherwise='SettingsTest\.(ini_file_name_finds_a_file_in_other_letter_case|no_file_gives_defaults_and_writes_all_eight_keys_in_order)$|DeliveryLogTest\.folder_that_is_missing_is_an_error_with_the_path$|ProfileWriteTest\.writes_Port_keeping_every_other_line/empty_file$'
-
 started=$EPOCHREALTIME
 emulator=$(IFS=';'; echo "${wine_env[*]};$wine")
 # Tests are listed when ctest runs (PRE_TEST), under wine: the build itself needs no wine.
@@ -93,7 +89,7 @@ started=$EPOCHREALTIME
 prepare_prefix
 echo "wine prefix: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
-ctest --test-dir "$out/x86_64" -j4 --output-on-failure -E "$windows_answers_otherwise" ||
+ctest --test-dir "$out/x86_64" -j4 --output-on-failure ||
   failures=$((failures + 1))
 echo "tests under wine64: $(seconds_since "$started") s"
 

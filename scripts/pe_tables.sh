@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The tables of a Windows program or DLL that its loader reads, as objdump -p shows them; sourced
 # by the Windows checks. ARCH is i686 or x86_64.
 
