@@ -1,11 +1,10 @@
-#include "sendrik/stop_signals.h"
-
 #include <windows.h>
 
 #include <atomic>
 #include <csignal>
 
 #include "console_stop_events.h"
+#include "sendrik/stop_signals.h"
 
 namespace sendrik {
 namespace {
@@ -69,17 +68,6 @@ void InstallStopSignals() {
 
 int PendingStopSignal() {
     return pendingSignal.load();
-}
-
-const char* StopSignalName(int signal) {
-    switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
-        default:
-            return "a signal";
-    }
 }
 
 }  // namespace sendrik
