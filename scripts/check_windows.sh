@@ -89,7 +89,10 @@ started=$EPOCHREALTIME
 prepare_prefix
 echo "wine prefix: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
-ctest --test-dir "$out/x86_64" -j4 --output-on-failure ||
+# Now and then wine's own loader fails as a program ends, after its tests have passed ("Inconsistency
+# detected by ld.so: dl-fini.c"); a case is run once more before it counts as failed, and a real
+# failure fails both times.
+ctest --test-dir "$out/x86_64" -j4 --output-on-failure --repeat until-pass:2 ||
   failures=$((failures + 1))
 echo "tests under wine64: $(seconds_since "$started") s"
 
