@@ -31,8 +31,9 @@ tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzers (libFuzzer ships with clang's runtime)
   clang libclang-rt-14-dev
-  # Windows builds of the shared library, and wine to run the x86-64 check
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 wine64
+  # Windows builds (mingw-w64), GoogleTest's sources to build their tests, and wine to run the
+  # x86-64 ones
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 googletest wine64
   # pseudo-terminal pairs for the serial tests; lrzsz's sb/rb, the independent YMODEM peer
   socat lrzsz
   # wall time and peak memory of the end-to-end benchmarks

@@ -11,6 +11,8 @@ root=$1
 work=$2
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
+# shellcheck source=../../scripts/pe_tables.sh
+source "$root/scripts/pe_tables.sh"
 
 failures=0
 fail() {
@@ -36,17 +38,6 @@ build() {
   fi
 }
 
-# "ORDINAL NAME" per named export, then "entries N" for the address table.
-exports_of() {
-  "$1-w64-mingw32-objdump" -p "$2" | awk '
-    /^Export Address Table -- Ordinal Base/ { base = $NF }
-    /\+base\[/ { entries++ }
-    /^\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
-    names && NF == 0 { names = 0 }
-    names { gsub(/[][]/, ""); print $1 + base, $2 }
-    END { print "entries", entries + 0 }'
-}
-
 check_exports() {
   local arch=$1 dll=$work/$1/bcdconv.dll expected actual
   expected=$'1 ascii_to_bcd\n2 bcd_to_ascii\nentries 2'
@@ -58,7 +49,7 @@ check_exports() {
 check_imports() {
   local arch=$1 dll imported
   dll=$work/$1/bcdconv.dll
-  imported=$("$arch-w64-mingw32-objdump" -p "$dll" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+  imported=$(imports_of "$arch" "$dll")
   for name in $imported; do
     case $name in
       kernel32.dll | msvcrt.dll) ;;

@@ -1,18 +1,20 @@
 #include "test_support/temp_dir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
+#include <random>
+#include <string>
 
 namespace test_support {
 
+// A random name made with create_directory rather than mkdtemp, which Windows has not; a name
+// taken already is drawn again.
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed for " + pattern);
-    }
-    path_ = pattern;
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
 }
 
 TempDir::~TempDir() {

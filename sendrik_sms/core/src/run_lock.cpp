@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "run_lock_common.h"
+
 namespace sendrik {
 
 RunLock::~RunLock() {
@@ -40,16 +42,11 @@ RunLock RunLock::Acquire(const std::string& path) {
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         if (errno == EWOULDBLOCK) {
-            throw ListLockedError("another SendrikSMS run is sending this list (it holds " + path +
-                                  "); nothing was sent");
+            throw HeldByAnotherRun(path);
         }
         throw std::system_error(errno, std::generic_category(), path);
     }
     return lock;
-}
-
-std::string LockFileName(const std::string& listFileName) {
-    return listFileName + ".lock";
 }
 
 }  // namespace sendrik

@@ -36,17 +36,4 @@ int PendingStopSignal() {
     return pendingSignal;
 }
 
-const char* StopSignalName(int signal) {
-    switch (signal) {
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGINT:
-            return "SIGINT";
-        case SIGHUP:
-            return "SIGHUP";
-        default:
-            return "a signal";
-    }
-}
-
 }  // namespace sendrik

@@ -21,11 +21,43 @@ enum class Unconvertible { Replace, Fail };
 
 #ifdef _WIN32
 
+// The names SystemCharacterSet gives and the ISO 8859 parts, by their Windows numbers; any other
+// name is refused as iconv refuses one it does not know, never taken for the system's code page.
 UINT CodePageNumber(const char* name) {
+    constexpr UINT kIso8859 = 28590;  // ISO-8859-1 is 28591
     if (std::strcmp(name, "UTF-8") == 0) return CP_UTF8;
     if (std::strncmp(name, "CP", 2) == 0)
         return static_cast<UINT>(std::strtoul(name + 2, nullptr, 10));
-    return CP_ACP;
+    if (std::strncmp(name, "ISO-8859-", 9) == 0)
+        return kIso8859 + static_cast<UINT>(std::strtoul(name + 9, nullptr, 10));
+    throw std::system_error(EINVAL, std::generic_category(),
+                            std::string("no character conversion for ") + name);
+}
+
+// The length of text without a character cut off at its end, which a replacing conversion leaves
+// out (as iconv does) instead of marking it.
+std::size_t WithoutCutEnd(std::string_view text, UINT codePage) {
+    if (codePage == CP_UTF8) {
+        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+            const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+            if ((byte & 0xC0) != 0x80) {
+                const std::size_t length = byte >= 0xF0   ? 4
+                                           : byte >= 0xE0 ? 3
+                                           : byte >= 0xC0 ? 2
+                                                          : 1;
+                return length > back ? text.size() - back : text.size();
+            }
+        }
+        return text.size();
+    }
+    std::size_t whole = 0;
+    while (whole < text.size()) {
+        const std::size_t length =
+            IsDBCSLeadByteEx(codePage, static_cast<BYTE>(text[whole])) ? 2 : 1;
+        if (whole + length > text.size()) break;
+        whole += length;
+    }
+    return whole;
 }
 
 std::optional<std::string> Convert(std::string_view text, const char* from, const char* to,
@@ -34,6 +66,8 @@ std::optional<std::string> Convert(std::string_view text, const char* from, cons
     const UINT source = CodePageNumber(from);
     const UINT target = CodePageNumber(to);
     const DWORD strict = policy == Unconvertible::Fail ? MB_ERR_INVALID_CHARS : 0;
+    if (policy == Unconvertible::Replace) text = text.substr(0, WithoutCutEnd(text, source));
+    if (text.empty()) return std::string();
     const int size = static_cast<int>(text.size());
     const int wide = MultiByteToWideChar(source, strict, text.data(), size, nullptr, 0);
     if (wide == 0) return std::nullopt;

@@ -129,6 +129,8 @@ TEST(CharacterLength, looks_from_the_given_position) {
     EXPECT_EQ(CharacterLength(CodePage::Utf8, "a가", 2), 1u);
 }
 
+// Windows takes its code page from the system, not from the environment.
+#ifndef _WIN32
 class SystemCodePageTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SystemCodePageTest, counts_as_utf8) {
@@ -146,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, SystemCodePageTest,
                              std::erase_if(name, [](char c) { return !std::isalnum(c); });
                              return name;
                          });
+#endif
 
 }  // namespace
 }  // namespace sendrik

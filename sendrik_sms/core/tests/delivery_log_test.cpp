@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "case_names.h"
+#include "sendrik/file_names.h"
 #include "test_files.h"
 #include "test_support/temp_dir.h"
 
@@ -87,7 +88,8 @@ TEST_F(DeliveryLogTest, folder_that_is_missing_is_an_error_with_the_path) {
         TDeliveryLog(state).Unmatched({"1", "DELIVRD", "", "", ""});
         FAIL() << "no error";
     } catch (const std::system_error& error) {
-        EXPECT_NE(std::string(error.what()).find("missing/sms.txt.DELIVERY.Log"),
+        EXPECT_NE(std::string(error.what())
+                      .find(std::string("missing") + kPathSeparator + "sms.txt.DELIVERY.Log"),
                   std::string::npos);
     }
 }

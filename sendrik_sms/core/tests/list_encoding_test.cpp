@@ -101,12 +101,19 @@ TEST(ListLineDecoder, a_line_cut_at_the_kept_length_inside_a_character_is_taken)
         << "a cut character inside a short line is damage";
 }
 
+// Windows's code page 949 has a character at 0x80 (U+0080); glibc's has none there.
+#ifdef _WIN32
+constexpr const char* kCp949ByteX80 = "\xC2\x80";
+#else
+constexpr const char* kCp949ByteX80 = "\xEF\xBF\xBD";
+#endif
+
 TEST(ConvertReplacing, marks_what_cannot_be_converted_and_drops_a_cut_end) {
     EXPECT_EQ(ConvertReplacing("a\x80"
                                "b",
                                "CP949", "UTF-8"),
-              "a\xEF\xBF\xBD"
-              "b");
+              std::string("a") + kCp949ByteX80 + "b");
+    EXPECT_EQ(ConvertReplacing("a\xEA\xB0", "UTF-8", "CP949"), "a");
     EXPECT_EQ(ConvertReplacing("a\xB0", "CP949", "UTF-8"), "a");
     EXPECT_EQ(ConvertExactly("a\xB0", "CP949", "UTF-8"), std::nullopt);
 }

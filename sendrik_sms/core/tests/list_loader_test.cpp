@@ -23,7 +23,7 @@ using testing::RecordingDisplay;
 class ListLoaderTest : public ::testing::Test {
   protected:
     ListLoaderTest() {
-        state.WorkingDirectory = dir.path();
+        state.WorkingDirectory = dir.path().string();
         state.ListFileName = "sms.txt";
         state.SuccessCount = 9;
         FillFromEarlierList(SMSTable, 7);
@@ -184,7 +184,7 @@ TEST_F(ListLoaderTest, missing_list_is_logged_even_with_failure_log_off) {
 }
 
 TEST_F(ListLoaderTest, failing_log_write_stops_loading) {
-    state.LogFolderPath = dir / "no/such/folder";
+    state.LogFolderPath = (dir / "no/such/folder").string();
     WriteList("a,1,2,m\n");
     EXPECT_THROW(Load(), std::system_error);
     EXPECT_EQ(SMSTable.EntryCount(), 0);

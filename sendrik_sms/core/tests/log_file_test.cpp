@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "test_files.h"
+#ifndef _WIN32
 #include "test_support/file_size_limit.h"
+#endif
 
 namespace sendrik {
 namespace {
@@ -41,6 +43,8 @@ TEST(LogFile, appends_to_what_an_earlier_run_left) {
     EXPECT_EQ(test_support::readFile(path), "old\r\nnew\r\n");
 }
 
+#ifndef _WIN32
+// A full disk is played by a file size limit, which Windows has not.
 TEST(LogFile, torn_line_is_taken_back_and_the_open_log_goes_on_after_the_disk_frees) {
     TempDir dir;
     const std::string path = (dir / "run.Log").string();
@@ -58,6 +62,7 @@ TEST(LogFile, torn_line_is_taken_back_and_the_open_log_goes_on_after_the_disk_fr
     log.Append("next\r\n");
     EXPECT_EQ(test_support::readFile(path), "kept\r\nnext\r\n");
 }
+#endif
 
 TEST(LogFile, missing_folder_fails_at_the_first_use) {
     TempDir dir;

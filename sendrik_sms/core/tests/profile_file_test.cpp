@@ -91,24 +91,24 @@ TEST_P(ProfileWriteTest, writes_Port_keeping_every_other_line) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileWriteTest,
-    ::testing::Values(WriteCase{"empty_file", "", "[Sendrik Server]\nPort=3000\n"},
-                      WriteCase{"replaces_keeping_key_spelling",
-                                "; comment\n[sendrik server]\nIP Address=x\n PORT = 1 \nOther=y\n",
-                                "; comment\n[sendrik server]\nIP Address=x\nPORT=3000\nOther=y\n"},
-                      WriteCase{"adds_key_after_last_of_section",
-                                "[Sendrik Server]\nIP Address=x\n\n[LOG]\nLog Type=4\n",
-                                "[Sendrik Server]\nIP Address=x\nPort=3000\n\n[LOG]\nLog Type=4\n"},
-                      WriteCase{"adds_section_at_end_crlf", "[Other]\r\nA=1\r\n",
-                                "[Other]\r\nA=1\r\n\r\n[Sendrik Server]\r\nPort=3000\r\n"},
-                      WriteCase{"keeps_crlf_lines", "[Sendrik Server]\r\nPort=1\r\nX=2\r\n",
-                                "[Sendrik Server]\r\nPort=3000\r\nX=2\r\n"},
-                      WriteCase{"last_line_without_end", "[Sendrik Server]\nIP Address=x",
-                                "[Sendrik Server]\nIP Address=x\nPort=3000\n"},
-                      WriteCase{"first_of_duplicates",
-                                "[Sendrik Server]\nPort=1\n[Sendrik Server]\nPort=2\n",
-                                "[Sendrik Server]\nPort=3000\n[Sendrik Server]\nPort=2\n"},
-                      WriteCase{"other_bytes_untouched", "junk \x01\xFF line\n[Sendrik Server]\n",
-                                "junk \x01\xFF line\n[Sendrik Server]\nPort=3000\n"}),
+    ::testing::Values(
+        WriteCase{"empty_file", "", testing::NativeLines("[Sendrik Server]\nPort=3000\n")},
+        WriteCase{"replaces_keeping_key_spelling",
+                  "; comment\n[sendrik server]\nIP Address=x\n PORT = 1 \nOther=y\n",
+                  "; comment\n[sendrik server]\nIP Address=x\nPORT=3000\nOther=y\n"},
+        WriteCase{"adds_key_after_last_of_section",
+                  "[Sendrik Server]\nIP Address=x\n\n[LOG]\nLog Type=4\n",
+                  "[Sendrik Server]\nIP Address=x\nPort=3000\n\n[LOG]\nLog Type=4\n"},
+        WriteCase{"adds_section_at_end_crlf", "[Other]\r\nA=1\r\n",
+                  "[Other]\r\nA=1\r\n\r\n[Sendrik Server]\r\nPort=3000\r\n"},
+        WriteCase{"keeps_crlf_lines", "[Sendrik Server]\r\nPort=1\r\nX=2\r\n",
+                  "[Sendrik Server]\r\nPort=3000\r\nX=2\r\n"},
+        WriteCase{"last_line_without_end", "[Sendrik Server]\nIP Address=x",
+                  "[Sendrik Server]\nIP Address=x\nPort=3000\n"},
+        WriteCase{"first_of_duplicates", "[Sendrik Server]\nPort=1\n[Sendrik Server]\nPort=2\n",
+                  "[Sendrik Server]\nPort=3000\n[Sendrik Server]\nPort=2\n"},
+        WriteCase{"other_bytes_untouched", "junk \x01\xFF line\n[Sendrik Server]\n",
+                  "junk \x01\xFF line\n[Sendrik Server]\nPort=3000\n"}),
     CaseName());
 
 TEST(ProfileSave, writes_the_text_and_reads_it_back) {
@@ -116,15 +116,15 @@ TEST(ProfileSave, writes_the_text_and_reads_it_back) {
     ProfileFile ini;
     ini.WriteInteger("LOG", "Log Type", -3);
     ini.WriteBool("LOG", "Total Log", false);
-    ini.Save(dir / "a.ini");
-    const ProfileFile loaded = ProfileFile::Load(dir / "a.ini");
+    ini.Save((dir / "a.ini").string());
+    const ProfileFile loaded = ProfileFile::Load((dir / "a.ini").string());
     EXPECT_EQ(loaded.ReadString("LOG", "Log Type", ""), "-3");
     EXPECT_EQ(loaded.ReadString("LOG", "Total Log", ""), "0");
 }
 
 TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
     TempDir dir;
-    const std::string path = dir / "no-such-folder/Sendrik.INI";
+    const std::string path = (dir / "no-such-folder/Sendrik.INI").string();
     try {
         ProfileFile().Save(path);
         FAIL() << "no error raised";
@@ -135,7 +135,7 @@ TEST(ProfileSave, unwritable_path_raises_unable_to_write) {
 
 TEST(ProfileLoad, missing_file_is_empty) {
     TempDir dir;
-    EXPECT_EQ(ProfileFile::Load(dir / "none.ini").Text(), "");
+    EXPECT_EQ(ProfileFile::Load((dir / "none.ini").string()).Text(), "");
 }
 
 struct Utf16Case {

@@ -391,6 +391,7 @@ TEST_F(ProgressOnTerminalTest, an_output_that_failed_gets_no_more_line) {
     EXPECT_EQ(fake->writes, 1);
 }
 
+#ifndef _WIN32  // Windows has no pseudo-terminals
 // A pseudo-terminal whose other end nobody reads, its buffer full: every
 // draw returns at once, those it cannot take dropped. The child ends by an
 // alarm if a write blocks.
@@ -417,6 +418,7 @@ TEST(DescriptorOutputTest, a_terminal_that_takes_no_more_never_blocks_the_run) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace
 }  // namespace sendrik

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "doubles.h"
+#include "sendrik/file_names.h"
 #include "sendrik/run_journal.h"
 #include "sendrik/send_run.h"
 #include "test_files.h"
@@ -77,7 +78,7 @@ class SendReceiptsTest : public ::testing::Test {
     void SetUp() override {
         dir.write("Sendrik.INI", "[LOG]\nFile Append=0\n");
         dir.write("sms.txt", List);
-        RunCreateStep(state, dir.path(), {}, gateway);
+        RunCreateStep(state, dir.path().string(), {}, gateway);
         RunShowStep(state, SMSTable, display);
     }
     Texts Log(const std::string& suffix) const {
@@ -88,7 +89,7 @@ class SendReceiptsTest : public ::testing::Test {
         return {total.end() - static_cast<std::ptrdiff_t>(std::min(lines, total.size())),
                 total.end()};
     }
-    std::string Journal() const { return state.LogFolderPath + "/sms.txt.JOURNAL"; }
+    std::string Journal() const { return state.LogFolderPath + kPathSeparator + "sms.txt.JOURNAL"; }
 
     TempDir dir;
     RunState state;
@@ -109,7 +110,8 @@ TEST_F(SendReceiptsTest, writes_what_is_new_once_and_keeps_the_journal_for_the_r
                      "-  -  -  nope  DELIVRD  -  -"}));
     EXPECT_EQ(TotalEnd(2), (Texts{"전달 결과 : 전달 1건, 미전달 1건, 미확인 3건",
                                   "목록에 없는 전달 확인 1건, 전달 확인이 아닌 수신 메시지 1건"}));
-    const JournalContents journal = RunJournal::Read(Journal(), ListDigest(dir / "sms.txt"), 7);
+    const JournalContents journal =
+        RunJournal::Read(Journal(), ListDigest((dir / "sms.txt").string()), 7);
     EXPECT_TRUE(journal.SendingDone);
     EXPECT_EQ(journal.Receipted, (std::unordered_set<std::int32_t>{0, 3}));
     EXPECT_EQ(journal.MessageIds.size(), 5u);
@@ -151,7 +153,7 @@ TEST_F(SendReceiptsTest, a_resumed_run_still_matches_the_receipts_of_the_first) 
     ReceiptGateway again;
     again.script = {Receipt("id-0106", "EXPIRED")};
     again.wait = std::chrono::seconds(1);
-    RunCreateStep(resumed, dir.path(), {"--resume"}, again);
+    RunCreateStep(resumed, dir.path().string(), {"--resume"}, again);
     RunShowStep(resumed, SMSTable, display);
     SendAll(resumed, SMSTable, again, display);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -10,13 +11,16 @@
 
 #include "case_names.h"
 #include "doubles.h"
+#include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/profile_file.h"
 #include "sendrik/run_lock.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/stop_signals.h"
 #include "test_files.h"
+#ifndef _WIN32
 #include "test_support/file_size_limit.h"
+#endif
 
 namespace sendrik {
 namespace {
@@ -33,7 +37,7 @@ using Texts = std::vector<std::string>;
 class SendRunTest : public ::testing::Test {
   protected:
     void Create(const std::vector<std::string>& arguments = {}) {
-        RunCreateStep(state, dir.path(), arguments, gateway);
+        RunCreateStep(state, dir.path().string(), arguments, gateway);
     }
     void Show() { RunShowStep(state, SMSTable, display); }
     void Send() { SendAll(state, SMSTable, gateway, display); }
@@ -48,7 +52,9 @@ class SendRunTest : public ::testing::Test {
         Show();
         Send();
     }
-    std::string LogPath(const std::string& name) const { return state.LogFolderPath + "/" + name; }
+    std::string LogPath(const std::string& name) const {
+        return state.LogFolderPath + kPathSeparator + name;
+    }
     Texts Log(const std::string& name) const { return LogTexts(LogPath(name)); }
 
     TempDir dir;
@@ -101,7 +107,7 @@ TEST_F(SendRunTest, show_step_sets_log_folder_and_names) {
 }
 
 TEST_F(SendRunTest, log_folder_without_backslash_is_a_sibling) {
-    const std::string work = dir / "work";
+    const std::string work = (dir / "work").string();
     fs::create_directory(work);
     dir.write("work/Sendrik.INI", "[LOG]\nLog Folder=LOG\n");
     RunCreateStep(state, work, {}, gateway);
@@ -245,6 +251,13 @@ TEST_F(SendRunTest, gateway_error_stops_the_run_and_says_where_on_disk) {
     EXPECT_EQ(display.lblTotalSend, "전체 : 1");
 }
 
+// A folder opened as a file: Linux says it is one, Windows refuses access.
+#ifdef _WIN32
+constexpr int kFolderOpenedAsFileError = EACCES;
+#else
+constexpr int kFolderOpenedAsFileError = EISDIR;
+#endif
+
 TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_sent) {
     dir.write("Sendrik.INI", "[LOG]\nTotal Log=0\n");
     dir.write("sms.txt", "a,1,2,m\n");
@@ -258,7 +271,8 @@ TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_s
         EXPECT_EQ(std::string(stop.what()),
                   "the run stopped at entry 1 of 1, before it was handed to the server; entry 1 "
                   "was not sent: " +
-                      LogPath(state.SuccessLogName) + ": Is a directory");
+                      LogPath(state.SuccessLogName) + ": " +
+                      std::generic_category().message(kFolderOpenedAsFileError));
     }
     EXPECT_TRUE(gateway.sent.empty());
 }
@@ -273,6 +287,8 @@ TEST_F(SendRunTest, log_folder_below_a_regular_file_stops_before_loading) {
     EXPECT_EQ(SMSTable.EntryCount(), 7);
 }
 
+#ifndef _WIN32
+// A full disk is played by a file size limit, which Windows has not.
 TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entry_logged) {
     std::string list;
     for (int i = 0; i < 50; ++i) list += "name,010" + std::to_string(i) + ",02,message\n";
@@ -296,6 +312,7 @@ TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entr
     const std::size_t succeeded = Log(state.SuccessLogName).size();
     EXPECT_TRUE(succeeded == gateway.sent.size() || succeeded + 1 == gateway.sent.size());
 }
+#endif
 
 TEST_F(SendRunTest, second_run_on_the_same_list_is_refused_while_the_first_holds_it) {
     dir.write("sms.txt", "a,1,2,m\n");
@@ -345,6 +362,8 @@ TEST(SendRunSignals, stop_signal_ends_the_run_before_the_next_entry) {
         "stopped by SIGTERM after entry 0 of 2; entries 1 to 2 were not sent / the run was");
 }
 
+#ifndef _WIN32
+// Windows ends a program without signals; its second stop request is a console test of its own.
 TEST(SendRunSignals, second_stop_signal_ends_the_program_at_once) {
     EXPECT_EXIT(
         {
@@ -355,6 +374,7 @@ TEST(SendRunSignals, second_stop_signal_ends_the_program_at_once) {
         },
         ::testing::KilledBySignal(SIGINT), "");
 }
+#endif
 
 TEST_F(SendRunTest, a_second_run_sends_nothing_again) {
     RunWhole("", "a,1,2,m\n");

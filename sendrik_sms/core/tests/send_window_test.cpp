@@ -11,6 +11,7 @@
 
 #include "case_names.h"
 #include "doubles.h"
+#include "sendrik/file_names.h"
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_journal.h"
 #include "sendrik/run_lock.h"
@@ -46,7 +47,7 @@ constexpr std::int32_t Entries = 7;
 struct Start {
     Start(TempDir& dir, std::vector<std::string> arguments, std::int32_t window) : gateway(window) {
         gateway.resultFor = {{"0102", -3}, {"0105", 69}};
-        RunCreateStep(state, dir.path(), arguments, gateway);
+        RunCreateStep(state, dir.path().string(), arguments, gateway);
         RunShowStep(state, SMSTable, display);
     }
     void Send() { SendAll(state, SMSTable, gateway, display); }
@@ -55,7 +56,7 @@ struct Start {
     Texts Log(const std::string& suffix) const {
         return LogTexts(state.LogFolderPath + "/sms.txt" + suffix);
     }
-    std::string Journal() const { return state.LogFolderPath + "/sms.txt.JOURNAL"; }
+    std::string Journal() const { return state.LogFolderPath + kPathSeparator + "sms.txt.JOURNAL"; }
 
     RunState state;
     WindowedGateway gateway;
@@ -148,7 +149,7 @@ TEST_F(SendWindowTest, lost_connection_logs_every_answer_that_came_and_journals_
                             "(전송 실패 : 69 ) e 0105  02  " + Padded("refused too", 11)}));
 
     const JournalContents journal =
-        RunJournal::Read(cut.Journal(), ListDigest(dir / "sms.txt"), Entries);
+        RunJournal::Read(cut.Journal(), ListDigest((dir / "sms.txt").string()), Entries);
     ASSERT_TRUE(journal.MatchesList);
     using enum EntryMark;
     EXPECT_EQ(journal.Marks, (std::vector<EntryMark>{HandedOver, HandedOver, HandedOver, Answered,
@@ -161,7 +162,7 @@ TEST_F(SendWindowTest, journal_keeps_the_message_id_of_each_accepted_entry) {
     cut.gateway.answersBeforeFailure = 2;  // d accepted, e refused
     EXPECT_THROW(cut.Send(), RunStoppedError);
     const JournalContents journal =
-        RunJournal::Read(cut.Journal(), ListDigest(dir / "sms.txt"), Entries);
+        RunJournal::Read(cut.Journal(), ListDigest((dir / "sms.txt").string()), Entries);
     ASSERT_TRUE(journal.MatchesList);
     EXPECT_EQ(journal.MessageIds, (std::unordered_map<std::int32_t, std::string>{{3, "id-0104"}}));
     EXPECT_EQ(journal.Accepted, 1);
@@ -276,7 +277,7 @@ int StopWhileFourAreInFlight(TempDir& dir) {
         const std::vector<EntryMark> marks{Answered,      Answered,      Answered,     Answered,
                                            NotHandedOver, NotHandedOver, NotHandedOver};
         const JournalContents journal =
-            RunJournal::Read(run.Journal(), ListDigest(dir / "sms.txt"), Entries);
+            RunJournal::Read(run.Journal(), ListDigest((dir / "sms.txt").string()), Entries);
         const Texts total = run.Log(".TOTAL.Log");
         const auto outcomes = std::count_if(
             total.begin(), total.end(), [](const auto& line) { return line.starts_with("(전송"); });
@@ -298,7 +299,7 @@ TEST_F(SendWindowTest, stop_signal_lets_the_entries_in_flight_have_their_answers
 
 TEST(RunJournalTest, torn_last_record_is_ignored) {
     TempDir dir;
-    const std::string path = dir / "j";
+    const std::string path = (dir / "j").string();
     {
         RunJournal journal(path, 42, 3, false);
         journal.HandedOver(0);
@@ -320,7 +321,7 @@ TEST(RunJournalTest, torn_last_record_is_ignored) {
 // or the next resume cannot read past that line.
 TEST(RunJournalTest, continuing_cuts_a_torn_last_record_off_first) {
     TempDir dir;
-    const std::string path = dir / "j";
+    const std::string path = (dir / "j").string();
     {
         RunJournal journal(path, 42, 3, false);
         journal.HandedOver(0);
@@ -346,12 +347,13 @@ TEST(RunJournalTest, continuing_cuts_a_torn_last_record_off_first) {
 // for "not handed over", the line is named.
 TEST(RunJournalTest, damaged_record_in_the_middle_is_named) {
     TempDir dir;
-    const std::string path = dir / "j";
+    const std::string path = (dir / "j").string();
     {
         RunJournal journal(path, 42, 3, false);
         journal.Flush();
     }
-    std::ofstream(path, std::ios::app) << "H 0\nH 1\nA 0 0\nH \x01\x7f\n\nA 1 0\nH 2\nA 2 0\n";
+    std::ofstream(path, std::ios::app | std::ios::binary)
+        << "H 0\nH 1\nA 0 0\nH \x01\x7f\n\nA 1 0\nH 2\nA 2 0\n";
     const JournalContents contents = RunJournal::Read(path, 42, 3);
     EXPECT_EQ(contents.DamagedLine, 5);
 }
@@ -360,7 +362,7 @@ TEST(RunJournalTest, damaged_record_in_the_middle_is_named) {
 // journal and is not kept.
 TEST(RunJournalTest, message_ids_are_read_back_whole) {
     TempDir dir;
-    const std::string path = dir / "j";
+    const std::string path = (dir / "j").string();
     {
         RunJournal journal(path, 7, 4, false);
         journal.Answered(0, 0, "0a1b2c");
@@ -379,7 +381,7 @@ TEST(RunJournalTest, message_ids_are_read_back_whole) {
 // read back, so that a later collection neither misses nor repeats one.
 TEST(RunJournalTest, receipts_and_the_end_of_sending_are_read_back) {
     TempDir dir;
-    const std::string path = dir / "j";
+    const std::string path = (dir / "j").string();
     {
         RunJournal journal(path, 7, 3, false);
         journal.HandedOver(0);

@@ -6,8 +6,11 @@
 #include <system_error>
 
 #include "case_names.h"
+#include "sendrik/file_names.h"
 #include "test_files.h"
+#ifndef _WIN32
 #include "test_support/file_size_limit.h"
+#endif
 
 namespace sendrik {
 namespace {
@@ -79,14 +82,13 @@ TEST(WriteLog, type4_appends_stamped_lines_in_order) {
     TempDir dir;
     WriteLog(4, dir.path().string(), "x.Log", "첫째 줄");
     WriteLog(4, dir.path().string(), "x.Log", "second");
-    EXPECT_EQ(LogTexts(dir / "x.Log"), (std::vector<std::string>{"첫째 줄", "second"}));
+    EXPECT_EQ(LogTexts((dir / "x.Log").string()), (std::vector<std::string>{"첫째 줄", "second"}));
 }
 
 TEST(WriteLog, stamp_is_the_local_clock) {
     const LogStamp stamp = LocalLogStamp();
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = *std::localtime(&now);
     EXPECT_EQ(stamp.year, local.tm_year + 1900);
     EXPECT_EQ(stamp.month, local.tm_mon + 1);
     EXPECT_GE(stamp.millisecond, 0);
@@ -95,13 +97,14 @@ TEST(WriteLog, stamp_is_the_local_clock) {
 
 TEST(WriteLog, failing_open_raises_the_platform_text_with_the_path) {
     TempDir dir;
-    const std::string folder = dir / "missing";
+    const std::string folder = (dir / "missing").string();
     try {
         WriteLog(4, folder, "x.Log", "text");
         FAIL() << "no error raised";
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
-        EXPECT_NE(std::string(error.what()).find(folder + "/x.Log"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find(folder + kPathSeparator + "x.Log"),
+                  std::string::npos);
         EXPECT_NE(std::string(error.what()).find(std::generic_category().message(ENOENT)),
                   std::string::npos);
     }
@@ -115,6 +118,8 @@ TEST(WriteLog, full_disk_raises_an_error) {
     EXPECT_THROW(WriteLog(4, "/dev", "full", "text"), std::system_error);
 }
 
+#ifndef _WIN32
+// A full disk is played by a file size limit, which Windows has not.
 TEST(WriteLog, line_cut_short_by_a_full_disk_is_taken_back_whole) {
     TempDir dir;
     WriteLog(4, dir.path().string(), "x.Log", "kept");
@@ -129,6 +134,7 @@ TEST(WriteLog, line_cut_short_by_a_full_disk_is_taken_back_whole) {
     EXPECT_EQ(std::filesystem::file_size(dir / "x.Log"), before);
     EXPECT_EQ(testing::LogTexts((dir / "x.Log").string()), (std::vector<std::string>{"kept"}));
 }
+#endif
 
 TEST(OpenLog, creates_the_log_empty_and_keeps_old_lines) {
     TempDir dir;

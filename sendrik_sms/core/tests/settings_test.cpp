@@ -17,7 +17,7 @@ using test_support::writeFile;
 class SettingsTest : public ::testing::Test {
   protected:
     SettingsTest() {
-        state.IniFileName = BuildIniFileName(dir.path());
+        state.IniFileName = BuildIniFileName(dir.path().string());
         state.ServerPort = "2000";
     }
 
@@ -29,9 +29,10 @@ TEST_F(SettingsTest, ini_file_name_is_in_the_working_directory) {
     EXPECT_EQ(state.IniFileName, (dir / "Sendrik.INI").string());
 }
 
+// Windows matches any letter case by itself; elsewhere the name must be the file's own.
 TEST_F(SettingsTest, ini_file_name_finds_a_file_in_other_letter_case) {
-    dir.write("sendrik.ini", "");
-    EXPECT_EQ(BuildIniFileName(dir.path()), (dir / "sendrik.ini").string());
+    dir.write("sendrik.ini", "[LOG]\n");
+    EXPECT_EQ(readFile(BuildIniFileName(dir.path().string())), "[LOG]\n");
 }
 
 TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) {
@@ -44,8 +45,9 @@ TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) 
 
     WriteSettings(state);
     EXPECT_EQ(readFile(state.IniFileName),
-              "[Sendrik Server]\nIP Address=localhost\nPort=2000\n\n[LOG]\nLog Folder=\\LOG\n"
-              "File Append=1\nSuccess Log=1\nFailure Log=1\nTotal Log=1\nLog Type=4\n");
+              testing::NativeLines(
+                  "[Sendrik Server]\nIP Address=localhost\nPort=2000\n\n[LOG]\nLog Folder=\\LOG\n"
+                  "File Append=1\nSuccess Log=1\nFailure Log=1\nTotal Log=1\nLog Type=4\n"));
 }
 
 TEST_F(SettingsTest, port_default_is_the_value_held_before_reading) {
@@ -102,7 +104,7 @@ TEST_F(SettingsTest, other_sections_and_keys_survive_a_write) {
 }
 
 TEST_F(SettingsTest, unwritable_file_raises_unable_to_write) {
-    state.IniFileName = dir / "missing/Sendrik.INI";
+    state.IniFileName = (dir / "missing/Sendrik.INI").string();
     EXPECT_THROW(
         {
             try {

@@ -10,6 +10,20 @@
 
 namespace sendrik::testing {
 
+// A text as this system writes it into a new file: its lines end in CR LF on Windows, LF elsewhere
+// (a file that exists keeps its own line ends).
+inline std::string NativeLines(std::string_view text) {
+#ifdef _WIN32
+    std::string lines;
+    for (const char c : text) {
+        lines += c == '\n' ? "\r\n" : std::string(1, c);
+    }
+    return lines;
+#else
+    return std::string(text);
+#endif
+}
+
 // Whether the text has the shape of the pattern, where "9" stands for any
 // digit and every other character for itself.
 inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern) {

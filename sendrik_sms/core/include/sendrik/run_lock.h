@@ -31,9 +31,16 @@ class RunLock {
     static RunLock Acquire(const std::string& path);
 
   private:
+#ifdef _WIN32
+    // The open lock file's HANDLE.
+    explicit RunLock(void* file) : file_(file) {}
+
+    void* file_ = nullptr;
+#else
     explicit RunLock(int fd) : fd_(fd) {}
 
     int fd_ = -1;
+#endif
 };
 
 // The lock file of a list in the log folder: the list's name with ".lock".

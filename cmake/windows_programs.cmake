@@ -1,0 +1,20 @@
+# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, and the sender's
+# core and gateway libraries with the core's tests. The sender's program waits for the gateway's
+# Windows transport; the simulators and the terminal host stay Linux programs for now.
+add_subdirectory(bcdconv/windows)
+add_subdirectory(sendrik_sms/core)
+add_subdirectory(sendrik_sms/gateway)
+
+# The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
+# locale writes them; on Windows the program writes them in the system code page instead. The
+# test programs therefore ask Windows (10 and later, and wine) for UTF-8 as their code page, the
+# way a Linux test runs in a UTF-8 locale; the programs themselves keep the system's.
+if(BUILD_TESTING)
+  enable_language(RC)
+  # 1 and 24: the manifest Windows reads when it starts a program.
+  file(WRITE ${CMAKE_BINARY_DIR}/utf8_code_page.rc
+       "1 24 \"${CMAKE_CURRENT_LIST_DIR}/utf8_code_page.manifest\"\n")
+  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests)
+    target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
+  endforeach()
+endif()
