@@ -48,7 +48,7 @@ cmake --install "$build" --prefix "$usr" >"$work/install.log"
 files_of() { (cd "$1" && find . ! -type d | sed 's|^\./||' | sort); }
 files_of "$stage" >"$work/stage.files"
 
-tlkdrv_dir=$libdir/vdhost   # VDHOST_TLKDRV_DIR in CMakeLists.txt
+tlkdrv_dir=$libdir/vdhost   # VDHOST_TLKDRV_DIR in CMakeLists.txt, VDHOST_WINDOW_DIR too
 window_dir=$libdir/sendriksms   # SENDRIK_WINDOW_DIR in CMakeLists.txt
 unit_dir=usr/$(cache_value SYSTEMD_UNIT_DIR)
 required=(
@@ -65,7 +65,8 @@ required=(
   "$unit_dir/sendriksms@.service" "$unit_dir/sendriksms@.timer"
 )
 if has_target vdhost; then
-  required+=(usr/bin/vdhost "usr/$tlkdrv_dir/libtlkdrv.so" usr/share/man/man1/vdhost.1.gz
+  required+=(usr/bin/vdhost "usr/$tlkdrv_dir/libtlkdrv.so" "usr/$tlkdrv_dir/libvdhost_window.so"
+             usr/share/man/man1/vdhost.1.gz
              usr/share/applications/vdhost.desktop usr/share/icons/hicolor/scalable/apps/vdhost.svg
              usr/share/doc/vdhost/vdhost.md
              "$unit_dir/vdhost-collect@.service" "$unit_dir/vdhost-collect@.timer")
@@ -83,7 +84,7 @@ done
 packages=(libbcdconv1 libbcdconv-dev sendriksms vdhost vardomat-tools)
 allowed='^usr/bin/(SendrikSMS|vdhost|smsc_simulator|ht_emulator|bcdconv-tool)$'
 allowed+="|^usr/$libdir/libbcdconv\.so(\.[0-9]+)*$|^usr/$tlkdrv_dir/libtlkdrv\.so$"
-allowed+="|^usr/$window_dir/libsendrik_window\.so$"
+allowed+="|^usr/$window_dir/libsendrik_window\.so$|^usr/$tlkdrv_dir/libvdhost_window\.so$"
 allowed+="|^usr/$libdir/pkgconfig/bcdconv\.pc$|^usr/$libdir/cmake/bcdconv/bcdconv-[a-z-]+\.cmake$"
 allowed+='|^usr/include/bcdconv/bcdconv\.h$|^usr/share/man/man[13]/[A-Za-z_-]+\.[13]\.gz$'
 allowed+='|^usr/share/applications/(sendrik_sms|vdhost)\.desktop$'

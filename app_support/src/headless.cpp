@@ -79,16 +79,18 @@ void prepareDisplayPlatform() {
 #endif
 }
 
+bool namedDisplayUnreachable() {
+    return QGuiApplication::platformName() == QLatin1String(offscreenPlatform) &&
+           (!userPlatform.isEmpty() || platformListChosenHere);
+}
+
 void reportUnreachableDisplay(std::ostream& err, std::string_view programName) {
-    if (QGuiApplication::platformName() != QLatin1String(offscreenPlatform)) {
+    if (!namedDisplayUnreachable()) {
         return;
     }
     if (!userPlatform.isEmpty()) {
         err << programName << ": the Qt platform QT_QPA_PLATFORM=" << userPlatform.constData()
             << " cannot start; drawing the window off screen" << std::endl;
-        return;
-    }
-    if (!platformListChosenHere) {
         return;
     }
     const QByteArray display =

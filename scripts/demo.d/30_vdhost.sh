@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# vdhost: one unattended run (AUTO, drawn off screen without a display) with our line library
+# vdhost: one unattended run (AUTO, without a window since no display is named) with our line library
 # against the HT emulator on a pseudo-terminal pair: the HT in box 1 sends its files to the host,
 # the HT in box 2 receives the host's files, then the HT in box 1 asks the host to end the run; the
 # run record VDHOST.LOG tells what happened.

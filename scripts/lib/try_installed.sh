@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Uses the installed Debian packages as a user would: each program starts from the system's
-# folders, SendrikSMS finds its window and vdhost its line library in their own folders, and a C
-# program builds with pkg-config against the installed library and runs.
+# folders, SendrikSMS finds its window and vdhost its window and line library in their own folders,
+# and a C program builds with pkg-config against the installed library and runs.
 # Usage: try_installed.sh SOURCE_DIR WORK_DIR LINE_LIBRARY_DIR
 set -euo pipefail
 root=$1
@@ -46,6 +46,15 @@ if grep -q "line library could not be loaded" "$work/vdhost.err"; then
   fail "vdhost did not find its line library: $(cat "$work/vdhost.err")"
 fi
 [ "$status" -eq 2 ] || fail "vdhost AUTO without a line ended with $status, not 2: $(cat "$work/vdhost.err")"
+# The same with a display named: vdhost loads its window from the same folder of its own.
+status=0
+env -u VDHOST_TLKDRV QT_QPA_PLATFORM=offscreen TLKDRV_PORT0="$work/no-such-line" \
+  timeout 60 vdhost AUTO 2>"$work/vdhost_window.err" || status=$?
+if grep -q "window cannot be shown" "$work/vdhost_window.err"; then
+  fail "vdhost did not find its window: $(cat "$work/vdhost_window.err")"
+fi
+[ "$status" -eq 2 ] ||
+  fail "vdhost AUTO in its window without a line ended with $status, not 2: $(cat "$work/vdhost_window.err")"
 
 echo "$ cc bcdconv_user.c \$(pkg-config --cflags --libs bcdconv)"
 # shellcheck disable=SC2046 # the flags are words

@@ -9,6 +9,7 @@
 #include "app_support/display_named.h"
 #include "app_support/standard_descriptors.h"
 #include "app_support/terminal.h"
+#include "app_support/window_module.h"
 #include "exit_code.h"
 #include "program_info.h"
 #include "progress_line_hookup.h"
@@ -93,8 +94,7 @@ int RunSendrikSms(int argc, char** argv, const WindowOpener& openWindow) {
     const std::unique_ptr<IWindowSession> window = openWindow(argv, failure);
     if (!window) {
         // An unattended run still sends its list when its window cannot be shown.
-        std::cerr << ProgramName << ": the window cannot be shown (" << failure
-                  << "); running without a window" << std::endl;
+        app_support::reportRunWithoutWindow(std::cerr, ProgramName, failure);
         return RunWindowless(arguments, progressRequest);
     }
     return RunInWindow(*window, arguments, progressRequest);

@@ -5,13 +5,7 @@
 
 #include "qt_window_session.h"
 
-#if defined(_WIN32)
-#define SENDRIK_WINDOW_EXPORT __declspec(dllexport)
-#else
-#define SENDRIK_WINDOW_EXPORT __attribute__((visibility("default")))
-#endif
-
-extern "C" SENDRIK_WINDOW_EXPORT sendrik::IWindowSession* sendrik_open_window_session(
+APP_SUPPORT_MODULE_ENTRY sendrik::IWindowSession* sendrik_open_window_session(
     char** argv, const char* programVersion) {
     if (std::strcmp(programVersion, SENDRIK_VERSION) != 0) return nullptr;
     return new sendrik::TQtWindowSession(argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_support/window_module.h"
 #include "form_events.h"
 #include "message_boxes.h"
 
@@ -21,10 +22,9 @@ class IWindowSession {
     virtual void Run(IFormEvents& events) = 0;
 };
 
-// The module's one entry point, found by this name. It makes the application object (Qt sees only
-// argv[0]) and returns the session, which the caller deletes; null when the module is of another
-// version than `programVersion`, since the two then need not agree on the classes above.
-using OpenWindowSessionRoutine = IWindowSession* (*)(char** argv, const char* programVersion);
+// The module's one entry point, found by this name (app_support/window_module.h says what it
+// does).
+using OpenWindowSessionRoutine = app_support::WindowSessionEntry<IWindowSession>;
 inline constexpr const char* OpenWindowSessionSymbol = "sendrik_open_window_session";
 
 }  // namespace sendrik

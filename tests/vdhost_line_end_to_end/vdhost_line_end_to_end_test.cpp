@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ struct Scenario {
     std::string errorBox{};                // what vdhost says on standard error; empty: nothing
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a full disk for vdhost: no file of it grows past this
     std::string idFile = "HOSTPCID.INF";   // the HT ID file's name in HOSTPC.INI
+    HostWindow window = HostWindow::offscreen;
 };
 
 // Test names and failure messages show the row's name, not its bytes.
@@ -166,6 +169,9 @@ class VdhostLineEndToEndTest : public ::testing::TestWithParam<Scenario> {
 
 TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_code) {
     const Scenario& scenario = GetParam();
+    if (scenario.window == HostWindow::moduleMissing && fs::exists(VDHOST_WINDOW_PACKAGE_MODULE)) {
+        GTEST_SKIP() << "an installed window module would be found";
+    }
     const fs::path root = dir.path();
     prepareFolders(scenario);
     const std::vector<Ht> hts = htsOfRun(scenario);
@@ -179,11 +185,15 @@ TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_c
     const std::string device = emulator.device();
     ASSERT_FALSE(device.empty()) << emulator.output();
 
+    const fs::path program = scenario.window == HostWindow::moduleMissing
+                                 ? programWithoutWindowModule(root / "bin")
+                                 : fs::path(VDHOST_PROGRAM);
     QProcess vdhost;
     {
         // vdhost inherits the limit (and SIGXFSZ ignored), so its writes fail as on a full disk.
         const test_support::FileSizeLimit limit(scenario.fileSizeLimit);
-        ASSERT_TRUE(startHost(vdhost, root / "host", hostEnvironment(device, root / "words")));
+        ASSERT_TRUE(startHost(vdhost, root / "host",
+                              hostEnvironment(device, root / "words", scenario.window), program));
     }
     if (scenario.stop == Stop::sigterm) {
         terminateWhenServed(vdhost, emulator, hts.size(), scenario.errorWords.size());
@@ -196,7 +206,11 @@ TEST_P(VdhostLineEndToEndTest, auto_run_moves_the_files_and_ends_with_its_exit_c
     EXPECT_EQ(emulator.stop(), 0);
     ASSERT_TRUE(ended) << "vdhost did not end; the emulator said:\n" << emulator.output();
 
-    const std::string err = vdhost.readAllStandardError().toStdString();
+    std::string err = vdhost.readAllStandardError().toStdString();
+    if (scenario.window == HostWindow::moduleMissing) {
+        ASSERT_TRUE(err.starts_with(missingModuleNotice)) << err;
+        err.erase(0, err.find('\n') + 1);
+    }
     EXPECT_EQ(vdhost.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vdhost.exitCode(), scenario.exitCode) << err << emulator.output();
     if (scenario.errorBox.empty()) {
@@ -423,6 +437,41 @@ const Scenario appendScenarios[] = {
      .folders = {"host/TEMP/IN"},
      .errorBox = "Environment settingfile error"},
 };
+
+// Runs of both tables again without the window: with no display named (nothing of it loaded), and
+// with the program copied without its module.
+std::vector<Scenario> withoutTheWindow() {
+    const std::set<std::string> picked = {"ht_sends_files",
+                                          "host_sends_files",
+                                          "application_install_then_sigterm",
+                                          "parity_errors_past_the_retries_end_red",
+                                          "release_lost_past_the_retries",
+                                          "a_full_disk"};
+    std::vector<Scenario> rows;
+    for (const auto& table :
+         {std::span<const Scenario>(scenarios), std::span<const Scenario>(appendScenarios)}) {
+        for (const Scenario& scenario : table) {
+            if (!picked.contains(scenario.name)) {
+                continue;
+            }
+            for (const auto& [window, suffix] :
+                 {std::pair{HostWindow::noDisplay, "_with_no_display"},
+                  std::pair{HostWindow::moduleMissing, "_without_the_window_module"}}) {
+                Scenario row = scenario;
+                row.name += suffix;
+                row.window = window;
+                rows.push_back(row);
+            }
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windowless, VdhostLineEndToEndTest,
+                         ::testing::ValuesIn(withoutTheWindow()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return info.param.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Append, VdhostLineEndToEndTest, ::testing::ValuesIn(appendScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {

@@ -2,12 +2,17 @@
 
 namespace vdhost_e2e {
 
-QProcessEnvironment hostEnvironment(const std::string& device, const fs::path& errorWords) {
+QProcessEnvironment hostEnvironment(const std::string& device, const fs::path& errorWords,
+                                    HostWindow window) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "VDHOST_LOG"}) {
         environment.remove(QString::fromLatin1(name));
     }
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (window == HostWindow::noDisplay) {
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     environment.insert(QStringLiteral("VDHOST_TLKDRV"), QStringLiteral(RECORDING_TLKDRV));
     environment.insert(QStringLiteral("TLKDRV_PORT0"), QString::fromStdString(device));
     if (!errorWords.empty()) {
@@ -17,10 +22,18 @@ QProcessEnvironment hostEnvironment(const std::string& device, const fs::path& e
     return environment;
 }
 
-bool startHost(QProcess& vdhost, const fs::path& folder, const QProcessEnvironment& environment) {
+fs::path programWithoutWindowModule(const fs::path& folder) {
+    const fs::path program = folder / "vdhost";
+    fs::create_directories(folder);
+    fs::copy_file(VDHOST_PROGRAM, program);
+    return program;
+}
+
+bool startHost(QProcess& vdhost, const fs::path& folder, const QProcessEnvironment& environment,
+               const fs::path& program) {
     vdhost.setProcessEnvironment(environment);
     vdhost.setWorkingDirectory(QString::fromStdString(folder.string()));
-    vdhost.start(QStringLiteral(VDHOST_PROGRAM), {QStringLiteral("AUTO")});
+    vdhost.start(QString::fromStdString(program.string()), {QStringLiteral("AUTO")});
     return vdhost.waitForStarted();
 }
 

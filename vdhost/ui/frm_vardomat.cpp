@@ -10,8 +10,7 @@
 #include "app_support/caption_buttons.h"
 #include "app_support/window_placement.h"
 #include "program_icon.h"
-#include "vdhost/env_file.h"
-#include "vdhost/ht_id_table.h"
+#include "vdhost/settings_files.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -132,14 +131,14 @@ void FrmVardomat::load() {
     showTerminalLabel(0, "", labelWaiting);
     setIconCaption(iconIdle);
     initScale();
-    files_.endOnFatalError([this] {
-        readEnvFile(settings_, files_);
-        loadHtIdTable(settings_, files_);
-        callHook(hooks.settingsLoaded);
-    });
+    loadSettingsFiles(settings_, files_, hooks.settingsLoaded);
     adjustSize();
     app_support::placeOnScreen(*this);
     show();
+}
+
+void FrmVardomat::requestClose() {
+    close();
 }
 
 void FrmVardomat::initScale() {

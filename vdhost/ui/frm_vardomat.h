@@ -7,43 +7,24 @@
 #include <functional>
 #include <string>
 
+#include "host_window.h"
 #include "run_frames.h"
 #include "vdhost/display_rules.h"
 #include "vdhost/guarded_files.h"
-#include "vdhost/message_control.h"
-#include "vdhost/run_display.h"
 #include "vdhost/settings_state.h"
 
 namespace vdhost {
 
-// The host's main window: the menus, the run display and the window's life cycle. What the menus
-// and the Cancel button do is hooked in by the program, so the run, the line and the dialogs stay
-// outside.
-class FrmVardomat : public QMainWindow,
-                    public RunDisplay,
-                    public RunWindow,
-                    public EventPump,
-                    public NoticeView {
+// The host's main window drawn with Qt Widgets: the menus, the run display and the window's life
+// cycle.
+class FrmVardomat : public QMainWindow, public HostWindow {
   public:
-    struct Hooks {
-        std::function<void()> execute;  // Execute: one communication run
-        std::function<void()> cancel;   // the Cancel button, and a close refused during a run
-        // At start-up, once the settings files are read and before the window shows.
-        std::function<void()> settingsLoaded;
-        std::function<void()> operativeSetting;
-        std::function<void()> fileSetting;
-        std::function<void()> communicationSetting;
-        std::function<void()> version;
-    };
-
     FrmVardomat(SettingsState& settings, GuardedFiles& files);
 
-    Hooks hooks;
-
     // The start-up sequence: captions, display tables, settings files, the settingsLoaded hook,
-    // centred and shown. Registering with the line library and the AUTO run are the program's next
-    // steps.
-    void load();
+    // centred and shown.
+    void load() override;
+    void requestClose() override;
 
     void loadCaptions();
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "app_support/caption_buttons.h"
-#include "app_support/stderr_box.h"
 #include "program_icon.h"
 
 namespace vdhost {
@@ -43,11 +42,6 @@ PromptAnswer QtPrompt::ask(const PromptBox& box) {
     message.setStandardButtons(QMessageBox::Ok);
     message.exec();
     return PromptAnswer::ok;
-}
-
-PromptAnswer StreamPrompt::ask(const PromptBox& box) {
-    app_support::writeBoxLine(out_, box.title, box.text);
-    return box.buttons == PromptButtons::retryCancel ? PromptAnswer::cancel : PromptAnswer::ok;
 }
 
 }  // namespace vdhost

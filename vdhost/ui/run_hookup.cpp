@@ -1,13 +1,13 @@
 #include "run_hookup.h"
 
-#include "frm_vardomat.h"
+#include "host_window.h"
 #include "vdhost/line_calls.h"
 #include "vdhost/staging_folder.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
 
-RunHookup::RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files,
+RunHookup::RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& files,
                      HostLine& line, RunDisplay& display)
     : window_(window), line_(line), commRun_(settings, run_, files, line, display, window, window) {
     window_.hooks.execute = [this] { execute(); };
@@ -24,7 +24,7 @@ void RunHookup::execute() {
     lastOutcome_ = commRun_.execute();
     // A service manager that stopped the run wants the program gone, not an idle window.
     if (stopSignalReceived()) {
-        window_.close();
+        window_.requestClose();
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace vdhost {
 
-class FrmVardomat;
+class HostWindow;
 
 // Hooks the communication run into the main window: Execute runs it, the Cancel button and a close
 // refused during the run stop it. A run stopped by SIGTERM or SIGINT closes the window afterwards,
@@ -14,7 +14,7 @@ class FrmVardomat;
 class RunHookup {
   public:
     // The run shows itself on display, which is the window or stands in front of it.
-    RunHookup(FrmVardomat& window, SettingsState& settings, GuardedFiles& files, HostLine& line,
+    RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& files, HostLine& line,
               RunDisplay& display);
 
     RunOutcome lastOutcome() const { return lastOutcome_; }
@@ -26,7 +26,7 @@ class RunHookup {
   private:
     void execute();
 
-    FrmVardomat& window_;
+    HostWindow& window_;
     HostLine& line_;
     RunState run_;
     CommRun commRun_;

@@ -1,33 +1,33 @@
 #include "vdhost_program.h"
 
-#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 
-#include "app_support/headless.h"
+#include "app_support/display_named.h"
+#include "app_support/program_directory.h"
 #include "app_support/program_info.h"
 #include "app_support/terminal.h"
-#include "app_support/window_application.h"
-#include "dialog_hooks.h"
-#include "dialogs/host_dialogs.h"
-#include "frm_vardomat.h"
-#include "host_prompts.h"
+#include "app_support/window_module.h"
 #include "line_session.h"
 #include "run_hookup.h"
+#include "stream_prompt.h"
 #include "vdhost/command_line.h"
+#include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/protected_names.h"
 #include "vdhost/run_outcome.h"
 #include "vdhost/run_record_display.h"
 #include "vdhost/run_record_line.h"
 #include "vdhost/run_record_options.h"
+#include "vdhost/settings_state.h"
 #include "vdhost/staging_folder.h"
 #include "vdhost/start_folder_lock.h"
 #include "vdhost/stop_signal.h"
 #include "vdhost/tlkdrv_library.h"
+#include "windowless_host.h"
 
 namespace vdhost {
 namespace {
@@ -39,7 +39,7 @@ static_assert(exitSomeHtFailed == exitCodeOf(RunOutcome::someHtFailed));
 static_assert(exitTransferCut == exitCodeOf(RunOutcome::transferCut));
 
 std::string usageText() {
-    static constexpr std::array<app_support::ExitCodeMeaning, 7> codes{{
+    static constexpr std::array<app_support::ExitCodeMeaning, 8> codes{{
         {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
         {exitFatalError,
          "a fatal error ended the program (a settings or file error; its box said why)"},
@@ -48,6 +48,9 @@ std::string usageText() {
         {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
         {exitTransferCut, "AUTO: Cancel or a stop signal ended the run during a file transfer"},
         {exitFolderInUse, "another vdhost runs in the current folder; nothing was done"},
+        {exitNoWindow,
+         "without AUTO: no window can be shown (no display, or no window module);"
+         " nothing was done"},
     }};
     return "Usage: vdhost [--log=FILE | --no-log] [AUTO]\n"
            "       vdhost --help | --version\n"
@@ -59,8 +62,10 @@ std::string usageText() {
            "\n"
            "The line library libtlkdrv.so is looked up beside the program, then in the program's\n"
            "own library folder, then on the system's library path; VDHOST_TLKDRV names another\n"
-           "file. Without a display the window is drawn off screen and its message boxes go to\n"
-           "standard error.\n"
+           "file. The window is a module, libvdhost_window.so, looked up beside the program, then\n"
+           "in the program's own library folder, and loaded only when a display is named. AUTO\n"
+           "runs without it as well: its message boxes then go to standard error. Without AUTO\n"
+           "the program needs its window and ends at once when none can be shown.\n"
            "\n"
            "Every run is recorded, one line per event, in VDHOST.LOG in the current folder\n"
            "(kept below 4 MiB; the older part moves to VDHOST.LOG.1). --log=FILE or the\n"
@@ -76,11 +81,15 @@ std::string versionText() {
     return "vdhost " VDHOST_VERSION "\n";
 }
 
-std::unique_ptr<Prompt> promptForThisRun() {
-    if (app_support::isHeadless()) {
-        return std::make_unique<StreamPrompt>(std::cerr);
+// The window of this start, when one can be made; null with the reason in `failure` when none
+// can. Without a display named nothing is loaded, so that the run maps no window library.
+std::unique_ptr<WindowSession> windowOfThisStart(char** argv, const WindowOpener& openWindow,
+                                                 std::string& failure) {
+    if (app_support::noDisplayNamed()) {
+        failure = "no display is named";
+        return nullptr;
     }
-    return std::make_unique<QtPrompt>();
+    return openWindow(argv, failure);
 }
 
 std::optional<std::string> namedLibrary() {
@@ -90,7 +99,7 @@ std::optional<std::string> namedLibrary() {
 
 }  // namespace
 
-int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& prepareWindow) {
+int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
     std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const std::optional<std::string> recordPath =
         takeRunRecordPath(arguments, std::getenv(runRecordVariable));
@@ -107,12 +116,25 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
         unattendedStop.emplace();
     }
 
-    const app_support::WindowApplication application(argv, "vdhost", VDHOST_VERSION);
+    std::string noWindow;
+    const std::unique_ptr<WindowSession> session = windowOfThisStart(argv, openWindow, noWindow);
+    if (!autoRun && (!session || !session->displayReached())) {
+        // The window is all a start without AUTO has: nobody could ever close one drawn nowhere.
+        std::cerr << "vdhost: the window cannot be shown ("
+                  << (session ? "no display can be reached" : noWindow)
+                  << "); a start without AUTO needs it, so nothing was done" << std::endl;
+        return exitNoWindow;
+    }
+    if (!session && !app_support::noDisplayNamed()) {
+        app_support::reportRunWithoutWindow(std::cerr, "vdhost", noWindow);
+    }
+
     RunRecordFile recordFile(
         recordPath, autoRun && app_support::stderrIsTerminal() ? &std::cerr : nullptr, std::cerr);
     RunRecorder recorder(recordFile, autoRun);
-    const std::unique_ptr<Prompt> boxes = promptForThisRun();
-    RunRecordPrompt prompt(*boxes, recorder);
+    StreamPrompt lines(std::cerr);
+    Prompt* const onScreen = session ? session->promptOnScreen() : nullptr;
+    RunRecordPrompt prompt(onScreen != nullptr ? *onScreen : lines, recorder);
 
     std::error_code folderError;
     const std::filesystem::path workDir = std::filesystem::current_path(folderError);
@@ -131,66 +153,62 @@ int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& pr
 
     std::string loadError;
     const std::unique_ptr<TlkdrvLibrary> line =
-        loadTlkdrv(QCoreApplication::applicationDirPath().toStdString(), tlkdrvPackageDir(),
-                   namedLibrary(), loadError);
+        loadTlkdrv(app_support::programDirectory(), tlkdrvPackageDir(), namedLibrary(), loadError);
     if (!line) {
         prompt.ask({std::string(appTitle), "The line library could not be loaded\r" + loadError,
                     PromptButtons::ok});
     }
 
-    FrmVardomat* mainWindow = nullptr;
+    HostWindow* mainWindow = nullptr;
     // The end step: the main window is asked to close, and the program ends whatever it answers.
     GuardedFiles files(
         prompt,
         [&] {
             if (mainWindow != nullptr) {
-                mainWindow->close();
+                mainWindow->requestClose();
             }
             recorder.fatalEnd(exitFatalError);
             std::exit(exitFatalError);
         },
         workDir);
     SettingsState settings;
-    FrmVardomat window(settings, files);
-    mainWindow = &window;
-    HostDialogs dialogs(settings, files, &window);
-    hookDialogs(window, dialogs);
+    const std::unique_ptr<HostWindow> window =
+        session ? session->makeMainWindow(settings, files)
+                : std::make_unique<WindowlessHost>(settings, files);
+    mainWindow = window.get();
 
     std::optional<RunHookup> run;
     std::optional<RunRecordLine> recordLine;
     std::optional<LineSession> lineSession;
-    RunRecordDisplay recordDisplay(window, recorder);
+    RunRecordDisplay recordDisplay(*window, recorder);
     if (line) {
         recordLine.emplace(*line, settings, recorder);
-        run.emplace(window, settings, files, *recordLine, recordDisplay);
-        lineSession.emplace(*line, window, [&run] { run->afterLineNotice(); });
-        window.hooks.execute = [&recorder, &run, execute = window.hooks.execute] {
+        run.emplace(*window, settings, files, *recordLine, recordDisplay);
+        lineSession.emplace(*line, *window, [&run] { run->afterLineNotice(); });
+        window->hooks.execute = [&recorder, &run, execute = window->hooks.execute] {
             execute();
             recorder.runEnded(run->lastOutcome());
         };
     } else {
         // Without a line library Execute can only say what stands in its way; the staging folder
         // is made all the same, as every start makes it.
-        window.hooks.execute = [&] {
+        window->hooks.execute = [&] {
             showAppError(prompt, openError, loadError);
             recorder.runEnded(RunOutcome::openFailed);
         };
-        window.hooks.settingsLoaded = [&files] { makeStagingFolder(files); };
+        window->hooks.settingsLoaded = [&files] { makeStagingFolder(files); };
     }
 
-    window.load();
+    window->load();
     if (lineSession) {
         lineSession->registerWithLibrary();
     }
-    if (prepareWindow) {
-        prepareWindow(window);
-    }
     if (autoRun) {
-        files.endOnFatalError(window.hooks.execute);
-        window.close();
+        files.endOnFatalError(window->hooks.execute);
+        window->requestClose();
         return run ? exitCodeOf(run->lastOutcome()) : exitOpenFailed;
     }
-    QApplication::exec();
+    session->runMainLoop();
     return exitNormalEnd;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "window_session.h"
 
 namespace vdhost {
 
-class FrmVardomat;
+// Opens the window of a start with a display named; null with the reason in `failure` when it
+// cannot.
+using WindowOpener =
+    std::function<std::unique_ptr<WindowSession>(char** argv, std::string& failure)>;
 
 // The program's exit codes, for a scheduler that starts it unattended.
 enum VdhostExitCode : int {
@@ -15,11 +22,12 @@ enum VdhostExitCode : int {
     exitSomeHtFailed = 4,  // AUTO: the run ended, but at least one HT's job failed
     exitTransferCut = 5,   // AUTO: Cancel or a stop signal ended the run during a file transfer
     exitFolderInUse = 6,   // another vdhost runs in the start folder; this one did nothing
+    exitNoWindow = 7,      // without AUTO: no window could be shown, so nothing was done
 };
 
-// One start of vdhost: --help and --version, or the window with its start-up and, for AUTO, one
-// run. Returns the exit code. prepareWindow, when given, sees the window after its start-up and
-// before the AUTO run or the main loop (the window-shot tool uses it).
-int runVdhost(int argc, char** argv, const std::function<void(FrmVardomat&)>& prepareWindow = {});
+// One start of vdhost: --help and --version, or the start-up with the window `openWindow` gives
+// when a display is named and, for AUTO, one run, which goes on without a window when none can be
+// shown. Returns the exit code.
+int runVdhost(int argc, char** argv, const WindowOpener& openWindow);
 
 }  // namespace vdhost

@@ -17,6 +17,11 @@ void prepareDisplayPlatform();
 // platform the user chose could not start, says so once on err, in one line.
 void reportUnreachableDisplay(std::ostream& err, std::string_view programName);
 
+// After the application object exists: true when the display named could not be reached, or the
+// platform the user chose could not start, so that the window is drawn off screen although a
+// screen was asked for.
+bool namedDisplayUnreachable();
+
 // After the application object exists: true when nobody can see the window, so that boxes must
 // not wait for a click.
 bool isHeadless();

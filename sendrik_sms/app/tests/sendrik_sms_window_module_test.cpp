@@ -8,6 +8,7 @@
 
 #include "case_names.h"
 #include "processes.h"
+#include "test_support/loaded_files.h"
 #include "test_support/temp_dir.h"
 
 namespace sendrik {
@@ -23,15 +24,6 @@ const char* const TwoEntries =
 long AcceptedCount(const TempDir& dir) {
     const std::string accepted = dir.read("accepted.txt");
     return std::count(accepted.begin(), accepted.end(), '\n');
-}
-
-// Every file the dynamic loader mapped for the run, as its debugging output names them.
-std::string LoadedFiles(const std::filesystem::path& folder) {
-    std::string files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("loader."))
-            files += test_support::readFile(entry.path());
-    return files;
 }
 
 struct DisplayCase {
@@ -54,13 +46,13 @@ TEST_P(WindowModuleLoading, maps_qt_only_with_the_window) {
     Simulator simulator(dir.path() / "accepted.txt");
     dir.write("sms.txt", TwoEntries);
     QStringList variables = GetParam().variables;
-    variables << "LD_DEBUG=files"
-              << "LD_DEBUG_OUTPUT=" + QString::fromStdString((dir.path() / "loader").string());
+    for (const auto& [name, value] : test_support::loaderTraceVariables(dir.path()))
+        variables << QString::fromStdString(name + "=" + value);
     const auto result =
         RunSender(dir.path(), {"127.0.0.1", QString::number(simulator.Port())}, variables);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(AcceptedCount(dir), 2);
-    const std::string loaded = LoadedFiles(dir.path());
+    const std::string loaded = test_support::loadedFiles(dir.path());
     ASSERT_NE(loaded.find("libc.so"), std::string::npos) << "no loader output: " << loaded;
     EXPECT_EQ(loaded.find("libsendrik_window") != std::string::npos, GetParam().windowLoaded);
     EXPECT_EQ(loaded.find("libQt6") != std::string::npos, GetParam().windowLoaded);

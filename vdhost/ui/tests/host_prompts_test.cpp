@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <sstream>
 
+#include "stream_prompt.h"
+
 namespace vdhost {
 namespace {
 

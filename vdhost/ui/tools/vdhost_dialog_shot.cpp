@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "frm_vardomat.h"
+#include "qt_window_session.h"
 #include "vdhost_program.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const QDir outDir(QString::fromLocal8Bit(argv[1]));
     int saved = 0;
     int programArgc = 1;
-    vdhost::runVdhost(programArgc, argv, [&](vdhost::FrmVardomat& window) {
+    const auto prepareWindow = [&](vdhost::FrmVardomat& window) {
         QTimer::singleShot(0, [&] {
             for (const Shot& shot : shots) {
                 saveWhenModal(outDir.filePath(QString::fromLatin1(shot.file)), saved);
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
             }
             window.closeAll();
         });
+    };
+    vdhost::runVdhost(programArgc, argv, [&](char** programArgv, std::string&) {
+        return std::make_unique<vdhost::QtWindowSession>(programArgv, prepareWindow);
     });
     if (saved != static_cast<int>(shots.size())) {
         std::cerr << "vdhost_dialog_shot: could not write every picture to " << argv[1] << "\n";

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "frm_vardomat.h"
+#include "qt_window_session.h"
 #include "vdhost_program.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     const QString output = QString::fromLocal8Bit(argv[1]);
     bool saved = false;
     int programArgc = 1;
-    vdhost::runVdhost(programArgc, argv, [&](vdhost::FrmVardomat& window) {
+    const auto prepareWindow = [&](vdhost::FrmVardomat& window) {
         window.setRunMenusEnabled(false);
         window.showRunControls(true);
         window.showJobFrames();
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
             saved = window.grab().save(output, "PNG");
             window.closeAll();
         });
+    };
+    vdhost::runVdhost(programArgc, argv, [&](char** programArgv, std::string&) {
+        return std::make_unique<vdhost::QtWindowSession>(programArgv, prepareWindow);
     });
     if (!saved) {
         std::cerr << "vdhost_window_shot: could not write " << argv[1] << "\n";

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "host_window.h"
+
+namespace vdhost {
+
+class GuardedFiles;
+struct SettingsState;
+
+// The main window of a run nobody can see (no display, or no window module): it reads the
+// settings at start-up as the window does and draws nothing. The run, the run record and the
+// boxes on standard error say what happens.
+class WindowlessHost : public HostWindow {
+  public:
+    WindowlessHost(SettingsState& settings, GuardedFiles& files)
+        : settings_(settings), files_(files) {}
+
+    void load() override;
+    void requestClose() override {}
+
+    // RunDisplay
+    void showStatus(std::int16_t, std::int16_t, const std::string&) override {}
+    void showTerminalLabel(std::int16_t, const std::string&, std::int16_t) override {}
+    void showPercent(std::int16_t) override {}
+    void showErrorInfo(const std::string&, std::int16_t) override {}
+    void setIconCaption(std::int16_t) override {}
+    void showJobFrames() override {}
+    void hideRunFrames() override {}
+    void hideErrorInfo() override {}
+    void hideScale() override {}
+    void clearRunTexts() override {}
+    void showRunControls(bool) override {}
+
+    // RunWindow: no menus, and nothing to minimise or close.
+    void setRunMenusEnabled(bool) override {}
+    bool minimiseChecked() const override { return false; }
+    void minimise() override {}
+    void closeAll() override {}
+
+    // EventPump: the line library calls its notices in on Linux, so nothing waits to be let
+    // through.
+    void processPendingEvents() override {}
+
+    // NoticeView
+    void showFileName(const std::string&) override {}
+
+  private:
+    SettingsState& settings_;
+    GuardedFiles& files_;
+};
+
+}  // namespace vdhost
