@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "tlkdrv.h"
+
 namespace tlkdrv {
 
 bool isSafeFileName(std::string_view name) {
@@ -29,7 +31,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 // Read at each name: the host sets the list before its run opens the line.
 bool listedByHost(std::string_view name) {
-    const char* listed = std::getenv(kProtectedNamesVariable);
+    const char* listed = std::getenv(HST_ENV_PROTECTED_NAMES);
     for (std::string_view rest = listed != nullptr ? listed : ""; !rest.empty();) {
         const std::size_t end = std::min(rest.find(':'), rest.size());
         if (end > 0 && equalsIgnoringCase(name, rest.substr(0, end))) {
@@ -51,7 +53,7 @@ bool isProtectedFileName(std::string_view name) {
 
 // Read at each reception: the host sets it before its run opens the line.
 bool joinsRepeatedNames() {
-    const char* value = std::getenv(kJoinRepeatedNamesVariable);
+    const char* value = std::getenv(HST_ENV_JOIN_REPEATED_NAMES);
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tlkdrv.h"
+
 namespace {
 
 struct NameRow {
@@ -54,10 +56,10 @@ class ProtectedFileName : public testing::TestWithParam<ProtectedRow> {
   protected:
     ProtectedFileName() {
         if (GetParam().listedByHost != nullptr) {
-            setenv(tlkdrv::kProtectedNamesVariable, GetParam().listedByHost, 1);
+            setenv(HST_ENV_PROTECTED_NAMES, GetParam().listedByHost, 1);
         }
     }
-    ~ProtectedFileName() override { unsetenv(tlkdrv::kProtectedNamesVariable); }
+    ~ProtectedFileName() override { unsetenv(HST_ENV_PROTECTED_NAMES); }
 };
 
 TEST_P(ProtectedFileName, refuses_the_host_s_own_files_in_any_case) {
