@@ -12,10 +12,10 @@ inline constexpr std::size_t kMaxFileName = 63;
 bool isSafeFileName(std::string_view name);
 
 // True when a file of that name is one the host keeps for itself, which a reception would
-// replace and a transmission from the folder it lies in would hand to an HT: its
-// settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF, or a name listed in
-// kProtectedNamesVariable), in any letter case, or a hidden name, which the host's own records and
-// this library's temporaries use, and which no listing of received files shows.
+// replace and a transmission from the folder it lies in would hand to an HT: a name the host
+// lists in HST_ENV_PROTECTED_NAMES (HST_DEFAULT_PROTECTED_NAMES when it lists none), in any letter
+// case, or a hidden name, which the host's own records and this library's temporaries use, and
+// which no listing of received files shows.
 bool isProtectedFileName(std::string_view name);
 
 // True while the host asks for repeated names to be joined (HST_ENV_JOIN_REPEATED_NAMES), as it

@@ -159,9 +159,12 @@ int16_t HST_CALL hst_close(void);
  * as unset. */
 #define HST_ENV_PORT0 "TLKDRV_PORT0" /* the device of port 0; unset: /dev/ttyS0 */
 #define HST_ENV_PORT1 "TLKDRV_PORT1" /* the device of port 1; unset: /dev/ttyS1 */
-/* More names of the host's own files, separated by ':', in any letter case: a reception refuses
- * them and a send leaves them out, as it does HOSTPC.INI, HOSTPCID.INF and every hidden name. */
+/* The names of the host's own files, separated by ':', in any letter case: a reception refuses
+ * them and a send leaves them out, as it does every hidden name. The host that sets it lists all
+ * of its files; one that sets nothing gets HST_DEFAULT_PROTECTED_NAMES, its settings and its HT
+ * ID file under their usual names. */
 #define HST_ENV_PROTECTED_NAMES "TLKDRV_PROTECTED_NAMES"
+#define HST_DEFAULT_PROTECTED_NAMES "HOSTPC.INI:HOSTPCID.INF"
 /* Anything but "0": a name received twice in one job is joined to its first copy, not replaced. */
 #define HST_ENV_JOIN_REPEATED_NAMES "TLKDRV_JOIN_REPEATED_NAMES"
 /* The file in which the library keeps the jobs it finished whose release no box confirmed yet;

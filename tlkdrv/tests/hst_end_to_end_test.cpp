@@ -565,9 +565,9 @@ class HstEndToEndHostFiles : public HstEndToEnd, public testing::WithParamInterf
 
 // The host sends from its start folder when its settings name no other: its settings, its HT ID
 // file (under another name too), its records and everything hidden stay there, whichever kind of
-// job sends. What the job announces is what it sends.
+// job sends. What the job announces is what it sends. The host lists its names as vdhost does.
 TEST_P(HstEndToEndHostFiles, stay_with_the_host_and_are_not_announced) {
-    setenv(HST_ENV_PROTECTED_NAMES, "HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1", 1);
+    setenv(HST_ENV_PROTECTED_NAMES, "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1", 1);
     auto start = folder("start");
     for (const char* own : {"HOSTPC.INI", "hostpcid.inf", "HtIds.Inf", "VDHOST.LOG", "vdhost.log.1",
                             ".VDHOST.LOCK", ".APPEND.JOURNAL"}) {
