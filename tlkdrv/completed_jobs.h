@@ -14,7 +14,7 @@ namespace tlkdrv {
 // address. An HT whose release was lost announces the same job again at the next poll; found
 // here, it is released instead of served twice.
 //
-// Kept in a file as well when the host names one (kCompletedJobsVariable): a host that ended, or
+// Kept in a file as well when the host names one (HST_ENV_COMPLETED_JOBS): a host that ended, or
 // was killed, before a release got through finds the job again at its next start, so an HT that
 // repeats a finished job is not served again then either. The file holds the line's device, so a
 // host that moved to another line does not take another line's boxes for these.
@@ -44,8 +44,5 @@ class CompletedJobs {
     std::optional<std::filesystem::path> file_;
     std::string device_;
 };
-
-// The environment variable by which the host names the file of its finished jobs.
-inline constexpr const char* kCompletedJobsVariable = "TLKDRV_COMPLETED_JOBS";
 
 }  // namespace tlkdrv

@@ -1,9 +1,10 @@
 #include "file_name_check.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
+
+#include "tlkdrv.h"
 
 namespace tlkdrv {
 
@@ -27,10 +28,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// Read at each name: the host sets the list before its run opens the line.
-bool listedByHost(std::string_view name) {
-    const char* listed = std::getenv(kProtectedNamesVariable);
-    for (std::string_view rest = listed != nullptr ? listed : ""; !rest.empty();) {
+// The host's list, or the default for a host that gives none. Read at each name: the host sets the
+// list before its run opens the line.
+std::string_view hostFileNames() {
+    const char* listed = std::getenv(HST_ENV_PROTECTED_NAMES);
+    return listed != nullptr && *listed != '\0' ? listed : HST_DEFAULT_PROTECTED_NAMES;
+}
+
+bool isHostFileName(std::string_view name) {
+    for (std::string_view rest = hostFileNames(); !rest.empty();) {
         const std::size_t end = std::min(rest.find(':'), rest.size());
         if (end > 0 && equalsIgnoringCase(name, rest.substr(0, end))) {
             return true;
@@ -43,15 +49,12 @@ bool listedByHost(std::string_view name) {
 }  // namespace
 
 bool isProtectedFileName(std::string_view name) {
-    static constexpr std::array<std::string_view, 2> hostFiles{"HOSTPC.INI", "HOSTPCID.INF"};
-    return name.starts_with('.') || listedByHost(name) ||
-           std::any_of(hostFiles.begin(), hostFiles.end(),
-                       [name](std::string_view kept) { return equalsIgnoringCase(name, kept); });
+    return name.starts_with('.') || isHostFileName(name);
 }
 
 // Read at each reception: the host sets it before its run opens the line.
 bool joinsRepeatedNames() {
-    const char* value = std::getenv(kJoinRepeatedNamesVariable);
+    const char* value = std::getenv(HST_ENV_JOIN_REPEATED_NAMES);
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 

@@ -11,22 +11,15 @@ inline constexpr std::size_t kMaxFileName = 63;
 // not empty, at most kMaxFileName bytes, no "/", "\\" or ":", no "..", no control character.
 bool isSafeFileName(std::string_view name);
 
-// The environment variable in which the host lists more names of its own files (an HT ID file
-// named otherwise, its records), separated by ':'. Neither received nor sent.
-inline constexpr const char* kProtectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
-
 // True when a file of that name is one the host keeps for itself, which a reception would
-// replace and a transmission from the folder it lies in would hand to an HT: its
-// settings (HOSTPC.INI), its HT ID file (HOSTPCID.INF, or a name listed in
-// kProtectedNamesVariable), in any letter case, or a hidden name, which the host's own records and
-// this library's temporaries use, and which no listing of received files shows.
+// replace and a transmission from the folder it lies in would hand to an HT: a name the host
+// lists in HST_ENV_PROTECTED_NAMES (HST_DEFAULT_PROTECTED_NAMES when it lists none), in any letter
+// case, or a hidden name, which the host's own records and this library's temporaries use, and
+// which no listing of received files shows.
 bool isProtectedFileName(std::string_view name);
 
-// The environment variable a host sets (to anything but empty or "0") while it appends what it
-// receives: a name sent twice in one job is then joined, not replaced.
-inline constexpr const char* kJoinRepeatedNamesVariable = "TLKDRV_JOIN_REPEATED_NAMES";
-
-// True while the host asks for repeated names to be joined.
+// True while the host asks for repeated names to be joined (HST_ENV_JOIN_REPEATED_NAMES), as it
+// does while it appends what it receives.
 bool joinsRepeatedNames();
 
 }  // namespace tlkdrv

@@ -172,7 +172,7 @@ bool HostSession::takenBefore(std::uint8_t address, const HstConnInfo& announced
 }
 
 const HstConnInfo* HostSession::find(const HstConnInfo& info) const {
-    auto byAddress = cycle_.find(static_cast<std::uint8_t>(info.extraValue));
+    auto byAddress = cycle_.find(boxAddressOf(info.extraValue));
     if (byAddress != cycle_.end() &&
         std::memcmp(byAddress->second.htId, info.htId, HST_ID_LENGTH) == 0) {
         return &byAddress->second;
@@ -200,7 +200,7 @@ void HostSession::beginJob() {
 
 int HostSession::startJob(const HstConnInfo& info, std::uint16_t fileCount,
                           std::uint32_t totalBytes) {
-    auto address = static_cast<std::uint8_t>(info.extraValue);
+    auto address = boxAddressOf(info.extraValue);
     LineFrame answer;
     switch (exchange({address, frame::kJob, encodeJobSize({fileCount, totalBytes})}, answer, true,
                      Deadline::never())) {

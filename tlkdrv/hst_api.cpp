@@ -13,8 +13,6 @@
 #include "stop_pipe.h"
 #include "tlkdrv.h"
 
-#define HST_EXPORT extern "C" __attribute__((visibility("default")))
-
 namespace {
 
 constexpr int16_t kFailed = -1;
@@ -142,7 +140,7 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     }
     serial->watchWake(lib.stopWake.readFd());
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
-    if (const char* jobsFile = std::getenv(tlkdrv::kCompletedJobsVariable);
+    if (const char* jobsFile = std::getenv(HST_ENV_COMPLETED_JOBS);
         jobsFile != nullptr && *jobsFile != '\0') {
         lib.session->keepCompletedJobsIn(jobsFile, *path);
     }

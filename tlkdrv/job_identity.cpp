@@ -1,17 +1,21 @@
 #include "job_identity.h"
 
+#include "tlkdrv.h"
+
 namespace tlkdrv {
 namespace {
 
-constexpr int kNumberShift = 8;
-constexpr std::uint32_t kAddressMask = 0xFF;
-constexpr std::uint32_t kDeliveredFlag = 1U << 24;
+constexpr int kNumberShift = HST_EXTRA_JOB_NUMBER_SHIFT;
+constexpr std::uint32_t kNumberMask = HST_EXTRA_JOB_NUMBER_MASK;
+constexpr std::uint32_t kAddressMask = HST_EXTRA_BOX_MASK;
+constexpr std::uint32_t kDeliveredFlag = HST_EXTRA_DELIVERED_BIT;
 
 }  // namespace
 
 JobIdentity jobIdentityOf(std::int32_t extraValue) {
     auto value = static_cast<std::uint32_t>(extraValue);
-    return {static_cast<std::uint16_t>(value >> kNumberShift), (value & kDeliveredFlag) != 0};
+    return {static_cast<std::uint16_t>((value >> kNumberShift) & kNumberMask),
+            (value & kDeliveredFlag) != 0};
 }
 
 std::int32_t withJobIdentity(std::int32_t extraValue, JobIdentity job) {

@@ -11,8 +11,8 @@ namespace tlkdrv {
 // file of the job it also says so ("delivered"). A host whose release was lost so finds the same
 // job again at the next poll and releases it instead of taking its files a second time.
 //
-// In a connection record the library keeps the box address in the low byte of extraValue, the
-// job number in the next two bytes and the delivered flag above them.
+// In a connection record the library keeps both beside the box address in extraValue, as the
+// header's HST_EXTRA_ values lay it out.
 struct JobIdentity {
     std::uint16_t number = 0;  // 0: an HT that does not number its jobs
     bool delivered = false;

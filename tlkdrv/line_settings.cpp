@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "tlkdrv.h"
 #include "ymodem_block.h"
 
 namespace tlkdrv {
@@ -41,7 +42,7 @@ std::optional<std::string> portDevicePath(int port) {
     if (port != 0 && port != 1) {
         return std::nullopt;
     }
-    const char* setting = std::getenv(port == 0 ? "TLKDRV_PORT0" : "TLKDRV_PORT1");
+    const char* setting = std::getenv(port == 0 ? HST_ENV_PORT0 : HST_ENV_PORT1);
     if (setting != nullptr && *setting != '\0') {
         return std::string(setting);
     }

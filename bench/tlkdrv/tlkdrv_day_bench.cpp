@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     // The relay's threads set their ends up (which flushes them) as they start: a poll written
     // before that would be lost, and its box taken for absent.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    setenv("TLKDRV_PORT0", relay.hostDevice().c_str(), 1);
+    setenv(HST_ENV_PORT0, relay.hostDevice().c_str(), 1);
     HstLineParam param{4, 0, 0, 1, options.linePrmA, 3000, 3, 0, 0};
     if (hst_open(0, &param) != HST_OK) {
         std::fprintf(stderr, "cannot open the line\n");

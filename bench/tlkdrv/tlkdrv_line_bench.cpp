@@ -60,7 +60,7 @@ Figures runOurs(PacedRelay& relay, const fs::path& from, const fs::path& into) {
     std::vector<ht_emulator::HtPlan> hts{{1, "BENCH1", ht_emulator::HtJob::Send, from, {}}};
     std::thread emulator([&] { ht_emulator::IoBoxes(*port, line, hts, log, stop).run(false); });
 
-    setenv("TLKDRV_PORT0", relay.hostDevice().c_str(), 1);
+    setenv(HST_ENV_PORT0, relay.hostDevice().c_str(), 1);
     HstLineParam param{4, 0, 0, 1, 100, 10000, 5, 0, 0};
     Figures figures;
     if (hst_open(0, &param) == HST_OK) {

@@ -42,7 +42,7 @@ class Boxes {
   public:
     explicit Boxes(std::vector<ht_emulator::HtPlan> hts, bool paced = false)
         : boxes_(pty_, std::move(hts), paced) {
-        setenv("TLKDRV_PORT0", pty_.device().c_str(), 1);
+        setenv(HST_ENV_PORT0, pty_.device().c_str(), 1);
     }
 
   private:
@@ -192,7 +192,7 @@ void stopInTransfer(int stops, const fs::path& folder) {
 
 void stopUnderJunk(int stops) {
     tlkdrv::PtyPair pty;
-    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    setenv(HST_ENV_PORT0, pty.device().c_str(), 1);
     const bench_support::LineNoise junk(pty);
     open(300);
     report("stop under a junk stream (A=0300)",

@@ -9,7 +9,7 @@
 
 #include "tlkdrv.h"
 
-extern "C" __attribute__((visibility("default"))) int16_t HST_CALL hst_geterrinf(void) {
+HST_EXPORT int16_t HST_CALL hst_geterrinf(void) {
     using Routine = int16_t (*)();
     static const auto real = reinterpret_cast<Routine>(dlsym(RTLD_NEXT, "hst_geterrinf"));
     const int16_t word = real != nullptr ? real() : int16_t{-1};

@@ -29,13 +29,13 @@ extern "C" {
 #define HST_PROGRESS_MESSAGE 1050
 
 /* Connection record values. */
-#define HST_JOB_HT_SENDS 0       /* jobKind: the HT sends its files to the host */
-#define HST_JOB_HOST_SENDS 1     /* jobKind: the host sends files to the HT */
-#define HST_JOB_END 255          /* jobKind: the HT asks the host to end the run */
-#define HST_SEND_AP_INSTALL 15   /* sendKind: the files sent are an application to install */
-#define HST_ANY_HT_ID "&&&&&&"   /* an accepted-ID table entry that accepts any HT */
+#define HST_JOB_HT_SENDS 0     /* jobKind: the HT sends its files to the host */
+#define HST_JOB_HOST_SENDS 1   /* jobKind: the host sends files to the HT */
+#define HST_JOB_END 255        /* jobKind: the HT asks the host to end the run */
+#define HST_SEND_AP_INSTALL 15 /* sendKind: the files sent are an application to install */
+#define HST_ANY_HT_ID "&&&&&&" /* an accepted-ID table entry that accepts any HT */
 #define HST_ID_LENGTH 6
-#define HST_FILE_NAME_BUFFER 64  /* size of the buffer hst_getcomfname writes, NUL included */
+#define HST_FILE_NAME_BUFFER 64 /* size of the buffer hst_getcomfname writes, NUL included */
 
 /* Bits of the error word of the last job (hst_geterrinf). */
 #define HST_ERR_PARITY 0x0001
@@ -47,8 +47,6 @@ extern "C" {
 #define HST_ERR_PROTOCOL 0x0400
 #define HST_ERR_TRANSFER 0x0800
 #define HST_ERR_FILE_OPEN 0x1000
-#define HST_ERR_RELEASE 0x2000        /* hst_disconnect: a box did not confirm a release */
-#define HST_ERR_PROTECTED_NAME 0x4000 /* a received name would replace a host's own file */
 
 /* The line parameters given to hst_open: nine signed 32-bit values, 36 bytes. */
 typedef struct HstLineParam {
@@ -132,6 +130,48 @@ int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info);
 
 /* Closes the line. */
 int16_t HST_CALL hst_close(void);
+
+/* ==== Extensions of our own line library, beyond the hst_ contract ====
+ * Everything from here to the end of the section is ours: another line library neither sets nor
+ * reads any of it, so a host that must work with one too keeps its own copies and checks them
+ * against these where it is built with this header. */
+
+/* Marks each routine a line library exports (with every other symbol hidden). */
+#if defined(_WIN32)
+#define HST_EXPORT __declspec(dllexport)
+#else
+#define HST_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* More bits of the error word. */
+#define HST_ERR_RELEASE 0x2000        /* hst_disconnect: a box did not confirm a release */
+#define HST_ERR_PROTECTED_NAME 0x4000 /* a received name would replace a host's own file */
+
+/* HstConnInfo.extraValue as our library fills it: the box address (1-16) in bits 0-7, by which
+ * the jobs find the HT again; the number the HT gave its job (1-65535; 0 from an HT that numbers
+ * none) in bits 8-23; bit 24 set when the HT says it has moved every file of that job. */
+#define HST_EXTRA_BOX_MASK 0xFF
+#define HST_EXTRA_JOB_NUMBER_SHIFT 8
+#define HST_EXTRA_JOB_NUMBER_MASK 0xFFFF /* after the shift */
+#define HST_EXTRA_DELIVERED_BIT 0x01000000
+
+/* Environment variables the library reads, set by the host before hst_open; an empty value counts
+ * as unset. */
+#define HST_ENV_PORT0 "TLKDRV_PORT0" /* the device of port 0; unset: /dev/ttyS0 */
+#define HST_ENV_PORT1 "TLKDRV_PORT1" /* the device of port 1; unset: /dev/ttyS1 */
+/* The names of the host's own files, separated by ':', in any letter case: a reception refuses
+ * them and a send leaves them out, as it does every hidden name. The host that sets it lists all
+ * of its files; one that sets nothing gets HST_DEFAULT_PROTECTED_NAMES, its settings and its HT
+ * ID file under their usual names. */
+#define HST_ENV_PROTECTED_NAMES "TLKDRV_PROTECTED_NAMES"
+#define HST_DEFAULT_PROTECTED_NAMES "HOSTPC.INI:HOSTPCID.INF"
+/* Anything but "0": a name received twice in one job is joined to its first copy, not replaced. */
+#define HST_ENV_JOIN_REPEATED_NAMES "TLKDRV_JOIN_REPEATED_NAMES"
+/* The file in which the library keeps the jobs it finished whose release no box confirmed yet;
+ * unset: they are kept while the line is open only. */
+#define HST_ENV_COMPLETED_JOBS "TLKDRV_COMPLETED_JOBS"
+
+/* ==== End of our own extensions ==== */
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tlkdrv.h"
+
 namespace {
 
 struct NameRow {
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ProtectedRow {
     const char* name;
     std::string fileName;
-    const char* listedByHost;  // the host's list of more names; nullptr: unset
+    const char* listedByHost;  // the host's list of its names; nullptr: unset
     bool kept;
 };
 
@@ -54,10 +56,10 @@ class ProtectedFileName : public testing::TestWithParam<ProtectedRow> {
   protected:
     ProtectedFileName() {
         if (GetParam().listedByHost != nullptr) {
-            setenv(tlkdrv::kProtectedNamesVariable, GetParam().listedByHost, 1);
+            setenv(HST_ENV_PROTECTED_NAMES, GetParam().listedByHost, 1);
         }
     }
-    ~ProtectedFileName() override { unsetenv(tlkdrv::kProtectedNamesVariable); }
+    ~ProtectedFileName() override { unsetenv(HST_ENV_PROTECTED_NAMES); }
 };
 
 TEST_P(ProtectedFileName, refuses_the_host_s_own_files_in_any_case) {
@@ -77,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtectedRow{"not_listed", "C.INF", "A.INF:B.INF", false},
                     ProtectedRow{"part_of_a_listed_name", "IDS", "IDS.INF", false},
                     ProtectedRow{"empty_list_items", "LOG.DAT", "::", false},
-                    ProtectedRow{"unlisted_without_a_list", "IDS.INF", nullptr, false}),
+                    ProtectedRow{"unlisted_without_a_list", "IDS.INF", nullptr, false},
+                    ProtectedRow{"settings_in_the_list", "hostpc.ini", "IDS.INF:HOSTPC.INI", true},
+                    ProtectedRow{"default_left_out_of_the_list", "HOSTPC.INI", "IDS.INF", false},
+                    ProtectedRow{"empty_list_as_none", "HOSTPCID.INF", "", true},
+                    ProtectedRow{"hidden_with_a_list", ".VDHOST.LOCK", "IDS.INF", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

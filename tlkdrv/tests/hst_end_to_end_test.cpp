@@ -57,7 +57,7 @@ struct Window : HstMessageSink {
 class HstEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+        setenv(HST_ENV_PORT0, pty.device().c_str(), 1);
         hst_sethwnd(reinterpret_cast<HstWindow>(static_cast<HstMessageSink*>(&window)),
                     HST_PROGRESS_MESSAGE);
     }
@@ -157,7 +157,7 @@ TEST_F(HstEndToEnd, receives_an_hts_files_with_progress_and_names) {
     EXPECT_EQ(records[0].jobKind, HST_JOB_HT_SENDS);
     EXPECT_EQ(records[0].fileCount, 2);
     EXPECT_EQ(records[0].totalBytes, 3100);
-    EXPECT_EQ(records[0].extraValue & 0xFF, 2) << "the box address";
+    EXPECT_EQ(records[0].extraValue & HST_EXTRA_BOX_MASK, 2) << "the box address";
 
     auto inbox = folder("received");
     EXPECT_EQ(receive(records[0], inbox), HST_OK);
@@ -444,7 +444,7 @@ TEST_F(HstEndToEnd, a_block_longer_on_the_line_than_the_block_time_out_arrives) 
 // The host ends (or is killed) before the release of a finished job gets through, and starts
 // again: an HT that repeats that job is released, not served again, as within one run.
 TEST_F(HstEndToEnd, a_finished_job_whose_release_was_lost_is_not_served_after_a_restart) {
-    setenv(tlkdrv::kCompletedJobsVariable, (dir.path() / ".UNRELEASED.JOBS").c_str(), 1);
+    setenv(HST_ENV_COMPLETED_JOBS, (dir.path() / ".UNRELEASED.JOBS").c_str(), 1);
     auto outbox = folder("ht1");
     test_support::writeFile(outbox / "LOG.DAT", randomBytes(1500, 22));
     HtPlan sender{1, "HT0001", HtJob::Send, outbox, {}};
@@ -462,7 +462,7 @@ TEST_F(HstEndToEnd, a_finished_job_whose_release_was_lost_is_not_served_after_a_
 
     open();
     records = connect({HST_ANY_HT_ID}, 1);
-    unsetenv(tlkdrv::kCompletedJobsVariable);
+    unsetenv(HST_ENV_COMPLETED_JOBS);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(idOf(records[0]), "HT0002") << "the finished job was served again";
     EXPECT_TRUE(namesIn(inbox).empty());
@@ -558,16 +558,16 @@ void PrintTo(const HostFilesRow& row, std::ostream* out) {
 class HstEndToEndHostFiles : public HstEndToEnd, public testing::WithParamInterface<HostFilesRow> {
   protected:
     void TearDown() override {
-        unsetenv(tlkdrv::kProtectedNamesVariable);
+        unsetenv(HST_ENV_PROTECTED_NAMES);
         HstEndToEnd::TearDown();
     }
 };
 
 // The host sends from its start folder when its settings name no other: its settings, its HT ID
 // file (under another name too), its records and everything hidden stay there, whichever kind of
-// job sends. What the job announces is what it sends.
+// job sends. What the job announces is what it sends. The host lists its names as vdhost does.
 TEST_P(HstEndToEndHostFiles, stay_with_the_host_and_are_not_announced) {
-    setenv(tlkdrv::kProtectedNamesVariable, "HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1", 1);
+    setenv(HST_ENV_PROTECTED_NAMES, "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1", 1);
     auto start = folder("start");
     for (const char* own : {"HOSTPC.INI", "hostpcid.inf", "HtIds.Inf", "VDHOST.LOG", "vdhost.log.1",
                             ".VDHOST.LOCK", ".APPEND.JOURNAL"}) {
@@ -635,7 +635,7 @@ TEST(HstOpen, refuses_bad_parameters_and_missing_devices) {
         HstLineParam param;
         int16_t port;
     };
-    setenv("TLKDRV_PORT1", "/nonexistent/tty", 1);
+    setenv(HST_ENV_PORT1, "/nonexistent/tty", 1);
     for (auto [param, port] :
          {Row{{5, 0, 0, 1, 50, 3000, 3, 0, 0}, 0}, Row{{3, 2, 0, 1, 50, 3000, 3, 0, 0}, 0},
           Row{{3, 0, 3, 1, 50, 3000, 3, 0, 0}, 0}, Row{{3, 0, 0, 0, 50, 3000, 3, 0, 0}, 0},
@@ -675,7 +675,7 @@ namespace {
 // the fatal bit instead of reporting "nobody yet" for ever.
 TEST(HstLineGone, polling_fails_with_the_fatal_bit_once_the_far_end_closed) {
     auto pty = std::make_unique<tlkdrv::PtyPair>();
-    setenv("TLKDRV_PORT0", pty->device().c_str(), 1);
+    setenv(HST_ENV_PORT0, pty->device().c_str(), 1);
     HstLineParam param{4, 0, 0, 1, 300, 500, 2, 0, 0};
     ASSERT_EQ(hst_open(0, &param), HST_OK);
     pty.reset();
@@ -698,7 +698,7 @@ namespace {
 // take it, and a second host cannot open it while the first has it.
 TEST(HstLineTaken, a_line_held_by_another_program_is_not_opened) {
     tlkdrv::PtyPair pty;
-    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    setenv(HST_ENV_PORT0, pty.device().c_str(), 1);
     HstLineParam param{4, 0, 0, 1, 50, 500, 2, 0, 0};
 
     const int other = ::open(pty.device().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -730,7 +730,7 @@ TEST(HstLineTaken, a_line_held_by_another_program_is_not_opened) {
 // A terminal set up for a person (or for another tool) is as it was once the host has closed it.
 TEST(HstLineTaken, the_line_gets_back_the_settings_it_had) {
     tlkdrv::PtyPair pty;
-    setenv("TLKDRV_PORT0", pty.device().c_str(), 1);
+    setenv(HST_ENV_PORT0, pty.device().c_str(), 1);
     termios found{};
     ASSERT_EQ(tcgetattr(pty.peer(), &found), 0);
     found.c_lflag |= ICANON | ECHO | ISIG;

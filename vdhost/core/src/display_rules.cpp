@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "vdhost/host_line.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -14,15 +15,15 @@ constexpr int resultTextBase = 800;
 // The bits of the error word with the result number each selects, in the order they are tested:
 // a word with several bits set shows the first of them.
 constexpr std::array<std::pair<std::int16_t, int>, 9> errorBits = {{
-    {0x0001, 1},   // "Parity Error"
-    {0x0002, 2},   // "Overrun Error"
-    {0x0004, 3},   // "Framing Error"
-    {0x0008, 12},  // "Buffer Full Error"
-    {0x0010, 4},   // "Fatal Error"
-    {0x0100, 5},   // "Time Out"
-    {0x0400, 6},   // "Protocol Error"
-    {0x0800, 11},  // "Transfer Error"
-    {0x1000, 7},   // "File Open Error"
+    {errorParity, 1},       // "Parity Error"
+    {errorOverrun, 2},      // "Overrun Error"
+    {errorFraming, 3},      // "Framing Error"
+    {errorBufferFull, 12},  // "Buffer Full Error"
+    {errorFatal, 4},        // "Fatal Error"
+    {errorTimeOut, 5},      // "Time Out"
+    {errorProtocol, 6},     // "Protocol Error"
+    {errorTransfer, 11},    // "Transfer Error"
+    {errorFileOpen, 7},     // "File Open Error"
 }};
 
 constexpr int twipsPerInch = 1440;

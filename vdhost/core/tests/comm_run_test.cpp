@@ -11,6 +11,7 @@
 #include "support/run_test.h"
 #include "vdhost/fatal_error.h"
 #include "vdhost/poll_failures.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -418,7 +419,7 @@ TEST_F(CommRunTest, asks_the_line_library_to_join_repeated_names_in_append_mode_
         line.pollResults = {2};
         line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HTEND1", jobKindEnd)};
         line.transfers = {{0, [&](auto&, auto&) {
-                               const char* join = std::getenv("TLKDRV_JOIN_REPEATED_NAMES");
+                               const char* join = std::getenv(joinRepeatedNamesVariable);
                                seen.push_back(join != nullptr ? join : "unset");
                            }}};
         EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);

@@ -5,20 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "vdhost/ht_id_table.h"
-
 namespace vdhost {
-
-// The core keeps its own copies of the library's values, so that it needs no C header; these tie
-// them to the header the library is built from.
-static_assert(hstStopped == HST_STOPPED);
-static_assert(hstLastRecord == HST_LAST_RECORD);
-static_assert(jobKindHtSends == HST_JOB_HT_SENDS);
-static_assert(jobKindHostSends == HST_JOB_HOST_SENDS);
-static_assert(jobKindEnd == HST_JOB_END);
-static_assert(sendKindApInstall == HST_SEND_AP_INSTALL);
-static_assert(progressMessage == HST_PROGRESS_MESSAGE);
-static_assert(catchAllHtId == std::string_view(HST_ANY_HT_ID));
 
 // The library was written against these layouts; a compiler that packs them otherwise would
 // shift every field the library reads.

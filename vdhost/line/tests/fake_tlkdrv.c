@@ -7,8 +7,6 @@
 
 #include "tlkdrv.h"
 
-#define FAKE_EXPORT __attribute__((visibility("default")))
-
 static char callLog[4096];
 static int16_t nextResult;
 static HstMessageSink* sink;
@@ -29,23 +27,23 @@ static void idText(const HstConnInfo* info, char out[HST_ID_LENGTH + 1]) {
     out[HST_ID_LENGTH] = '\0';
 }
 
-FAKE_EXPORT const char* fake_log(void) {
+HST_EXPORT const char* fake_log(void) {
     return callLog;
 }
 
-FAKE_EXPORT void fake_reset(int16_t result) {
+HST_EXPORT void fake_reset(int16_t result) {
     callLog[0] = '\0';
     nextResult = result;
 }
 
 /* Posts a notice to the window named by hst_sethwnd, as the library does inside a call. */
-FAKE_EXPORT void fake_notify(int32_t value) {
+HST_EXPORT void fake_notify(int32_t value) {
     if (sink != NULL) {
         sink->post(sink, sinkMessage, value);
     }
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
+HST_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
     char line[64];
     sink = (HstMessageSink*)window;
     sinkMessage = message;
@@ -54,7 +52,7 @@ FAKE_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* p) {
+HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* p) {
     char line[128];
     snprintf(line, sizeof line, "open %d %d %d %d %d %d %d %d %d %d", port, (int)p->comSpeed,
              (int)p->dataLength, (int)p->parity, (int)p->stopBit, (int)p->linePrmA,
@@ -63,12 +61,12 @@ FAKE_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* p) {
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_idtblclr(void) {
+HST_EXPORT int16_t HST_CALL hst_idtblclr(void) {
     logCall("idtblclr");
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_idtbladd(char* htId) {
+HST_EXPORT int16_t HST_CALL hst_idtbladd(char* htId) {
     char line[64];
     snprintf(line, sizeof line, "idtbladd %s", htId);
     logCall(line);
@@ -77,7 +75,7 @@ FAKE_EXPORT int16_t HST_CALL hst_idtbladd(char* htId) {
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_polling(int32_t* value, int16_t boxCount) {
+HST_EXPORT int16_t HST_CALL hst_polling(int32_t* value, int16_t boxCount) {
     char line[64];
     snprintf(line, sizeof line, "polling %d %d", (int)*value, boxCount);
     logCall(line);
@@ -97,11 +95,11 @@ static int16_t fillRecord(HstConnInfo* info, const char* name) {
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_getcinffirst(HstConnInfo* info) {
+HST_EXPORT int16_t HST_CALL hst_getcinffirst(HstConnInfo* info) {
     return fillRecord(info, "getcinffirst");
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_getcinfnext(HstConnInfo* info) {
+HST_EXPORT int16_t HST_CALL hst_getcinfnext(HstConnInfo* info) {
     return fillRecord(info, "getcinfnext");
 }
 
@@ -116,22 +114,22 @@ static int16_t transfer(const char* name, char* path, HstConnInfo* info) {
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_filerecv(char* directory, HstConnInfo* info) {
+HST_EXPORT int16_t HST_CALL hst_filerecv(char* directory, HstConnInfo* info) {
     return transfer("filerecv", directory, info);
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_filesend(char* pattern, HstConnInfo* info) {
+HST_EXPORT int16_t HST_CALL hst_filesend(char* pattern, HstConnInfo* info) {
     return transfer("filesend", pattern, info);
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_geterrinf(void) {
+HST_EXPORT int16_t HST_CALL hst_geterrinf(void) {
     logCall("geterrinf");
     return answer();
 }
 
 /* Fills the whole buffer without a closing NUL when asked to by result 1, as a faulty library
  * might; the host must still read no further than the buffer. */
-FAKE_EXPORT int16_t HST_CALL hst_getcomfname(char* buffer) {
+HST_EXPORT int16_t HST_CALL hst_getcomfname(char* buffer) {
     logCall("getcomfname");
     if (nextResult == 1) {
         memset(buffer, 'N', HST_FILE_NAME_BUFFER);
@@ -141,12 +139,12 @@ FAKE_EXPORT int16_t HST_CALL hst_getcomfname(char* buffer) {
     return 0;
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_stopreq(void) {
+HST_EXPORT int16_t HST_CALL hst_stopreq(void) {
     logCall("stopreq");
     return answer();
 }
 
-FAKE_EXPORT int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info) {
+HST_EXPORT int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info) {
     char id[HST_ID_LENGTH + 1];
     char line[64];
     idText(info, id);
@@ -156,7 +154,7 @@ FAKE_EXPORT int16_t HST_CALL hst_disconnect(int16_t mode, HstConnInfo* info) {
 }
 
 #ifndef FAKE_TLKDRV_WITHOUT_CLOSE
-FAKE_EXPORT int16_t HST_CALL hst_close(void) {
+HST_EXPORT int16_t HST_CALL hst_close(void) {
     logCall("close");
     return answer();
 }

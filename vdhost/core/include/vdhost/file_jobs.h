@@ -55,6 +55,6 @@ class FileJobs {
 };
 
 // The library's file-open bit: what a reception whose files could not be stored shows.
-constexpr std::int16_t appendErrorWord = 0x1000;
+constexpr std::int16_t appendErrorWord = errorFileOpen;
 
 }  // namespace vdhost

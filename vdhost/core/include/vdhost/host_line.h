@@ -34,22 +34,29 @@ struct ConnInfo {
     friend bool operator==(const ConnInfo&, const ConnInfo&) = default;
 };
 
-// The box an HT sits in: the line library keeps the box address in the low byte of extraValue and
-// the HT's job identity above it.
+// How our line library packs extraValue: the box address in the low byte, the HT's job identity
+// above it. Another line library leaves its own value there, which the host only hands back.
+constexpr std::int32_t extraBoxMask = 0xFF;
+constexpr int extraJobNumberShift = 8;
+constexpr std::int32_t extraJobNumberMask = 0xFFFF;
+constexpr std::int32_t extraDeliveredBit = 0x01000000;
+
+// The box an HT sits in.
 constexpr std::int32_t boxOf(const ConnInfo& record) {
-    return record.extraValue & 0xFF;
+    return record.extraValue & extraBoxMask;
 }
 
-// The number the HT gave its job (bits 8-23 of extraValue, kept by the HT until it hears the
-// release); 0 for an HT that does not number its jobs.
+// The number the HT gave its job (kept by the HT until it hears the release); 0 for an HT that
+// does not number its jobs.
 constexpr std::uint16_t jobNumberOf(const ConnInfo& record) {
-    return static_cast<std::uint16_t>((record.extraValue >> 8) & 0xFFFF);
+    return static_cast<std::uint16_t>((record.extraValue >> extraJobNumberShift) &
+                                      extraJobNumberMask);
 }
 
-// The HT says every file of its job was moved (bit 24 of extraValue): a reception then moves
-// nothing and completes what the host holds of that job.
+// The HT says every file of its job was moved: a reception then moves nothing and completes what
+// the host holds of that job.
 constexpr bool jobDeliveredOf(const ConnInfo& record) {
-    return ((record.extraValue >> 24) & 1) != 0;
+    return (record.extraValue & extraDeliveredBit) != 0;
 }
 
 // Results of the line library the host relies on.
@@ -60,6 +67,17 @@ constexpr std::int32_t jobKindHostSends = 1;
 constexpr std::int32_t jobKindEnd = 255;
 constexpr std::int32_t sendKindApInstall = 15;
 constexpr std::int32_t progressMessage = 1050;
+
+// Bits of the error word of the last job (hst_geterrinf).
+constexpr std::int16_t errorParity = 0x0001;
+constexpr std::int16_t errorOverrun = 0x0002;
+constexpr std::int16_t errorFraming = 0x0004;
+constexpr std::int16_t errorBufferFull = 0x0008;
+constexpr std::int16_t errorFatal = 0x0010;
+constexpr std::int16_t errorTimeOut = 0x0100;
+constexpr std::int16_t errorProtocol = 0x0400;
+constexpr std::int16_t errorTransfer = 0x0800;
+constexpr std::int16_t errorFileOpen = 0x1000;
 
 // The line library's routines as the host calls them. The production form binds the shared
 // library by name; tests script a double. Every routine answers the library's 16-bit result.

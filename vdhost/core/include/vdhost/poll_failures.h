@@ -12,7 +12,7 @@ class EventPump;
 
 // The error word bit by which the line library tells that the line itself failed: the device
 // gone, unplugged or hung up.
-constexpr std::int16_t lineFailedBit = 0x0010;
+constexpr std::int16_t lineFailedBit = errorFatal;
 
 // True when a polling call failed because the line is gone (not for a stop, not for "none yet").
 bool lineVanished(HostLine& line, std::int16_t pollResult);

@@ -10,10 +10,12 @@
 namespace vdhost {
 
 // What our line library does with the names of received files, as the host tells it through the
-// environment before each run opens the line.
+// environment before each run opens the line. The names of the variables are the library's; the
+// binding checks these copies against its header.
 
-// Our line library neither receives nor sends a file of a name listed in this variable (nor one
-// named HOSTPC.INI or HOSTPCID.INF, nor a hidden one, even when the variable is unset).
+// Our line library neither receives nor sends a file of a name listed in this variable, nor a
+// hidden one. The list is the whole of it: only a host that sets none gets the library's default
+// (HOSTPC.INI and HOSTPCID.INF), so hostFileNames names those two as well.
 constexpr const char* protectedNamesVariable = "TLKDRV_PROTECTED_NAMES";
 
 // Names the run record's file: it and its older part are protected from now on, beside the
