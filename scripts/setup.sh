@@ -29,8 +29,8 @@ programs=(
 # The tests, benchmarks, fuzzers, packages and CI, on top of the programs' list.
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  # fuzzers (libFuzzer ships with clang's runtime)
-  clang libclang-rt-14-dev
+  # fuzzers (libFuzzer ships with clang's runtime); clang-format, whose check CI runs on the tree
+  clang libclang-rt-14-dev clang-format
   # Windows builds (mingw-w64), GoogleTest's sources to build their tests, and wine to run the
   # x86-64 ones
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 googletest wine64

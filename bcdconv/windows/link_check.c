@@ -3,8 +3,7 @@
  * 32-bit programs): its import table shows the names its calls bind to. */
 #include "bcdconv/bcdconv.h"
 
-int main(void)
-{
+int main(void) {
     unsigned char packed[4];
     char digits[6];
     ascii_to_bcd(packed, "12345", 5);
