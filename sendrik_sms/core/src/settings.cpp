@@ -2,11 +2,11 @@
 
 #include "sendrik/file_names.h"
 #include "sendrik/profile_file.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
 
-constexpr std::string_view kIniName = "Sendrik.INI";
 constexpr std::string_view kServerSection = "Sendrik Server";
 constexpr std::string_view kLogSection = "LOG";
 constexpr std::string_view kListSection = "LIST";
@@ -14,14 +14,15 @@ constexpr std::string_view kListSection = "LIST";
 }  // namespace
 
 std::string BuildIniFileName(const std::string& workingDirectory) {
-    return JoinPath(workingDirectory, NameIgnoringCase(workingDirectory, std::string(kIniName)));
+    return JoinPath(workingDirectory,
+                    NameIgnoringCase(workingDirectory, std::string(texts::kSettingsFileName)));
 }
 
 void ReadSettings(RunState& state) {
     const ProfileFile ini = ProfileFile::Load(state.IniFileName, state.TextCodePage);
     state.ServerIP = ini.ReadString(kServerSection, "IP Address", "localhost");
     state.ServerPort = ini.ReadString(kServerSection, "Port", state.ServerPort);
-    state.LogFolder = ini.ReadString(kLogSection, "Log Folder", "\\LOG");
+    state.LogFolder = ini.ReadString(kLogSection, "Log Folder", texts::kDefaultLogFolder);
     state.FileAppend = ini.ReadBool(kLogSection, "File Append", true);
     state.SuccessLog = ini.ReadBool(kLogSection, "Success Log", true);
     state.FailureLog = ini.ReadBool(kLogSection, "Failure Log", true);
