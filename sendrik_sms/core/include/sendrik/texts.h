@@ -1,8 +1,8 @@
 #pragma once
 
 // Every text SendrikSMS shows an operator or writes for one: the names of its
-// files, the lines of its logs, the captions of its window and the texts of
-// its message boxes. Operators and their scripts read these byte for byte, so
+// files and of its settings, the lines of its logs, the captions of its window
+// and the texts of its message boxes. Operators and their scripts read these byte for byte, so
 // they are kept here, once, exactly as the program has always written them.
 //
 // They are in UTF-8. The core hands its logs, counter captions and boxes
@@ -24,6 +24,20 @@ inline constexpr char kUncertainLogSuffix[] = ".UNCERTAIN.Log";
 inline constexpr char kDeliveryLogSuffix[] = ".DELIVERY.Log";
 inline constexpr char kJournalSuffix[] = ".JOURNAL";
 inline constexpr char kLockSuffix[] = ".lock";
+
+// The sections and keys of Sendrik.INI.
+inline constexpr char kServerSection[] = "Sendrik Server";
+inline constexpr char kIpAddressKey[] = "IP Address";
+inline constexpr char kPortKey[] = "Port";
+inline constexpr char kLogSection[] = "LOG";
+inline constexpr char kLogFolderKey[] = "Log Folder";
+inline constexpr char kFileAppendKey[] = "File Append";
+inline constexpr char kSuccessLogKey[] = "Success Log";
+inline constexpr char kFailureLogKey[] = "Failure Log";
+inline constexpr char kTotalLogKey[] = "Total Log";
+inline constexpr char kLogTypeKey[] = "Log Type";
+inline constexpr char kListSection[] = "LIST";
+inline constexpr char kEncodingKey[] = "Encoding";
 
 // Loading the list.
 inline constexpr char kListMissing[] = "이 존재하지 않습니다.";  // after the list's file name
