@@ -100,7 +100,6 @@ template <typename Call>
 std::vector<double> stopTimes(int count, std::chrono::milliseconds after, Call call) {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        std::atomic<bool> done{false};
         Clock::time_point stopped;
         std::thread stopper([&] {
             std::this_thread::sleep_for(after + std::chrono::milliseconds(37 * i % 200));

@@ -13,6 +13,7 @@
 #include "form_events.h"
 #include "main_form_layout.h"
 #include "sendrik/sms_table.h"
+#include "sendrik/texts.h"
 #include "system_text.h"
 
 namespace sendrik {
@@ -115,10 +116,10 @@ void TMainForm::BuildControls() {
     Panel1->installEventFilter(this);
 
     const QFont counterFont = PixelFont(layout::CounterFamilies, layout::CounterPixels, false);
-    Label2 = MakeHeading(Panel1, QStringLiteral("Label2"), QStringLiteral("진행개수"),
-                         layout::Label2Rect);
-    Label5 =
-        MakeHeading(Panel1, QStringLiteral("Label5"), QStringLiteral("총개수"), layout::Label5Rect);
+    Label2 = MakeHeading(Panel1, QStringLiteral("Label2"),
+                         QString::fromUtf8(texts::kProgressHeading), layout::Label2Rect);
+    Label5 = MakeHeading(Panel1, QStringLiteral("Label5"), QString::fromUtf8(texts::kTotalHeading),
+                         layout::Label5Rect);
     lblTotalSend =
         MakeLabel(Panel1, QStringLiteral("lblTotalSend"), layout::TotalSendRect, counterFont);
     lblSuccSend =

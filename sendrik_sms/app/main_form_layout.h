@@ -5,13 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "sendrik/texts.h"
+
 // The status window's fixed look. Sizes are pixels and do not follow the
 // system font, so the window looks the same on every screen.
 namespace sendrik::layout {
 
 inline constexpr int FormWidth = 535;
 inline constexpr int FormHeight = 119;
-inline const QString FormCaption = QStringLiteral("SMS 전송 상태");
+inline const QString FormCaption = QString::fromUtf8(texts::kFormCaption);
 
 // clGradientActiveCaption, the second colour of an active caption bar on a
 // stock Windows desktop.

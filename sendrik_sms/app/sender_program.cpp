@@ -14,13 +14,14 @@
 #include "sendrik/send_run.h"
 #include "sendrik/settings.h"
 #include "sendrik/text_conversion.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 
 namespace {
 
-const std::string NotConnectedText = SystemText("SMS Server와 연결이 되지 않았습니다.");
-const std::string NoListFileText = SystemText("전송할 파일이 존재하지 않습니다.");
+const std::string NotConnectedText = SystemText(texts::kNotConnected);
+const std::string NoListFileText = SystemText(texts::kNoListFile);
 
 }  // namespace
 

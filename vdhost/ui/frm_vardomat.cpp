@@ -16,7 +16,7 @@
 namespace vdhost {
 namespace {
 
-constexpr std::string_view mainCaption = "VARDOMAT";
+constexpr std::string_view mainCaption = productName;
 constexpr std::uint32_t windowBackground = 0x00808080;
 constexpr int windowWidthTwips = 8790;
 constexpr int windowHeightTwips = 5295;

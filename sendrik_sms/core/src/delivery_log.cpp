@@ -3,6 +3,7 @@
 #include "run_logs.h"
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
@@ -25,7 +26,7 @@ std::string Shown(std::string_view field) {
 }  // namespace
 
 std::string DeliveryLogName(const RunState& state) {
-    return state.ListFileName + ".DELIVERY.Log";
+    return state.ListFileName + texts::kDeliveryLogSuffix;
 }
 
 TDeliveryLog::TDeliveryLog(const RunState& state)

@@ -10,11 +10,11 @@
 #include "sendrik/list_line.h"
 #include "sendrik/sendrik_common.h"
 #include "sendrik/text_conversion.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
 
-constexpr std::string_view kDefaultListName = "sms.txt";
 constexpr std::string_view kFieldGap = "      ";
 
 std::string IndexErrorText(int index) {
@@ -35,8 +35,8 @@ void LogEntry(RunLogs& logs, const TSMSCounter& entry) {
 // The table holds no more: the rest of the list is not sent.
 void LogCapacityReached(RunLogs& logs, std::int64_t lineNumber) {
     const std::string text = SystemText(
-        "전송 목록이 최대 개수 " + std::to_string(SmsTable::kCapacity) + "개를 넘습니다. " +
-        std::to_string(lineNumber) + "번째 줄부터는 읽지 않았습니다.");
+        texts::kCapacityReached + std::to_string(SmsTable::kCapacity) +
+        texts::kCapacityReachedCount + std::to_string(lineNumber) + texts::kCapacityReachedLine);
     logs.FailureAlways(text);
     logs.Total(text);
 }
@@ -96,7 +96,7 @@ ListIndexError::ListIndexError(int index, const std::string& where)
     : std::out_of_range(where + ": " + IndexErrorText(index)), index_(index) {}
 
 std::string ListFilePath(const RunState& state) {
-    const std::string name = state.ListFileName == kDefaultListName
+    const std::string name = state.ListFileName == texts::kListFileName
                                  ? NameIgnoringCase(state.WorkingDirectory, state.ListFileName)
                                  : state.ListFileName;
     return (std::filesystem::path(state.WorkingDirectory) / name).string();
@@ -117,7 +117,7 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
 
     RunLogs logs(state);
     if (!ListFileExists(state)) {
-        const std::string text = state.ListFileName + SystemText("이 존재하지 않습니다.");
+        const std::string text = state.ListFileName + SystemText(texts::kListMissing);
         logs.FailureAlways(text);
         logs.Total(text);
         return;
@@ -150,7 +150,7 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
         table.Add(entry.View());
         display.SetTotalCaption(std::to_string(table.EntryCount()));
     }
-    logs.Total(SystemText("전체 파일 개수 : " + std::to_string(table.EntryCount())));
+    logs.Total(SystemText(texts::kEntryCount + std::to_string(table.EntryCount())));
 }
 
 }  // namespace sendrik

@@ -7,6 +7,7 @@
 #include "run_logs.h"
 #include "sendrik/stop_signals.h"
 #include "sendrik/text_conversion.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
@@ -21,14 +22,15 @@ void LogReceiptEnd(const RunState& state, const std::string& notice, const std::
                    const TDeliveryCounts& counts) {
     RunLogs logs(state);
     if (!notice.empty()) logs.Total(notice);
-    if (!failure.empty()) logs.Total(SystemText("전달 확인 대기 중단 : " + failure));
-    logs.Total(SystemText("전달 결과 : 전달 " + std::to_string(counts.Delivered) + "건, 미전달 " +
-                          std::to_string(counts.NotDelivered) + "건, 미확인 " +
-                          std::to_string(counts.Outstanding) + "건"));
+    if (!failure.empty()) logs.Total(SystemText(texts::kReceiptWaitStopped + failure));
+    logs.Total(SystemText(texts::kReceiptsDelivered + std::to_string(counts.Delivered) +
+                          texts::kReceiptsNotDelivered + std::to_string(counts.NotDelivered) +
+                          texts::kReceiptsOutstanding + std::to_string(counts.Outstanding) +
+                          texts::kCountUnit));
     if (counts.Unmatched > 0 || counts.Others > 0) {
-        logs.Total(SystemText("목록에 없는 전달 확인 " + std::to_string(counts.Unmatched) +
-                              "건, 전달 확인이 아닌 수신 메시지 " + std::to_string(counts.Others) +
-                              "건"));
+        logs.Total(SystemText(texts::kReceiptsUnmatched + std::to_string(counts.Unmatched) +
+                              texts::kReceiptsOthers + std::to_string(counts.Others) +
+                              texts::kCountUnit));
     }
 }
 

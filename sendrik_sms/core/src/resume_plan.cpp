@@ -6,15 +6,16 @@
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/run_journal.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 
 std::string JournalName(const RunState& state) {
-    return state.ListFileName + ".JOURNAL";
+    return state.ListFileName + texts::kJournalSuffix;
 }
 
 std::string UncertainLogName(const RunState& state) {
-    return state.ListFileName + ".UNCERTAIN.Log";
+    return state.ListFileName + texts::kUncertainLogSuffix;
 }
 
 DamagedJournalError::DamagedJournalError(const std::string& journal, std::int64_t line)

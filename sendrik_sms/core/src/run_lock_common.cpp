@@ -1,5 +1,7 @@
 #include "run_lock_common.h"
 
+#include "sendrik/texts.h"
+
 namespace sendrik {
 
 ListLockedError HeldByAnotherRun(const std::string& path) {
@@ -8,7 +10,7 @@ ListLockedError HeldByAnotherRun(const std::string& path) {
 }
 
 std::string LockFileName(const std::string& listFileName) {
-    return listFileName + ".lock";
+    return listFileName + texts::kLockSuffix;
 }
 
 }  // namespace sendrik

@@ -6,6 +6,7 @@
 #include "sendrik/send_run.h"
 #include "sendrik/stop_signals.h"
 #include "sendrik/text_conversion.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
@@ -179,7 +180,7 @@ void SendPipeline::LogAnsweredAfterError(std::size_t stopAt) {
 }
 
 void SendPipeline::WriteSentLine(std::size_t position) {
-    static const std::string sentPrefix = SystemText("전송된 문자열 : ");
+    static const std::string sentPrefix = SystemText(texts::kSentPrefix);
     logs_.Total(sentPrefix + SentText(EntryAt(position)));
 }
 
@@ -190,7 +191,7 @@ void SendPipeline::LogOutcome(std::size_t position) {
     display_.SetTotalSendCaption(TotalSendCaption(handedOver));
     if (results_[position] == kUncertain) {
         // Not answered: the journal keeps it handed over, for the operator to check.
-        static const std::string uncertainPrefix = SystemText("(전송 미확인)  ");
+        static const std::string uncertainPrefix = SystemText(texts::kUncertainPrefix);
         logs_.Total(uncertainPrefix + sent);
         uncertain_.push_back(pending_[position]);
         display_.SetUncertainCount(static_cast<std::int32_t>(uncertain_.size()));
@@ -199,15 +200,16 @@ void SendPipeline::LogOutcome(std::size_t position) {
     }
     const auto result = static_cast<std::int16_t>(results_[position]);
     if (result == 0) {
-        static const std::string acceptedPrefix = SystemText("(전송 성공)  ");
+        static const std::string acceptedPrefix = SystemText(texts::kAcceptedPrefix);
         const std::string text = acceptedPrefix + sent;
         logs_.Success(text);
         logs_.Total(text);
         ++state_.SuccessCount;
         display_.SetSuccSendCaption(SuccSendCaption(state_.SuccessCount));
     } else {
-        static const std::string refusedPrefix = SystemText("(전송 실패 : ");
-        const std::string text = refusedPrefix + std::to_string(result) + " ) " + sent;
+        static const std::string refusedPrefix = SystemText(texts::kRefusedPrefix);
+        const std::string text =
+            refusedPrefix + std::to_string(result) + texts::kRefusedResultEnd + sent;
         logs_.Failure(text);
         logs_.Total(text);
     }

@@ -21,12 +21,12 @@
 #include "sendrik/sendrik_common.h"
 #include "sendrik/settings.h"
 #include "sendrik/text_conversion.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
 
 constexpr std::string_view kDefaultPort = "2000";
-constexpr std::string_view kDefaultListName = "sms.txt";
 
 // The uncertain entries are listed afresh on each resume, so each stands there
 // once. They are written whatever "Log Type" says: an operator must be able
@@ -38,7 +38,7 @@ void WriteUncertainLog(const RunState& state, const SmsTable& table,
     std::filesystem::remove(JoinPath(state.LogFolderPath, UncertainLogName(state)), ignored);
     for (std::int32_t index : uncertain) {
         WriteLog(kStampedLines, state.LogFolderPath, UncertainLogName(state),
-                 SystemText("전송된 문자열 : ") + SentText(table.Entry(index)));
+                 SystemText(texts::kSentPrefix) + SentText(table.Entry(index)));
     }
 }
 
@@ -80,15 +80,16 @@ void LogUncertain(RunState& state, const SmsTable& table, std::vector<std::int32
     before.insert(before.end(), now.begin(), now.end());
     std::sort(before.begin(), before.end());
     WriteUncertainLog(state, table, before);
-    RunLogs(state).Total(SystemText("전송 미확인 ") + std::to_string(now.size()) +
-                         SystemText("건 : 응답 전에 연결이 끊겼습니다, ") +
-                         UncertainLogName(state) + SystemText(" 참조"));
+    RunLogs(state).Total(SystemText(texts::kUncertainCount) + std::to_string(now.size()) +
+                         SystemText(texts::kUncertainReason) + UncertainLogName(state) +
+                         SystemText(texts::kUncertainSeeLog));
 }
 
 void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
-    RunLogs(state).Total(SystemText("SMSC 속도 제한 : 대기 " + std::to_string(counts.Pauses) +
-                                    "회, 재전송 " + std::to_string(counts.Retries) + "건"));
+    RunLogs(state).Total(SystemText(texts::kThrottledPauses + std::to_string(counts.Pauses) +
+                                    texts::kThrottledRetries + std::to_string(counts.Retries) +
+                                    texts::kCountUnit));
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
     state.TextCodePage = CodePageOf(state.TextCharacterSet);
     state.IniFileName = BuildIniFileName(workingDirectory);
     ReadSettings(state);
-    state.ListFileName = kDefaultListName;
+    state.ListFileName = texts::kListFileName;
     ApplyCommandLine(state, TakeResumeOptions(state, arguments));
     if (state.CollectReceipts) gateway.ReceiveOnly();
     state.ConnectResult = gateway.ConnectToServer(state.ServerIP, PortNumber(state.ServerPort));
@@ -110,9 +111,9 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
 void PrepareLogs(RunState& state) {
     namespace fs = std::filesystem;
     state.LogFolderPath = state.WorkingDirectory + NativeSeparators(state.LogFolder);
-    state.ErrorLogName = state.ListFileName + ".ERROR.Log";
-    state.SuccessLogName = state.ListFileName + ".SUCCESS.Log";
-    state.TotalLogName = state.ListFileName + ".TOTAL.Log";
+    state.ErrorLogName = state.ListFileName + texts::kErrorLogSuffix;
+    state.SuccessLogName = state.ListFileName + texts::kSuccessLogSuffix;
+    state.TotalLogName = state.ListFileName + texts::kTotalLogSuffix;
 
     // Errors show when the lock file cannot be made in the folder, with its
     // path.

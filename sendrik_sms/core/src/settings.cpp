@@ -2,44 +2,39 @@
 
 #include "sendrik/file_names.h"
 #include "sendrik/profile_file.h"
+#include "sendrik/texts.h"
 
 namespace sendrik {
-namespace {
-
-constexpr std::string_view kIniName = "Sendrik.INI";
-constexpr std::string_view kServerSection = "Sendrik Server";
-constexpr std::string_view kLogSection = "LOG";
-constexpr std::string_view kListSection = "LIST";
-
-}  // namespace
 
 std::string BuildIniFileName(const std::string& workingDirectory) {
-    return JoinPath(workingDirectory, NameIgnoringCase(workingDirectory, std::string(kIniName)));
+    return JoinPath(workingDirectory,
+                    NameIgnoringCase(workingDirectory, std::string(texts::kSettingsFileName)));
 }
 
 void ReadSettings(RunState& state) {
     const ProfileFile ini = ProfileFile::Load(state.IniFileName, state.TextCodePage);
-    state.ServerIP = ini.ReadString(kServerSection, "IP Address", "localhost");
-    state.ServerPort = ini.ReadString(kServerSection, "Port", state.ServerPort);
-    state.LogFolder = ini.ReadString(kLogSection, "Log Folder", "\\LOG");
-    state.FileAppend = ini.ReadBool(kLogSection, "File Append", true);
-    state.SuccessLog = ini.ReadBool(kLogSection, "Success Log", true);
-    state.FailureLog = ini.ReadBool(kLogSection, "Failure Log", true);
-    state.TotalLog = ini.ReadBool(kLogSection, "Total Log", true);
-    state.LogType = ini.ReadInteger(kLogSection, "Log Type", 4);
-    state.ListEncoding = ini.ReadString(kListSection, "Encoding", "auto");
+    state.ServerIP = ini.ReadString(texts::kServerSection, texts::kIpAddressKey, "localhost");
+    state.ServerPort = ini.ReadString(texts::kServerSection, texts::kPortKey, state.ServerPort);
+    state.LogFolder =
+        ini.ReadString(texts::kLogSection, texts::kLogFolderKey, texts::kDefaultLogFolder);
+    state.FileAppend = ini.ReadBool(texts::kLogSection, texts::kFileAppendKey, true);
+    state.SuccessLog = ini.ReadBool(texts::kLogSection, texts::kSuccessLogKey, true);
+    state.FailureLog = ini.ReadBool(texts::kLogSection, texts::kFailureLogKey, true);
+    state.TotalLog = ini.ReadBool(texts::kLogSection, texts::kTotalLogKey, true);
+    state.LogType = ini.ReadInteger(texts::kLogSection, texts::kLogTypeKey, 4);
+    state.ListEncoding = ini.ReadString(texts::kListSection, texts::kEncodingKey, "auto");
 }
 
 void WriteSettings(const RunState& state) {
     ProfileFile ini = ProfileFile::Load(state.IniFileName, state.TextCodePage);
-    ini.WriteString(kServerSection, "IP Address", state.ServerIP);
-    ini.WriteString(kServerSection, "Port", state.ServerPort);
-    ini.WriteString(kLogSection, "Log Folder", state.LogFolder);
-    ini.WriteBool(kLogSection, "File Append", state.FileAppend);
-    ini.WriteBool(kLogSection, "Success Log", state.SuccessLog);
-    ini.WriteBool(kLogSection, "Failure Log", state.FailureLog);
-    ini.WriteBool(kLogSection, "Total Log", state.TotalLog);
-    ini.WriteInteger(kLogSection, "Log Type", state.LogType);
+    ini.WriteString(texts::kServerSection, texts::kIpAddressKey, state.ServerIP);
+    ini.WriteString(texts::kServerSection, texts::kPortKey, state.ServerPort);
+    ini.WriteString(texts::kLogSection, texts::kLogFolderKey, state.LogFolder);
+    ini.WriteBool(texts::kLogSection, texts::kFileAppendKey, state.FileAppend);
+    ini.WriteBool(texts::kLogSection, texts::kSuccessLogKey, state.SuccessLog);
+    ini.WriteBool(texts::kLogSection, texts::kFailureLogKey, state.FailureLog);
+    ini.WriteBool(texts::kLogSection, texts::kTotalLogKey, state.TotalLog);
+    ini.WriteInteger(texts::kLogSection, texts::kLogTypeKey, state.LogType);
     ini.Save(state.IniFileName);
 }
 

@@ -35,7 +35,7 @@ DisplayTables loadDisplayTables() {
     tables.statusTexts = {std::string(hostText(130)), std::string(hostText(131))};
     tables.jobTypeTexts = {std::string(hostText(140)), std::string(hostText(141)),
                            std::string(hostText(142))};
-    tables.iconCaptions = {"VARDOMAT", "POLLING"};
+    tables.iconCaptions = {std::string(productName), std::string(pollingIconCaption)};
     tables.labelColours = {0x00FFFFFF, 0x00FF0000, 0x000000FF};
     return tables;
 }
@@ -84,7 +84,7 @@ std::string percentText(std::int16_t p) {
 }
 
 std::string percentIconCaption(std::int16_t p) {
-    return "VARDOMAT - " + percentText(p);
+    return std::string(productName) + " - " + percentText(p);
 }
 
 TwipsRect htLabelPlace(int k) {

@@ -8,12 +8,11 @@
 #include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/text_rules.h"
+#include "vdhost/text_table.h"
 
 namespace vdhost {
 namespace {
 
-constexpr std::string_view envSignature = "HOSTPC.INI";
-constexpr std::string_view appendModeOn = "APPEND";
 constexpr std::size_t receiveDirIndex = 1;
 
 // Cuts the next field of line 1 at its width; past the end of the line it is empty (so blanks).
@@ -134,7 +133,7 @@ void readEnvFile(SettingsState& state, GuardedFiles& files) {
 
 void checkEnvSetting(SettingsState& state, GuardedFiles& files) {
     EnvSetting& e = state.envSetting;
-    if (e.iniName.str() != envSignature) {
+    if (e.iniName.str() != envFileSignature) {
         endWithSettingsError(files);
     }
     repairEnvValues(e);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vdhost/text_rules.h"
+#include "vdhost/text_table.h"
 
 namespace vdhost {
 namespace {
@@ -27,7 +28,7 @@ std::int16_t fileKindIndex(std::string_view code) {
 
 EnvSetting defaultEnvSetting(const std::string& workDir) {
     return EnvSetting{
-        .iniName = "HOSTPC.INI",
+        .iniName = envFileSignature,
         .boxNum = "16",
         .comPort = "00",
         .comSpeed = "03",
@@ -39,7 +40,7 @@ EnvSetting defaultEnvSetting(const std::string& workDir) {
         .linePrmC = "03",
         .dir = {workDir, workDir, workDir},
         .fileKind = "ALL",
-        .htIdFile = "HOSTPCID.INF",
+        .htIdFile = std::string(defaultHtIdFileName),
         .appendMode = "",
     };
 }

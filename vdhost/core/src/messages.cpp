@@ -13,9 +13,6 @@ namespace {
 constexpr int appErrorBase = 700;
 constexpr int fileErrorBase = 900;
 
-// Shown for any file error number outside the two groups below; the same in both languages.
-constexpr std::string_view unknownFileErrorText = "ERROR!!!";
-
 constexpr std::array fatalFileErrors = {52, 53, 54, 55, 58, 59, 61, 62, 63, 67, 70, 75, 76};
 constexpr std::array retryableFileErrors = {57, 68, 71};
 

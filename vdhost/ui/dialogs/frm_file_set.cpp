@@ -24,7 +24,6 @@ constexpr int cancelText = 330;
 constexpr int firstFileKindText = 340;
 constexpr int fileKindCount = 3;
 constexpr int appendText = 350;
-constexpr std::string_view appendModeText = "APPEND";
 
 constexpr int labelLeft = 240;
 constexpr std::array<int, FrmFileSet::dirCount + 1> labelTops = {240, 1080, 1920, 2760};
@@ -153,7 +152,7 @@ void FrmFileSet::confirm() {
         return;
     }
     state_.appendFlag = chkAppend_->isChecked();
-    state_.envSetting.appendMode = state_.appendFlag ? std::string(appendModeText) : std::string();
+    state_.envSetting.appendMode = state_.appendFlag ? std::string(appendModeOn) : std::string();
     state_.envSetting.fileKind =
         fileKindCode(static_cast<std::int16_t>(dblFileKind_->currentIndex()));
     storeEnvFile(state_, files_);

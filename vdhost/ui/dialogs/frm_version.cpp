@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/version_text.h"
+#include "vdhost/text_table.h"
 
 namespace vdhost {
 namespace {
@@ -24,8 +25,7 @@ constexpr std::array<LabelPlace, 2> labelPlaces = {LabelPlace{1845, 240}, LabelP
 }  // namespace
 
 FrmVersion::FrmVersion(QWidget* mainWindow) : DialogFrame(mainWindow, clientWidth, 1605) {
-    // The product's name, not a text of the table.
-    setWindowTitle(QStringLiteral("VARDOMAT"));
+    setWindowTitle(fromTableText(productName));
     imgVersion_ = new QLabel(this);
     imgVersion_->setObjectName(QStringLiteral("imgVersion"));
     place(*imgVersion_, imagePlace);

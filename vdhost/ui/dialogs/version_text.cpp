@@ -1,6 +1,7 @@
 #include "dialogs/version_text.h"
 
 #include "dialogs/vdhost_version.h"
+#include "vdhost/text_table.h"
 
 namespace vdhost {
 
@@ -9,7 +10,8 @@ VersionRecord hostVersion() {
 }
 
 std::string versionTitle() {
-    return std::string("VARDOMAT") + " " + "32BIT" + " " + "English";
+    return std::string(productName) + " " + std::string(versionBuildName) + " " +
+           std::string(versionLanguageName);
 }
 
 std::string versionLabel(const VersionRecord& version) {

@@ -6,6 +6,7 @@
 #include "sendrik/code_page.h"
 #include "sendrik/gateway_notice.h"
 #include "sendrik/run_lock.h"
+#include "sendrik/texts.h"
 #include "sendrik/unwritten_logs.h"
 
 namespace sendrik {
@@ -28,7 +29,7 @@ struct RunState {
     std::string ListFileName;
 
     // Section "LOG" of the settings file.
-    std::string LogFolder = "\\LOG";  // a "\" stands for the native separator
+    std::string LogFolder = texts::kDefaultLogFolder;
     bool FileAppend = true;
     bool SuccessLog = true;
     bool FailureLog = true;

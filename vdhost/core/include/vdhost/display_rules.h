@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "vdhost/text_table.h"
+
 namespace vdhost {
 
 // The display tables, filled once when the main window loads.
@@ -17,9 +19,6 @@ struct DisplayTables {
 };
 
 DisplayTables loadDisplayTables();
-
-// What status frame and job type show while the host is polling: 19 hyphens.
-constexpr std::string_view noJobText = "-------------------";
 
 // The base number of the result text (800 + n) that the library's error word selects: the first
 // set bit in the order 1, 2, 4, 8, 16, 256, 1024, 2048, 4096; none of them selects "Done".

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vdhost/prompt.h"
+#include "vdhost/text_table.h"
 
 namespace vdhost {
 
@@ -33,7 +34,7 @@ using EndStep = std::function<void()>;
 [[noreturn]] void takeEndStep(const EndStep& endStep);
 
 // The caption of every box the host shows.
-constexpr std::string_view appTitle = "VARDOMAT";
+constexpr std::string_view appTitle = productName;
 
 // Shows text 700 + errNo, a carriage return and text, with the OK button.
 void showAppError(Prompt& prompt, AppErrorNumber errNo, std::string_view text);

@@ -32,4 +32,24 @@ std::vector<std::vector<std::string>> textLists(const TextLookup& text, int firs
 // textLists over this build's own texts.
 std::vector<std::vector<std::string>> hostTextLists(int firstBase, int listCount);
 
+// The host's own texts that the table does not number; the same in both languages.
+
+// The product's name: the main window's caption, every box's caption, the icon caption.
+constexpr std::string_view productName = "VARDOMAT";
+// The icon caption while the host polls.
+constexpr std::string_view pollingIconCaption = "POLLING";
+// The build and the language the version box names after the product.
+constexpr std::string_view versionBuildName = "32BIT";
+constexpr std::string_view versionLanguageName = "English";
+// Shown for a file error number in neither the fatal nor the retryable group of messages.cpp.
+constexpr std::string_view unknownFileErrorText = "ERROR!!!";
+// What status frame and job type show while the host is polling: 19 hyphens.
+constexpr std::string_view noJobText = "-------------------";
+// Line 1 of HOSTPC.INI begins with the file's own name, which marks it as the host's.
+constexpr std::string_view envFileSignature = "HOSTPC.INI";
+// The HT ID information file that HOSTPC.INI names unless the user names another.
+constexpr std::string_view defaultHtIdFileName = "HOSTPCID.INF";
+// Append mode in HOSTPC.INI; any other value is off.
+constexpr std::string_view appendModeOn = "APPEND";
+
 }  // namespace vdhost
