@@ -1,5 +1,8 @@
 #include "sendrik/settings.h"
 
+#include <filesystem>
+
+#include "app_support/name_ignoring_case.h"
 #include "sendrik/file_names.h"
 #include "sendrik/profile_file.h"
 
@@ -14,7 +17,9 @@ constexpr std::string_view kListSection = "LIST";
 }  // namespace
 
 std::string BuildIniFileName(const std::string& workingDirectory) {
-    return JoinPath(workingDirectory, NameIgnoringCase(workingDirectory, std::string(kIniName)));
+    const std::filesystem::path found =
+        app_support::existingNameIgnoringCase(std::filesystem::path(workingDirectory) / kIniName);
+    return JoinPath(workingDirectory, found.filename().string());
 }
 
 void ReadSettings(RunState& state) {

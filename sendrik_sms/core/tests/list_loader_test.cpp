@@ -127,6 +127,15 @@ TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
     EXPECT_EQ(SMSTable.EntryCount(), 1);
 }
 
+// The host takes the same file of these; the folder's listing order never decides.
+TEST_F(ListLoaderTest, of_names_in_other_letter_cases_the_first_in_byte_order_is_loaded) {
+    for (const char* name : {"sMS.txt", "SMS.TXT", "Sms.Txt"}) {
+        dir.write(name, std::string("a,1,2,") + name + "\n");
+    }
+    Load();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"SMS.TXT"}));
+}
+
 struct BadLineCase {
     const char* name;
     std::string line;
