@@ -96,11 +96,11 @@ ListIndexError::ListIndexError(int index, const std::string& where)
     : std::out_of_range(where + ": " + IndexErrorText(index)), index_(index) {}
 
 std::string ListFilePath(const RunState& state) {
-    const std::filesystem::path path =
-        std::filesystem::path(state.WorkingDirectory) / state.ListFileName;
-    return (state.ListFileName == kDefaultListName ? app_support::existingNameIgnoringCase(path)
-                                                   : path)
-        .string();
+    std::filesystem::path path = std::filesystem::path(state.WorkingDirectory) / state.ListFileName;
+    if (state.ListFileName == kDefaultListName) {
+        path = app_support::existingNameIgnoringCase(path);
+    }
+    return path.string();
 }
 
 bool ListFileExists(const RunState& state) {

@@ -13,7 +13,7 @@ std::string commandLineText(const std::vector<std::string>& arguments) {
 }
 
 bool isAutoCommand(std::string_view text) {
-    return app_support::asciiUpperCased(text) == "AUTO";
+    return app_support::equalsIgnoringAsciiCase(text, "AUTO");
 }
 
 }  // namespace vdhost

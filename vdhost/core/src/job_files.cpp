@@ -55,7 +55,8 @@ bool endsWith(std::string_view name, std::string_view ending) {
 }
 
 bool sendsStraightFromSource(const ConnInfo& record, std::string_view kind) {
-    return app_support::asciiUpperCased(kind) == "ALL" || record.sendKind == sendKindApInstall;
+    return app_support::equalsIgnoringAsciiCase(kind, "ALL") ||
+           record.sendKind == sendKindApInstall;
 }
 
 FileHandle openFile(const fs::path& path, const char* mode) {

@@ -49,8 +49,8 @@ void protectRunRecordNames(const std::optional<std::string>& recordPath) {
 std::vector<std::string> hostFileNames() {
     std::vector<std::string> names{app_support::asciiUpperCased(envFileName),
                                    defaultEnvSetting({}).htIdFile};
-    if (!htIdFileName().empty() && app_support::asciiUpperCased(htIdFileName()) !=
-                                       app_support::asciiUpperCased(names.back())) {
+    if (!htIdFileName().empty() &&
+        !app_support::equalsIgnoringAsciiCase(htIdFileName(), names.back())) {
         names.push_back(htIdFileName());
     }
     names.insert(names.end(), recordNames().begin(), recordNames().end());
@@ -59,9 +59,8 @@ std::vector<std::string> hostFileNames() {
 
 bool isHostFileName(std::string_view name) {
     const std::vector<std::string> names = hostFileNames();
-    const std::string upper = app_support::asciiUpperCased(name);
     return name.starts_with('.') || std::any_of(names.begin(), names.end(), [&](const auto& own) {
-               return app_support::asciiUpperCased(own) == upper;
+               return app_support::equalsIgnoringAsciiCase(own, name);
            });
 }
 
