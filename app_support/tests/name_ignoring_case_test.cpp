@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
+#include "test_support/letter_case_folder.h"
 #include "test_support/temp_dir.h"
 
 namespace app_support {
 namespace {
 
+using test_support::keepsLetterCasesApart;
 using test_support::TempDir;
 
 struct ChoiceCase {
@@ -42,54 +42,43 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"only_ascii_letters_fold", "\xC9.txt", {"\xE9.txt", "\xC9.TXT"}, "\xC9.TXT"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.label); });
 
-// Whether the folder keeps names that differ only in case apart, as Linux file systems do; a
-// Windows one holds one file for all of them.
-bool keepsCasesApart(const TempDir& dir, const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        dir.write(name, name);
+// The lookup's choices, made where the file system keeps names in other letter cases apart: on
+// Windows every spelling of an existing name is that file, and the path comes back as asked.
+class ExistingNameIgnoringCase : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!keepsLetterCasesApart(dir.path())) {
+            GTEST_SKIP() << "this file system holds one file for every letter case of a name";
+        }
     }
-    std::set<std::string> listed;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        listed.insert(entry.path().filename().string());
-    }
-    return listed.size() == names.size();
-}
 
-TEST(ExistingNameIgnoringCase, three_names_in_other_cases_give_the_first_in_byte_order) {
     TempDir dir;
-    if (!keepsCasesApart(dir, {"sMS.txt", "SMS.TXT", "Sms.Txt"})) {
-        GTEST_SKIP() << "this file system holds one file for every letter case of a name";
+};
+
+TEST_F(ExistingNameIgnoringCase, three_names_in_other_cases_give_the_first_in_byte_order) {
+    for (const char* name : {"sMS.txt", "SMS.TXT", "Sms.Txt"}) {
+        dir.write(name, name);
     }
     EXPECT_EQ(existingNameIgnoringCase(dir / "sms.txt"), dir / "SMS.TXT");
     EXPECT_EQ(existingNameIgnoringCase(dir / "Sms.Txt"), dir / "Sms.Txt");
     EXPECT_EQ(existingNameIgnoringCase(dir / "sMS.txt"), dir / "sMS.txt");
 }
 
-TEST(ExistingNameIgnoringCase, finds_a_name_in_another_case_and_keeps_a_new_name_as_asked) {
-    TempDir dir;
+TEST_F(ExistingNameIgnoringCase, finds_a_name_in_another_case) {
     dir.write("HOSTPC.INI", "x");
     EXPECT_EQ(existingNameIgnoringCase(dir / "hostpc.ini"), dir / "HOSTPC.INI");
     EXPECT_EQ(existingNameIgnoringCase(dir / "HostPC.ini"), dir / "HOSTPC.INI");
-    EXPECT_EQ(existingNameIgnoringCase(dir / "Other.ini"), dir / "Other.ini");
-    EXPECT_EQ(existingNameIgnoringCase(dir / "missing" / "hostpc.ini"),
-              dir / "missing" / "hostpc.ini");
 }
 
-TEST(ExistingNameIgnoringCase, prefers_the_exact_name) {
-    TempDir dir;
-    if (!keepsCasesApart(dir, {"HOSTPC.INI", "hostpc.ini"})) {
-        GTEST_SKIP() << "this file system holds one file for every letter case of a name";
-    }
+TEST_F(ExistingNameIgnoringCase, prefers_the_exact_name) {
+    dir.write("HOSTPC.INI", "x");
+    dir.write("hostpc.ini", "y");
     EXPECT_EQ(existingNameIgnoringCase(dir / "hostpc.ini"), dir / "hostpc.ini");
     EXPECT_EQ(existingNameIgnoringCase(dir / "Hostpc.Ini"), dir / "HOSTPC.INI");
 }
 
-TEST(ExistingNameIgnoringCase, an_exact_dangling_link_is_the_entry_asked_for) {
-    TempDir dir;
-    if (!keepsCasesApart(dir, {"LOG", "log"})) {
-        GTEST_SKIP() << "this file system holds one file for every letter case of a name";
-    }
-    std::filesystem::remove(dir / "log");
+TEST_F(ExistingNameIgnoringCase, an_exact_dangling_link_is_the_entry_asked_for) {
+    dir.write("LOG", "x");
     std::error_code error;
     std::filesystem::create_symlink(dir / "nowhere", dir / "log", error);
     if (error) {
@@ -98,14 +87,22 @@ TEST(ExistingNameIgnoringCase, an_exact_dangling_link_is_the_entry_asked_for) {
     EXPECT_EQ(existingNameIgnoringCase(dir / "log"), dir / "log");
 }
 
-TEST(ExistingNameIgnoringCase, a_bare_name_is_looked_up_in_the_current_folder) {
-    TempDir dir;
+TEST_F(ExistingNameIgnoringCase, a_bare_name_is_looked_up_in_the_current_folder) {
     dir.write("SENDRIK.INI", "x");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const std::filesystem::path found = existingNameIgnoringCase("Sendrik.ini");
     std::filesystem::current_path(before);
     EXPECT_EQ(found, "SENDRIK.INI");
+}
+
+// On every file system: a new file gets exactly the name asked for.
+TEST(ExistingNameIgnoringCaseAnywhere, keeps_a_name_that_nothing_matches_as_asked) {
+    TempDir dir;
+    dir.write("HOSTPC.INI", "x");
+    EXPECT_EQ(existingNameIgnoringCase(dir / "Other.ini"), dir / "Other.ini");
+    EXPECT_EQ(existingNameIgnoringCase(dir / "missing" / "hostpc.ini"),
+              dir / "missing" / "hostpc.ini");
 }
 
 }  // namespace
