@@ -1,7 +1,10 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, and the sender's
-# core and gateway libraries with the core's tests. The sender's program waits for the gateway's
-# Windows transport; the simulators and the terminal host stay Linux programs for now.
+# core and gateway libraries with the core's tests, and the text rules the core takes from
+# app_support, with their tests. The sender's program waits for the gateway's Windows transport; the
+# simulators and the terminal host stay Linux programs for now.
 add_subdirectory(bcdconv/windows)
+set(APP_SUPPORT_TEXT_ONLY ON)
+add_subdirectory(app_support)
 add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
 

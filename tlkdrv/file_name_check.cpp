@@ -1,9 +1,9 @@
 #include "file_name_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "app_support/ascii_case.h"
 #include "tlkdrv.h"
 
 namespace tlkdrv {
@@ -21,13 +21,6 @@ bool isSafeFileName(std::string_view name) {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 // The host's list, or the default for a host that gives none. Read at each name: the host sets the
 // list before its run opens the line.
 std::string_view hostFileNames() {
@@ -38,7 +31,7 @@ std::string_view hostFileNames() {
 bool isHostFileName(std::string_view name) {
     for (std::string_view rest = hostFileNames(); !rest.empty();) {
         const std::size_t end = std::min(rest.find(':'), rest.size());
-        if (end > 0 && equalsIgnoringCase(name, rest.substr(0, end))) {
+        if (end > 0 && app_support::equalsIgnoringAsciiCase(name, rest.substr(0, end))) {
             return true;
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));

@@ -1,9 +1,9 @@
 #include "sendrik/code_page.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
+
+#include "app_support/ascii_case.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -60,10 +60,7 @@ CodePage CodePageOf(std::string_view characterSet) {
         return CodePage::Utf8;
     }
     for (const char* doubleByte : {"CP949", "EUC-KR", "EUCKR", "UHC"}) {
-        if (characterSet.size() == std::strlen(doubleByte) &&
-            std::equal(characterSet.begin(), characterSet.end(), doubleByte, [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == b;
-            })) {
+        if (app_support::equalsIgnoringAsciiCase(characterSet, doubleByte)) {
             return CodePage::DoubleByte;
         }
     }

@@ -1,9 +1,10 @@
 #include "sendrik/list_encoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "app_support/ascii_case.h"
+#include "app_support/blank_trim.h"
 #include "sendrik/code_page.h"
 #include "sendrik/text_conversion.h"
 
@@ -12,20 +13,6 @@ namespace {
 
 constexpr const char* kUtf8 = "UTF-8";
 constexpr const char* kCp949 = "CP949";
-
-std::string Lowered(std::string_view text) {
-    std::string lowered;
-    for (const char c : text) {
-        lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return lowered;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
 
 // The reader keeps only the first bytes of a longer line, and that cut may
 // fall inside a character: the piece of it goes, as the rest of the line did.
@@ -64,7 +51,7 @@ std::string Described(const std::string& characterSet) {
 }  // namespace
 
 ListEncoding ParseListEncoding(std::string_view setting) {
-    const std::string value = Lowered(Trimmed(setting));
+    const std::string value = app_support::asciiLowerCased(app_support::trimmed(setting));
     if (value == "auto") return ListEncoding::Auto;
     if (value == "utf-8" || value == "utf8") return ListEncoding::Utf8;
     if (value == "cp949" || value == "949" || value == "euc-kr") return ListEncoding::Cp949;

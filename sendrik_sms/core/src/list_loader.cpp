@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app_support/name_ignoring_case.h"
 #include "run_logs.h"
-#include "sendrik/file_names.h"
 #include "sendrik/list_encoding.h"
 #include "sendrik/list_file_reader.h"
 #include "sendrik/list_line.h"
@@ -96,10 +96,11 @@ ListIndexError::ListIndexError(int index, const std::string& where)
     : std::out_of_range(where + ": " + IndexErrorText(index)), index_(index) {}
 
 std::string ListFilePath(const RunState& state) {
-    const std::string name = state.ListFileName == texts::kListFileName
-                                 ? NameIgnoringCase(state.WorkingDirectory, state.ListFileName)
-                                 : state.ListFileName;
-    return (std::filesystem::path(state.WorkingDirectory) / name).string();
+    std::filesystem::path path = std::filesystem::path(state.WorkingDirectory) / state.ListFileName;
+    if (state.ListFileName == texts::kListFileName) {
+        path = app_support::existingNameIgnoringCase(path);
+    }
+    return path.string();
 }
 
 bool ListFileExists(const RunState& state) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "app_support/ascii_case.h"
+#include "app_support/blank_trim.h"
 #include "sendrik/integer_text.h"
 
 namespace sendrik {
@@ -20,25 +22,7 @@ constexpr std::string_view kNativeLineEnd = "\n";
 #endif
 
 std::string_view TrimBlanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r";
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return app_support::trimmed(text, " \t\r");
 }
 
 // The name of a section header line, or nothing when the line is none.
@@ -131,7 +115,7 @@ std::size_t ProfileFile::FindSection(std::string_view section) const {
             content.remove_prefix(kUtf8Mark.size());
         }
         const auto name = SectionName(content);
-        if (name && EqualsIgnoringCase(*name, wanted)) {
+        if (name && app_support::equalsIgnoringAsciiCase(*name, wanted)) {
             return i;
         }
     }
@@ -143,7 +127,7 @@ std::size_t ProfileFile::FindKey(std::size_t sectionLine, std::string_view key) 
     for (std::size_t i = sectionLine + 1; i < lines_.size() && !SectionName(lines_[i].content);
          ++i) {
         const auto keyLine = SplitKeyLine(lines_[i].content);
-        if (keyLine && EqualsIgnoringCase(keyLine->key, wanted)) {
+        if (keyLine && app_support::equalsIgnoringAsciiCase(keyLine->key, wanted)) {
             return i;
         }
     }

@@ -1,5 +1,8 @@
 #include "sendrik/settings.h"
 
+#include <filesystem>
+
+#include "app_support/name_ignoring_case.h"
 #include "sendrik/file_names.h"
 #include "sendrik/profile_file.h"
 #include "sendrik/texts.h"
@@ -7,8 +10,9 @@
 namespace sendrik {
 
 std::string BuildIniFileName(const std::string& workingDirectory) {
-    return JoinPath(workingDirectory,
-                    NameIgnoringCase(workingDirectory, std::string(texts::kSettingsFileName)));
+    const std::filesystem::path found = app_support::existingNameIgnoringCase(
+        std::filesystem::path(workingDirectory) / texts::kSettingsFileName);
+    return JoinPath(workingDirectory, found.filename().string());
 }
 
 void ReadSettings(RunState& state) {

@@ -11,6 +11,7 @@
 #include "sendrik/list_line.h"
 #include "sendrik/send_run.h"
 #include "test_files.h"
+#include "test_support/letter_case_folder.h"
 
 namespace sendrik {
 namespace {
@@ -125,6 +126,18 @@ TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
     dir.write("SMS.TXT", "a,1,2,m\n");
     Load();
     EXPECT_EQ(SMSTable.EntryCount(), 1);
+}
+
+// The host takes the same file of these; the folder's listing order never decides.
+TEST_F(ListLoaderTest, of_names_in_other_letter_cases_the_first_in_byte_order_is_loaded) {
+    if (!test_support::keepsLetterCasesApart(dir.path())) {
+        GTEST_SKIP() << "this file system holds one file for every letter case of a name";
+    }
+    for (const char* name : {"sMS.txt", "SMS.TXT", "Sms.Txt"}) {
+        dir.write(name, std::string("a,1,2,") + name + "\n");
+    }
+    Load();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"SMS.TXT"}));
 }
 
 struct BadLineCase {

@@ -9,6 +9,8 @@
 extern char** environ;
 #endif
 
+#include "app_support/ascii_case.h"
+#include "app_support/blank_trim.h"
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/sms_gateway.h"
 
@@ -44,10 +46,7 @@ constexpr std::array kKeys = {"system_id",
                               "tls_key_file"};
 
 std::string trim(const std::string& text) {
-    auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    return std::string(app_support::trimmed(text, " \t\r"));
 }
 
 constexpr std::string_view kVariablePrefix = "SENDRIK_SMPP_";
@@ -62,10 +61,7 @@ std::string knownKeys() {
 }
 
 std::string variableFor(const std::string& key) {
-    std::string name(kVariablePrefix);
-    for (char c : key)
-        name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    return name;
+    return std::string(kVariablePrefix) + app_support::asciiUpperCased(key);
 }
 
 void requireLength(const std::string& value, std::size_t maxWithNul, const std::string& where,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
+
+#include "app_support/ascii_case.h"
+#include "app_support/blank_trim.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -34,8 +36,7 @@ struct Found {
 bool startsWithKey(std::string_view text, std::size_t at, std::string_view key) {
     if (text.size() - at < key.size()) return false;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[at + i]);
-        if (std::tolower(c) != key[i]) return false;
+        if (app_support::asciiLower(text[at + i]) != key[i]) return false;
     }
     return true;
 }
@@ -58,12 +59,6 @@ std::vector<Found> findKeys(std::string_view text) {
         }
     }
     return found;
-}
-
-std::string trimmed(std::string_view value) {
-    const auto first = value.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(value.substr(first, value.find_last_not_of(' ') - first + 1));
 }
 
 std::string stateName(std::uint8_t state) {
@@ -94,15 +89,14 @@ TDeliveryReceipt parseReceiptText(std::string_view text) {
     const std::vector<Found> keys = findKeys(text);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::size_t end = i + 1 < keys.size() ? keys[i + 1].start : text.size();
-        std::string value = trimmed(text.substr(keys[i].valueStart, end - keys[i].valueStart));
+        std::string value(
+            app_support::trimmed(text.substr(keys[i].valueStart, end - keys[i].valueStart)));
         switch (keys[i].field) {
             case Field::Id:
                 receipt.MessageId = std::move(value);
                 break;
             case Field::Stat:
-                std::transform(value.begin(), value.end(), value.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-                receipt.State = std::move(value);
+                receipt.State = app_support::asciiUpperCased(value);
                 break;
             case Field::Err:
                 receipt.Error = std::move(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app_support/blank_trim.h"
 #include "sendrik/gateway/message_coding.h"
 #include "sendrik/gateway/receipt_parser.h"
 #include "sendrik/gateway/session_wait.h"
@@ -44,11 +45,6 @@ bool refusedForGood(std::uint32_t status) {
            status == smpp::status::kInvalidSystemType;
 }
 
-std::string_view withoutFill(std::string_view text) {
-    auto last = text.find_last_not_of(' ');
-    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
 smpp::SubmitSm buildSubmit(const GatewaySettings& settings, const std::string& digits2,
                            const std::string& message, const std::string& digits3) {
     smpp::SubmitSm submit;
@@ -59,7 +55,8 @@ smpp::SubmitSm buildSubmit(const GatewaySettings& settings, const std::string& d
     submit.destAddrNpi = kNpiIsdn;
     submit.destinationAddr = digits2;
     if (settings.receipts) submit.registeredDelivery = kReceiptOnFinalOutcome;
-    EncodedText text = encodeMessage(withoutFill(message), settings.coding);
+    // The message is the list's fixed-width field: its fill of spaces is not sent.
+    EncodedText text = encodeMessage(app_support::trimmedEnd(message), settings.coding);
     submit.dataCoding = text.dataCoding;
     if (text.octets.size() > shortMessageCapacity(text.dataCoding)) {
         submit.messagePayload = std::move(text.octets);

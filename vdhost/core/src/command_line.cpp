@@ -1,6 +1,6 @@
 #include "vdhost/command_line.h"
 
-#include "vdhost/text_rules.h"
+#include "app_support/ascii_case.h"
 
 namespace vdhost {
 
@@ -13,7 +13,7 @@ std::string commandLineText(const std::vector<std::string>& arguments) {
 }
 
 bool isAutoCommand(std::string_view text) {
-    return upperCased(text) == "AUTO";
+    return app_support::equalsIgnoringAsciiCase(text, "AUTO");
 }
 
 }  // namespace vdhost

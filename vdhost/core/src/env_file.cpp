@@ -1,5 +1,7 @@
 #include "vdhost/env_file.h"
 
+#include "app_support/ascii_case.h"
+#include "app_support/blank_trim.h"
 #include "vdhost/file_search.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
@@ -7,7 +9,6 @@
 #include "vdhost/setting_number.h"
 #include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
-#include "vdhost/text_rules.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -58,11 +59,11 @@ bool applyEnvFileLines(const EnvFileLines& lines, EnvSetting& envSetting) {
     takeColumns(line1, column, envSetting.linePrmB);
     takeColumns(line1, column, envSetting.linePrmC);
     for (std::size_t i = 0; i < envSetting.dir.size(); ++i) {
-        envSetting.dir[i] = trimBlanks(lines[1 + i]);
+        envSetting.dir[i] = app_support::trimmed(lines[1 + i]);
     }
-    envSetting.fileKind = trimBlanks(lines[4]);
-    envSetting.htIdFile = trimBlanks(lines[5]);
-    envSetting.appendMode = upperCased(trimBlanks(lines[6]));
+    envSetting.fileKind = app_support::trimmed(lines[4]);
+    envSetting.htIdFile = app_support::trimmed(lines[5]);
+    envSetting.appendMode = app_support::asciiUpperCased(app_support::trimmed(lines[6]));
     return envSetting.appendMode == appendModeOn;
 }
 

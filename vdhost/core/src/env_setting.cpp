@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vdhost/text_rules.h"
+#include "app_support/ascii_case.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -20,7 +20,7 @@ std::string fileKindCode(std::int16_t index) {
 }
 
 std::int16_t fileKindIndex(std::string_view code) {
-    const std::string upper = upperCased(code);
+    const std::string upper = app_support::asciiUpperCased(code);
     const auto found = std::find(fileKindCodes.begin(), fileKindCodes.end(), upper);
     return found == fileKindCodes.end() ? -1
                                         : static_cast<std::int16_t>(found - fileKindCodes.begin());

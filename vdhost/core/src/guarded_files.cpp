@@ -1,5 +1,6 @@
 #include "vdhost/guarded_files.h"
 
+#include "app_support/name_ignoring_case.h"
 #include "vdhost/fatal_error.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -163,7 +164,7 @@ void GuardedFiles::readLine(TextFile& file, std::string& line) {
 }
 
 std::filesystem::path GuardedFiles::existingFile(std::string_view path) const {
-    return findExistingName(resolvePath(workDir_, path));
+    return app_support::existingNameIgnoringCase(resolvePath(workDir_, path));
 }
 
 std::optional<TextFile> GuardedFiles::openTextFile(std::string_view path) {

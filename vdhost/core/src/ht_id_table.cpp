@@ -1,10 +1,10 @@
 #include "vdhost/ht_id_table.h"
 
+#include "app_support/blank_trim.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/settings_file_check.h"
 #include "vdhost/settings_state.h"
-#include "vdhost/text_rules.h"
 
 namespace vdhost {
 namespace {
@@ -100,7 +100,7 @@ std::string HtIdFieldReader::readField() {
         while (!atEnd() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) {
             ++pos_;
         }
-        field.assign(trimBlanks(bytes_.substr(start, pos_ - start)));
+        field.assign(app_support::trimmed(bytes_.substr(start, pos_ - start)));
     }
     skipSeparator();
     return field;

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "app_support/ascii_case.h"
+#include "app_support/name_ignoring_case.h"
 #include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -22,7 +24,6 @@
 #include "vdhost/path_names.h"
 #include "vdhost/protected_names.h"
 #include "vdhost/text_file.h"
-#include "vdhost/text_rules.h"
 
 namespace vdhost {
 namespace {
@@ -54,7 +55,8 @@ bool endsWith(std::string_view name, std::string_view ending) {
 }
 
 bool sendsStraightFromSource(const ConnInfo& record, std::string_view kind) {
-    return upperCased(kind) == "ALL" || record.sendKind == sendKindApInstall;
+    return app_support::equalsIgnoringAsciiCase(kind, "ALL") ||
+           record.sendKind == sendKindApInstall;
 }
 
 FileHandle openFile(const fs::path& path, const char* mode) {
@@ -130,8 +132,8 @@ int appendBytes(std::FILE* in, FileHandle out) {
 }  // namespace
 
 bool kindSelects(std::string_view kind, std::string_view name) {
-    const std::string code = upperCased(kind);
-    const bool loadFile = endsWith(upperCased(name), loadFileEnding);
+    const std::string code = app_support::asciiUpperCased(kind);
+    const bool loadFile = endsWith(app_support::asciiUpperCased(name), loadFileEnding);
     if (code == "LOD") {
         return loadFile;
     }
@@ -184,7 +186,7 @@ std::optional<std::string> JobFiles::stageFiles(const ConnInfo& record, const st
         return std::nullopt;
     }
     for (const std::string& name : *selected) {
-        if (!copyFile(source + name, target + upperCased(name))) {
+        if (!copyFile(source + name, target + app_support::asciiUpperCased(name))) {
             return std::nullopt;
         }
     }
@@ -201,7 +203,7 @@ std::optional<std::vector<std::string>> JobFiles::selectForStaging(const std::st
         if (!kindSelects(kind, name) || isHostFileName(name)) {
             continue;
         }
-        const auto [taken, fresh] = byStagedName.emplace(upperCased(name), name);
+        const auto [taken, fresh] = byStagedName.emplace(app_support::asciiUpperCased(name), name);
         if (!fresh) {
             files_.prompt().ask(
                 {std::string(appTitle),
@@ -233,7 +235,8 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
     for (const std::string& name : listFiles(s)) {
         // The map files of an application install travel with it but are not announced; the
         // host's own files, which may lie in a folder sent whole, stay behind.
-        if ((record.sendKind == sendKindApInstall && endsWith(upperCased(name), mapFileEnding)) ||
+        if ((record.sendKind == sendKindApInstall &&
+             endsWith(app_support::asciiUpperCased(name), mapFileEnding)) ||
             isHostFileName(name)) {
             continue;
         }
@@ -268,7 +271,8 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
         if (!isReceivedFileName(name)) {
             continue;
         }
-        const AppendResult appended = appendFile(destDir + upperCased(name), srcDir + name);
+        const AppendResult appended =
+            appendFile(destDir + app_support::asciiUpperCased(name), srcDir + name);
         if (appended == AppendResult::fatal) {
             return appended;
         }
@@ -406,7 +410,8 @@ bool JobFiles::holdsReceivedFiles() {
 
 AppendResult JobFiles::appendFile(const std::string& destFile, const std::string& srcFile) {
     const fs::path src = resolvePath(files_.workDir(), srcFile);
-    const fs::path dest = findExistingName(resolvePath(files_.workDir(), destFile));
+    const fs::path dest =
+        app_support::existingNameIgnoringCase(resolvePath(files_.workDir(), destFile));
     std::error_code error;
     const fs::file_status status = fs::status(dest, error);
     if (cannotTakeAppends(status)) {

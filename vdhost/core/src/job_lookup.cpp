@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app_support/blank_trim.h"
+
 namespace vdhost {
 namespace {
 
@@ -24,8 +26,7 @@ bool kindLeftOpen(std::string_view kind) {
 // The line carries an ID in 6 bytes, and the line library pads a shorter one with blanks: "HT1"
 // in the table and "HT1   " in a connection record are one HT.
 std::string_view unpadded(std::string_view id) {
-    const std::size_t end = id.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : id.substr(0, end + 1);
+    return app_support::trimmedEnd(id);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
-#include "vdhost/text_rules.h"
+#include "app_support/ascii_case.h"
 
 namespace vdhost {
 namespace {
@@ -21,7 +20,8 @@ bool globMatches(std::string_view name, std::string_view pattern) {
             starAt = p++;
             nameAtStar = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || sameLetterIgnoringCase(pattern[p], name[n]))) {
+                   (pattern[p] == '?' ||
+                    app_support::asciiUpper(pattern[p]) == app_support::asciiUpper(name[n]))) {
             ++p;
             ++n;
         } else if (starAt) {
@@ -76,29 +76,6 @@ SplitPath splitAtLastSeparator(std::string_view path) {
 std::filesystem::path resolvePath(const std::filesystem::path& workDir, std::string_view path) {
     const std::filesystem::path native(toNativePath(path));
     return native.is_absolute() ? native : workDir / native;
-}
-
-std::filesystem::path findExistingName(const std::filesystem::path& path) {
-    const std::string wanted = path.filename().string();
-    std::error_code error;
-    if (wanted.empty() || std::filesystem::symlink_status(path, error).type() !=
-                              std::filesystem::file_type::not_found) {
-        return path;
-    }
-    std::vector<std::string> matches;
-    const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
-    for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-         it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == wanted.size() &&
-            std::equal(name.begin(), name.end(), wanted.begin(), sameLetterIgnoringCase)) {
-            matches.push_back(std::move(name));
-        }
-    }
-    if (matches.empty()) {
-        return path;
-    }
-    return path.parent_path() / *std::min_element(matches.begin(), matches.end());
 }
 
 }  // namespace vdhost

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app_support/ascii_case.h"
 #include "vdhost/env_file.h"
 #include "vdhost/path_names.h"
 #include "vdhost/run_record_file.h"
-#include "vdhost/text_rules.h"
 
 namespace vdhost {
 namespace {
@@ -47,8 +47,10 @@ void protectRunRecordNames(const std::optional<std::string>& recordPath) {
 }
 
 std::vector<std::string> hostFileNames() {
-    std::vector<std::string> names{upperCased(envFileName), defaultEnvSetting({}).htIdFile};
-    if (!htIdFileName().empty() && upperCased(htIdFileName()) != upperCased(names.back())) {
+    std::vector<std::string> names{app_support::asciiUpperCased(envFileName),
+                                   defaultEnvSetting({}).htIdFile};
+    if (!htIdFileName().empty() &&
+        !app_support::equalsIgnoringAsciiCase(htIdFileName(), names.back())) {
         names.push_back(htIdFileName());
     }
     names.insert(names.end(), recordNames().begin(), recordNames().end());
@@ -57,9 +59,8 @@ std::vector<std::string> hostFileNames() {
 
 bool isHostFileName(std::string_view name) {
     const std::vector<std::string> names = hostFileNames();
-    const std::string upper = upperCased(name);
     return name.starts_with('.') || std::any_of(names.begin(), names.end(), [&](const auto& own) {
-               return upperCased(own) == upper;
+               return app_support::equalsIgnoringAsciiCase(own, name);
            });
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "vdhost/text_rules.h"
+#include "app_support/blank_trim.h"
 
 namespace vdhost {
 namespace {
@@ -24,7 +24,7 @@ bool roundsUp(std::string_view fraction, std::int64_t whole) {
 }  // namespace
 
 std::optional<int> settingNumber(std::string_view text) {
-    std::string_view rest = trimBlanks(text);
+    std::string_view rest = app_support::trimmed(text);
     bool negative = false;
     if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
         negative = rest[0] == '-';

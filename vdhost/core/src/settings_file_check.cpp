@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app_support/name_ignoring_case.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path existingPath(const GuardedFiles& files, std::string_view path) {
-    return findExistingName(resolvePath(files.workDir(), path));
+    return app_support::existingNameIgnoringCase(resolvePath(files.workDir(), path));
 }
 
 [[noreturn]] void endWithSettingsError(GuardedFiles& files) {

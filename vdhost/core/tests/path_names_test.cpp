@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/row_name.h"
-#include "test_support/temp_dir.h"
 
 namespace vdhost {
 namespace {
-
-using test_support::TempDir;
 
 struct BackslashCase {
     const char* name;
@@ -65,22 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   false},
                       PatternCase{"utf8_bytes", "データ.LOD", "*.LOD", true}),
     testing::rowName);
-
-TEST(FindExistingName, finds_a_name_whatever_its_letter_case) {
-    TempDir dir;
-    dir.write("HOSTPC.INI", "x");
-    EXPECT_EQ(findExistingName(dir / "hostpc.ini"), dir / "HOSTPC.INI");
-    EXPECT_EQ(findExistingName(dir / "HostPC.ini"), dir / "HOSTPC.INI");
-    EXPECT_EQ(findExistingName(dir / "other.ini"), dir / "other.ini");
-}
-
-TEST(FindExistingName, prefers_the_exact_name) {
-    TempDir dir;
-    dir.write("HOSTPC.INI", "x");
-    dir.write("hostpc.ini", "y");
-    EXPECT_EQ(findExistingName(dir / "hostpc.ini"), dir / "hostpc.ini");
-    EXPECT_EQ(findExistingName(dir / "Hostpc.Ini"), dir / "HOSTPC.INI");
-}
 
 }  // namespace
 }  // namespace vdhost

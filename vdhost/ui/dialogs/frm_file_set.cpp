@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include "app_support/name_ignoring_case.h"
 #include "vdhost/env_file.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/path_names.h"
@@ -177,8 +178,8 @@ bool FrmFileSet::storeDirectories() {
 // folder.
 bool FrmFileSet::isFolder(const std::string& dir) const {
     std::error_code error;
-    return std::filesystem::is_directory(findExistingName(resolvePath(files_.workDir(), dir)),
-                                         error);
+    return std::filesystem::is_directory(
+        app_support::existingNameIgnoringCase(resolvePath(files_.workDir(), dir)), error);
 }
 
 }  // namespace vdhost

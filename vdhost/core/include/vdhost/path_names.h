@@ -40,9 +40,4 @@ SplitPath splitAtLastSeparator(std::string_view path);
 // Resolves path against workDir unless it is absolute, separators made native.
 std::filesystem::path resolvePath(const std::filesystem::path& workDir, std::string_view path);
 
-// The existing directory entry that the last component of path names, whatever the letter case of
-// its name: an exact match first, else the first match in name order. If none exists, the path as
-// given, so that a new file gets exactly the name asked for.
-std::filesystem::path findExistingName(const std::filesystem::path& path);
-
 }  // namespace vdhost

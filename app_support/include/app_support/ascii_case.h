@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app_support {
+
+// Letter case as the programs' fixed names, keys and codes know it: ASCII letters only. Every other
+// byte, the rest of a UTF-8 or code page 949 text among them, is kept as it is, whatever the
+// locale, so that a name or a key never changes meaning with the machine it runs on.
+char asciiLower(char c);
+char asciiUpper(char c);
+std::string asciiLowerCased(std::string_view text);
+std::string asciiUpperCased(std::string_view text);
+
+// True when both texts have the same length and differ at most in the case of ASCII letters.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+}  // namespace app_support
