@@ -108,6 +108,9 @@ started=$EPOCHREALTIME
 ctest --test-dir "$out/x86_64" -j4 --output-on-failure --repeat until-pass:2 ||
   failures=$((failures + 1))
 echo "tests under wine64: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+bash "$root/scripts/check_windows_line.sh" "$out/x86_64" "$prefix" "$out/linux" || failures=$((failures + 1))
+echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2
