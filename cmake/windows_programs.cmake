@@ -1,12 +1,14 @@
-# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, and the sender's
-# core and gateway libraries with the core's tests, and the text rules the core takes from
-# app_support, with their tests. The sender's program waits for the gateway's Windows transport; the
+# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, the sender's
+# core and gateway libraries with the core's tests, the text rules the core takes from app_support,
+# with their tests, and tlkdrv.dll, our line library, with its tests over lines in memory. The
+# sender's program waits for the gateway's Windows transport; the
 # simulators and the terminal host stay Linux programs for now.
 add_subdirectory(bcdconv/windows)
 set(APP_SUPPORT_TEXT_ONLY ON)
 add_subdirectory(app_support)
 add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
+add_subdirectory(tlkdrv)
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
 # locale writes them; on Windows the program writes them in the system code page instead. The

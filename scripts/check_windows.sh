@@ -60,6 +60,7 @@ check_tables() {
     for name in $(imports_of "$arch" "$file"); do
       case $name in
         kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | bcdconv.dll) ;;
+        shlwapi.dll) ;;
         *) echo "FAIL: ${file#"$out/"} imports $name" >&2; failures=$((failures + 1)) ;;
       esac
     done
@@ -70,7 +71,19 @@ check_tables() {
     echo "FAIL: $arch bcdconv.dll exports"$'\n'"$exports" >&2
     failures=$((failures + 1))
   fi
+  tlkdrv_exports "$arch" || failures=$((failures + 1))
   return $((failures > 0))
+}
+
+# tlkdrv.dll exports the header's hst_ routines under their plain names and nothing else.
+tlkdrv_exports() {
+  local arch=$1 expected exports
+  expected=$(grep -o 'hst_[a-z]*(' "$root/tlkdrv/include/tlkdrv.h" | tr -d '(' | sort -u)
+  exports=$(exports_of "$arch" "$out/$arch/tlkdrv/tlkdrv.dll" | awk '$1 != "entries" { print $2 }')
+  if [ "$exports" != "$expected" ]; then
+    echo "FAIL: $arch tlkdrv.dll exports"$'\n'"$exports" >&2
+    return 1
+  fi
 }
 
 started=$EPOCHREALTIME
@@ -95,6 +108,9 @@ started=$EPOCHREALTIME
 ctest --test-dir "$out/x86_64" -j4 --output-on-failure --repeat until-pass:2 ||
   failures=$((failures + 1))
 echo "tests under wine64: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+bash "$root/scripts/check_windows_line.sh" "$out/x86_64" "$prefix" "$out/linux" || failures=$((failures + 1))
+echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

@@ -1,11 +1,9 @@
 #include "completed_jobs.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "file_calls.h"
 #include "job_identity.h"
 
 namespace tlkdrv {
@@ -105,15 +103,8 @@ void CompletedJobs::save() const {
                 " " + std::to_string(job.jobKind) + "\n";
     }
     const std::filesystem::path fresh = file_->string() + ".new";
-    std::FILE* out = std::fopen(fresh.c_str(), "wb");
-    if (out == nullptr) {
-        return;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-                         std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-    if (std::fclose(out) == 0 && written) {
-        std::error_code ignored;
-        std::filesystem::rename(fresh, *file_, ignored);
+    if (writeWholeFile(fresh, text)) {
+        replaceFile(fresh, *file_);
     }
 }
 

@@ -1,5 +1,9 @@
 // The exported hst_ routines: the C face of HostSession. The host calls them from one thread;
 // hst_stopreq and hst_getcomfname may also come from inside a progress notice.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +14,7 @@
 #include "host_session.h"
 #include "line_settings.h"
 #include "serial_port.h"
-#include "stop_pipe.h"
+#include "stop_wake.h"
 #include "tlkdrv.h"
 
 namespace {
@@ -19,10 +23,10 @@ constexpr int16_t kFailed = -1;
 constexpr int16_t kMaxAccepted = 256;
 
 struct Library {
-    HstMessageSink* sink = nullptr;
+    HstWindow window = 0;
     int32_t message = HST_PROGRESS_MESSAGE;
     std::atomic<bool> stop{false};
-    tlkdrv::StopPipe stopWake;  // wakes the wait under way when stop is set
+    tlkdrv::StopWake stopWake;  // wakes the wait under way when stop is set
     std::unique_ptr<tlkdrv::HostSession> session;
     std::vector<std::string> accepted;
     std::size_t nextRecord = 0;
@@ -39,9 +43,18 @@ Library& library() {
 void post(int32_t value) {
     Library& lib = library();
     lib.lastPercent = value;
-    if (lib.sink != nullptr && lib.sink->post != nullptr) {
-        lib.sink->post(lib.sink, lib.message, value);
+#if defined(_WIN32)
+    // Posted, not sent: the host handles it in its own message loop, as the window's own events.
+    if (lib.window != 0) {
+        PostMessageW(reinterpret_cast<HWND>(lib.window), static_cast<UINT>(lib.message),
+                     static_cast<WPARAM>(value), 0);
     }
+#else
+    auto* sink = reinterpret_cast<HstMessageSink*>(lib.window);
+    if (sink != nullptr && sink->post != nullptr) {
+        sink->post(sink, lib.message, value);
+    }
+#endif
 }
 
 void setFileName(const std::string& name) {
@@ -116,7 +129,7 @@ int16_t runJob(HstConnInfo* info, const char* where, Job job) {
 }  // namespace
 
 HST_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
-    library().sink = reinterpret_cast<HstMessageSink*>(window);
+    library().window = window;
     library().message = message;
     return HST_OK;
 }
@@ -138,7 +151,7 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     if (!serial) {
         return kFailed;
     }
-    serial->watchWake(lib.stopWake.readFd());
+    serial->watchWake(lib.stopWake.waitable());
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
     if (const char* jobsFile = std::getenv(HST_ENV_COMPLETED_JOBS);
         jobsFile != nullptr && *jobsFile != '\0') {

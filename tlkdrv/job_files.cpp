@@ -1,10 +1,9 @@
 #include "job_files.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include "file_calls.h"
 #include "file_name_check.h"
 
 namespace tlkdrv {
@@ -35,7 +34,7 @@ std::optional<std::vector<OutgoingFile>> listFiles(const std::filesystem::path& 
             continue;
         }
         std::string name = entry.path().filename().string();
-        if (mask != "*.*" && fnmatch(mask.c_str(), name.c_str(), FNM_PERIOD) != 0) {
+        if (mask != "*.*" && !matchesMask(name, mask)) {
             continue;
         }
         files.push_back({entry.path(), name});

@@ -46,7 +46,11 @@ std::optional<std::string> portDevicePath(int port) {
     if (setting != nullptr && *setting != '\0') {
         return std::string(setting);
     }
+#if defined(_WIN32)
+    return std::string(port == 0 ? "COM1" : "COM2");
+#else
     return std::string(port == 0 ? "/dev/ttyS0" : "/dev/ttyS1");
+#endif
 }
 
 }  // namespace tlkdrv

@@ -34,7 +34,7 @@ struct LineSettings {
 std::optional<LineSettings> lineSettingsFrom(const HstLineParam& param);
 
 // The device of port 0 or 1: the environment variable TLKDRV_PORT0 or TLKDRV_PORT1 when set and
-// not empty, else /dev/ttyS0 or /dev/ttyS1. nullopt for any other port.
+// not empty, else /dev/ttyS0 or /dev/ttyS1 (COM1 or COM2 on Windows). nullopt for any other port.
 std::optional<std::string> portDevicePath(int port);
 
 }  // namespace tlkdrv

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "stop_pipe.h"
+#include "stop_wake.h"
 #include "tlkdrv.h"
 #include "write_all.h"
 
@@ -128,15 +128,15 @@ bool SerialPort::write(std::span<const std::uint8_t> bytes) {
 }
 
 long SerialPort::read(std::span<std::uint8_t> buffer, int timeoutMs) {
-    pollfd watched[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
     pollfd& in = watched[0];
-    int ready = ::poll(watched, wakeFd_ >= 0 ? 2 : 1, timeoutMs);
+    int ready = ::poll(watched, wake_ >= 0 ? 2 : 1, timeoutMs);
     if (ready < 0) {
         // A signal: the caller looks at its stop request and waits on for what is left.
         return errno == EINTR ? 0 : -1;
     }
     if (watched[1].revents & POLLIN) {
-        StopPipe::drain(wakeFd_);
+        StopWake::drain(wake_);
     }
     if (in.revents == 0) {
         return 0;

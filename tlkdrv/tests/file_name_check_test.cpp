@@ -52,14 +52,32 @@ void PrintTo(const ProtectedRow& row, std::ostream* out) {
     *out << row.name;
 }
 
+// The host's list for this process (an empty one on Windows, which removes a variable set empty,
+// is the list unset, the case an empty value on POSIX stands for).
+void listProtectedNames(const char* names) {
+#if defined(_WIN32)
+    _putenv_s(HST_ENV_PROTECTED_NAMES, names);
+#else
+    setenv(HST_ENV_PROTECTED_NAMES, names, 1);
+#endif
+}
+
+void clearProtectedNames() {
+#if defined(_WIN32)
+    _putenv_s(HST_ENV_PROTECTED_NAMES, "");
+#else
+    unsetenv(HST_ENV_PROTECTED_NAMES);
+#endif
+}
+
 class ProtectedFileName : public testing::TestWithParam<ProtectedRow> {
   protected:
     ProtectedFileName() {
         if (GetParam().listedByHost != nullptr) {
-            setenv(HST_ENV_PROTECTED_NAMES, GetParam().listedByHost, 1);
+            listProtectedNames(GetParam().listedByHost);
         }
     }
-    ~ProtectedFileName() override { unsetenv(HST_ENV_PROTECTED_NAMES); }
+    ~ProtectedFileName() override { clearProtectedNames(); }
 };
 
 TEST_P(ProtectedFileName, refuses_the_host_s_own_files_in_any_case) {

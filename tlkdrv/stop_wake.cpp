@@ -1,4 +1,4 @@
-#include "stop_pipe.h"
+#include "stop_wake.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,13 +7,13 @@
 
 namespace tlkdrv {
 
-StopPipe::StopPipe() {
+StopWake::StopWake() {
     if (::pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) {
         fds_[0] = fds_[1] = -1;
     }
 }
 
-StopPipe::~StopPipe() {
+StopWake::~StopWake() {
     for (int fd : fds_) {
         if (fd >= 0) {
             ::close(fd);
@@ -21,7 +21,7 @@ StopPipe::~StopPipe() {
     }
 }
 
-void StopPipe::notify() const {
+void StopWake::notify() const {
     if (fds_[1] < 0) {
         return;
     }
@@ -32,7 +32,11 @@ void StopPipe::notify() const {
     errno = saved;
 }
 
-void StopPipe::drain(int readFd) {
+StopWake::Waitable StopWake::waitable() const {
+    return fds_[0];
+}
+
+void StopWake::drain(Waitable readFd) {
     char bytes[64];
     while (::read(readFd, bytes, sizeof bytes) > 0) {
     }
