@@ -1,9 +1,12 @@
-# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, and the sender's
-# core and gateway libraries with the core's tests. The sender's program waits for the gateway's
-# Windows transport; the simulators and the terminal host stay Linux programs for now.
+# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, and SendrikSMS.exe
+# as a console program (no window module) with the core's and the gateway's tests. The simulators
+# and the terminal host stay Linux programs for now.
+set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
+add_subdirectory(app_support)
+add_subdirectory(sendrik_sms/app)
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
 # locale writes them; on Windows the program writes them in the system code page instead. The
