@@ -1,14 +1,15 @@
-# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, the sender's
-# core and gateway libraries with the core's tests, the text rules the core takes from app_support,
-# with their tests, and tlkdrv.dll, our line library, with its tests over lines in memory. The
-# sender's program waits for the gateway's Windows transport; the
-# simulators and the terminal host stay Linux programs for now.
+# What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
+# as a console program (no window module) with the core's and the gateway's tests, the text rules
+# the sender and the line library take from app_support, with their tests, and tlkdrv.dll, our line
+# library, with its tests over lines in memory. The simulators and the terminal host stay Linux
+# programs for now.
+set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
-set(APP_SUPPORT_TEXT_ONLY ON)
 add_subdirectory(app_support)
 add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
 add_subdirectory(tlkdrv)
+add_subdirectory(sendrik_sms/app)
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
 # locale writes them; on Windows the program writes them in the system code page instead. The
@@ -19,7 +20,7 @@ if(BUILD_TESTING)
   # 1 and 24: the manifest Windows reads when it starts a program.
   file(WRITE ${CMAKE_BINARY_DIR}/utf8_code_page.rc
        "1 24 \"${CMAKE_CURRENT_LIST_DIR}/utf8_code_page.manifest\"\n")
-  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests)
+  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests)
     target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
   endforeach()
 endif()

@@ -2,12 +2,19 @@
 # Builds the tree for Windows with mingw-w64 and checks it: x86-64, whose tests ctest runs under
 # wine64, and i686, the programs' shipped 32-bit form, built and its tables checked with objdump
 # but not run (these machines cannot execute 32-bit programs). Both builds hold what needs no Qt:
-# bcdconv.dll and the sender's core with its tests.
-# Usage: check_windows.sh [BUILD_ROOT]   (default: build-windows; one folder per architecture and
-#                                         the wine prefix, made once and kept there)
+# bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
+# and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
+# mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
+# simulator, whose logs must be byte for byte those of the Linux program on the same list.
+# Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
+#   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
+#                and kept there
+#   LINUX_BUILD  default build: a built Linux tree (scripts/test.sh makes it), for the SMSC
+#                simulator and the Linux SendrikSMS
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
+linux_build=${2:-$root/build}
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 prefix=$out/wine-prefix
@@ -17,6 +24,10 @@ source "$root/scripts/pe_tables.sh"
 for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix "$wine" /usr/src/googletest/CMakeLists.txt; do
   [ -e "$tool" ] || command -v "$tool" >/dev/null ||
     { echo "missing $tool: run scripts/setup.sh --tests" >&2; exit 1; }
+done
+for program in smsc_simulator/smsc_simulator sendrik_sms/app/SendrikSMS; do
+  [ -x "$linux_build/$program" ] ||
+    { echo "missing $linux_build/$program: build the Linux tree first (scripts/test.sh)" >&2; exit 1; }
 done
 
 seconds_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
@@ -43,7 +54,7 @@ prepare_prefix() {
   mkdir -p "$prefix"
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
   WINEPREFIX=$prefix "$wineserver" -p
-  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true' EXIT
+  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; stop_simulator' EXIT
   if [ ! -f "$prefix/system.reg" ]; then
     "${wine_env[@]}" "$wine" wineboot --init >"$out/wineboot.log" 2>&1 ||
       { cat "$out/wineboot.log" >&2; exit 1; }
@@ -59,7 +70,7 @@ check_tables() {
   while IFS= read -r file; do
     for name in $(imports_of "$arch" "$file"); do
       case $name in
-        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | bcdconv.dll) ;;
+        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | ws2_32.dll | bcdconv.dll) ;;
         shlwapi.dll) ;;
         *) echo "FAIL: ${file#"$out/"} imports $name" >&2; failures=$((failures + 1)) ;;
       esac
@@ -84,6 +95,76 @@ tlkdrv_exports() {
     echo "FAIL: $arch tlkdrv.dll exports"$'\n'"$exports" >&2
     return 1
   fi
+}
+
+simulator_pid=
+stop_simulator() {
+  if [ -n "$simulator_pid" ]; then
+    kill "$simulator_pid" 2>/dev/null || true
+    wait "$simulator_pid" 2>/dev/null || true
+    simulator_pid=
+  fi
+}
+
+# One list of 40 Korean entries in code page 949, window 32, one number refused by the SMSC: sent
+# by the Linux program in a ko_KR.CP949 locale and by SendrikSMS.exe under wine with 949 as its
+# ANSI code page (wine takes it from LANG=ko_KR.UTF-8, with that glibc locale made here). The logs
+# must be the same bytes but their time stamps, and the exit code 1 (a refused message) both.
+# A program that wine cannot start (a DLL missing) exits 53 without a word, so what it printed is
+# checked as well.
+end_to_end() {
+  local work=$out/end-to-end locales=$out/locales failures=0 port='' log status
+  rm -rf "$work" && mkdir -p "$work/linux" "$work/windows" "$locales"
+  [ -d "$locales/ko_KR.UTF-8" ] || localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8"
+  [ -d "$locales/ko_KR.CP949" ] || localedef -i ko_KR -f CP949 "$locales/ko_KR.CP949"
+  awk 'BEGIN { for (i = 0; i < 40; i++)
+    printf "고객%02d,010-5555-%04d,02-555-0100,안녕하세요 고객님, 안내 %d번입니다.\n", i, i, i }' |
+    iconv -f UTF-8 -t CP949 >"$work/list.txt"
+  cp "$work/list.txt" "$work/linux/" && cp "$work/list.txt" "$work/windows/"
+  "$linux_build/smsc_simulator/smsc_simulator" --port 0 --refuse 01055550007=69 \
+    --record "$work/accepted.txt" >"$work/simulator.out" &
+  simulator_pid=$!
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on port \([0-9]*\).*/\1/p' "$work/simulator.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "FAIL: the SMSC simulator did not start" >&2; return 1; }
+
+  status=0
+  (cd "$work/linux" && LOCPATH=$locales LC_ALL=ko_KR.CP949 SENDRIK_SMPP_WINDOW=32 \
+    "$linux_build/sendrik_sms/app/SendrikSMS" 127.0.0.1 "$port" list.txt) \
+    >"$work/linux.out" 2>&1 || status=$?
+  [ "$status" = 1 ] || { echo "FAIL: Linux SendrikSMS exit code $status" >&2; cat "$work/linux.out" >&2; failures=1; }
+  status=0
+  (cd "$work/windows" && env -u LC_ALL "${wine_env[@]}" LOCPATH="$locales" LANG=ko_KR.UTF-8 \
+    SENDRIK_SMPP_WINDOW=32 "$wine" "$out/x86_64/sendrik_sms/app/SendrikSMS.exe" 127.0.0.1 "$port" \
+    list.txt) >"$work/windows.out" 2>&1 || status=$?
+  stop_simulator
+  # Without a window module the program says once that it runs without a window, and nothing else
+  # (its lines end in CR LF there).
+  if [ "$status" != 1 ] ||
+     [ "$(tr -d '\r' <"$work/windows.out" | grep -cv 'running without a window$')" != 0 ]; then
+    echo "FAIL: SendrikSMS.exe exit code $status, its output:" >&2
+    cat "$work/windows.out" >&2
+    failures=1
+  fi
+  for log in SUCCESS ERROR TOTAL; do
+    # The first 21 bytes of a line are its time stamp, 20270104-19:42:04.613.
+    if ! cmp -s <(cut -c22- "$work/linux/LOG/list.txt.$log.Log") \
+                <(cut -c22- "$work/windows/LOG/list.txt.$log.Log") ||
+       ! iconv -f CP949 -t UTF-8 "$work/windows/LOG/list.txt.$log.Log" >/dev/null; then
+      echo "FAIL: list.txt.$log.Log differs from the Linux run's (in $work)" >&2
+      failures=1
+    fi
+  done
+  if [ "$(wc -l <"$work/windows/LOG/list.txt.SUCCESS.Log")" != 39 ] ||
+     [ "$(wc -l <"$work/windows/LOG/list.txt.ERROR.Log")" != 1 ] ||
+     [ "$(wc -l <"$work/accepted.txt")" != 78 ]; then
+    echo "FAIL: not 39 messages sent and 1 refused by each run (in $work)" >&2
+    failures=1
+  fi
+  return "$failures"
 }
 
 started=$EPOCHREALTIME
@@ -111,6 +192,9 @@ echo "tests under wine64: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
 bash "$root/scripts/check_windows_line.sh" "$out/x86_64" "$prefix" "$out/linux" || failures=$((failures + 1))
 echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+end_to_end || failures=$((failures + 1))
+echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

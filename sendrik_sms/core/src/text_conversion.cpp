@@ -23,9 +23,14 @@ enum class Unconvertible { Replace, Fail };
 
 // The names SystemCharacterSet gives and the ISO 8859 parts, by their Windows numbers; any other
 // name is refused as iconv refuses one it does not know, never taken for the system's code page.
+// UTF-16BE (Windows's number for it) is the SMPP message's UCS-2, which Windows's own conversions
+// do not offer: its units are the wide characters with their octets swapped.
+constexpr UINT kUtf16BigEndian = 1201;
+
 UINT CodePageNumber(const char* name) {
     constexpr UINT kIso8859 = 28590;  // ISO-8859-1 is 28591
     if (std::strcmp(name, "UTF-8") == 0) return CP_UTF8;
+    if (std::strcmp(name, "UTF-16BE") == 0) return kUtf16BigEndian;
     if (std::strncmp(name, "CP", 2) == 0)
         return static_cast<UINT>(std::strtoul(name + 2, nullptr, 10));
     if (std::strncmp(name, "ISO-8859-", 9) == 0)
@@ -60,25 +65,73 @@ std::size_t WithoutCutEnd(std::string_view text, UINT codePage) {
     return whole;
 }
 
+// The text as wide characters, or nothing when a strict conversion finds a byte that is none.
+// UTF-8 is decoded here, as iconv decodes it: each byte that begins no well-formed sequence
+// becomes one U+FFFD (wine's own decoder takes the ASCII after a bad lead byte with it).
+std::optional<std::wstring> WideFromUtf8(std::string_view text, DWORD strict) {
+    std::wstring units;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, at);
+        const bool malformed = length == 1 && static_cast<unsigned char>(text[at]) >= 0x80;
+        if (malformed && strict != 0) return std::nullopt;
+        const char32_t point = malformed ? U'\xFFFD' : Utf8CodePoint(text.substr(at, length));
+        if (point >= 0x10000) {
+            units += static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+            units += static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<wchar_t>(point);
+        }
+        at += length;
+    }
+    return units;
+}
+
+std::optional<std::wstring> WideFrom(std::string_view text, UINT source, DWORD strict) {
+    if (source == CP_UTF8) return WideFromUtf8(text, strict);
+    if (source == kUtf16BigEndian) {
+        std::wstring units;
+        for (std::size_t at = 0; at + 1 < text.size(); at += 2) {
+            units += static_cast<wchar_t>(static_cast<unsigned char>(text[at]) << 8 |
+                                          static_cast<unsigned char>(text[at + 1]));
+        }
+        if (text.size() % 2 != 0 && strict != 0) return std::nullopt;
+        return units;
+    }
+    const int size = static_cast<int>(text.size());
+    const int wide = MultiByteToWideChar(source, strict, text.data(), size, nullptr, 0);
+    if (wide == 0) return std::nullopt;
+    std::wstring units(static_cast<std::size_t>(wide), L'\0');
+    MultiByteToWideChar(source, strict, text.data(), size, units.data(), wide);
+    return units;
+}
+
 std::optional<std::string> Convert(std::string_view text, const char* from, const char* to,
                                    Unconvertible policy) {
     if (text.empty()) return std::string();
     const UINT source = CodePageNumber(from);
     const UINT target = CodePageNumber(to);
     const DWORD strict = policy == Unconvertible::Fail ? MB_ERR_INVALID_CHARS : 0;
-    if (policy == Unconvertible::Replace) text = text.substr(0, WithoutCutEnd(text, source));
+    if (policy == Unconvertible::Replace && source != kUtf16BigEndian) {
+        text = text.substr(0, WithoutCutEnd(text, source));
+    }
     if (text.empty()) return std::string();
-    const int size = static_cast<int>(text.size());
-    const int wide = MultiByteToWideChar(source, strict, text.data(), size, nullptr, 0);
-    if (wide == 0) return std::nullopt;
-    std::wstring units(static_cast<std::size_t>(wide), L'\0');
-    MultiByteToWideChar(source, strict, text.data(), size, units.data(), wide);
+    const std::optional<std::wstring> units = WideFrom(text, source, strict);
+    if (!units) return std::nullopt;
+    if (target == kUtf16BigEndian) {
+        std::string out;
+        for (const wchar_t unit : *units) {
+            out += static_cast<char>(unit >> 8 & 0xFF);
+            out += static_cast<char>(unit & 0xFF);
+        }
+        return out;
+    }
+    const int wide = static_cast<int>(units->size());
     BOOL usedDefault = FALSE;
     BOOL* lossy = target == CP_UTF8 ? nullptr : &usedDefault;
     const int count =
-        WideCharToMultiByte(target, 0, units.data(), wide, nullptr, 0, nullptr, lossy);
+        WideCharToMultiByte(target, 0, units->data(), wide, nullptr, 0, nullptr, lossy);
     std::string out(static_cast<std::size_t>(count), '\0');
-    WideCharToMultiByte(target, 0, units.data(), wide, out.data(), count, nullptr, lossy);
+    WideCharToMultiByte(target, 0, units->data(), wide, out.data(), count, nullptr, lossy);
     if (usedDefault && policy == Unconvertible::Fail) return std::nullopt;
     return out;
 }

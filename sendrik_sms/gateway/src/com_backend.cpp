@@ -3,6 +3,8 @@
 // The program opens its single-threaded apartment before the first call.
 // Texts are converted from the ANSI code page to UTF-16 here, at the only
 // boundary that needs them so.
+#include "sendrik/gateway/com_backend.h"
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "sendrik/gateway/tsend.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
@@ -117,7 +118,7 @@ class ComBackend : public SmsGateway {
 
 }  // namespace
 
-std::unique_ptr<SmsGateway> createDefaultGateway() {
+std::unique_ptr<SmsGateway> createComGateway() {
     return std::make_unique<ComBackend>();
 }
 

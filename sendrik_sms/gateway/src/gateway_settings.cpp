@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kDefaultFile = "smpp-gateway.conf";
 constexpr const char* kFileVariable = "SENDRIK_SMPP_CONFIG";
-constexpr std::array kKeys = {"system_id",
+constexpr std::array kKeys = {"backend",
+                              "system_id",
                               "password",
                               "system_type",
                               "coding",
@@ -126,6 +127,11 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
         } else {
             throw GatewayError(where + ": coding must be ucs2 or ksc5601");
         }
+    } else if (key == "backend") {
+        if (value != "smpp" && value != "com") {
+            throw GatewayError(where + ": backend must be smpp or com");
+        }
+        settings.backend = value == "smpp" ? Backend::Smpp : Backend::Com;
     } else if (key == "connect_timeout_ms") {
         settings.connectTimeout = parseTimeout(value, where, "connect_timeout_ms");
     } else if (key == "response_timeout_ms") {

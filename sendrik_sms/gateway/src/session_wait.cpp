@@ -1,18 +1,20 @@
 #include "sendrik/gateway/session_wait.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <thread>
+
+#include "sendrik/gateway/socket_calls.h"
 
 namespace sendrik::gateway {
 
 void waitForAnySession(const std::vector<const SmppClient*>& sessions,
                        std::chrono::steady_clock::time_point until) {
-    std::vector<pollfd> waiters;
+    std::vector<sockets::PollEntry> waiters;
     for (const SmppClient* session : sessions) {
         if (session->holdsReceived()) return;
-        if (session->descriptor() >= 0) waiters.push_back({session->descriptor(), POLLIN, 0});
+        if (session->descriptor() >= 0) {
+            waiters.push_back({sockets::fromDescriptor(session->descriptor()), POLLIN, 0});
+        }
     }
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -25,7 +27,7 @@ void waitForAnySession(const std::vector<const SmppClient*>& sessions,
         return;
     }
     // An interruption (a stop signal) returns early; the caller looks again.
-    ::poll(waiters.data(), waiters.size(), timeout);
+    sockets::poll(waiters, timeout);
 }
 
 }  // namespace sendrik::gateway

@@ -8,7 +8,6 @@
 #include "sendrik/gateway/receipt_parser.h"
 #include "sendrik/gateway/session_wait.h"
 #include "sendrik/gateway/transport_factory.h"
-#include "sendrik/gateway/tsend.h"
 
 namespace sendrik::gateway {
 namespace {
@@ -438,10 +437,6 @@ void SmppBackend::SendHandedOver() {
             loseSession(*session, error.what());
         }
     }
-}
-
-std::unique_ptr<SmsGateway> createDefaultGateway() {
-    return std::make_unique<SmppBackend>(loadGatewaySettings());
 }
 
 }  // namespace sendrik::gateway

@@ -1,25 +1,21 @@
 #include "sendrik/gateway/tcp_transport.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "sendrik/gateway/socket_calls.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {
 
-std::string lastError() {
-    return std::strerror(errno);
+std::string lastErrorText() {
+    return sockets::errorText(sockets::lastError());
 }
+
+// A function object, as freeaddrinfo is stdcall on 32-bit Windows.
+struct FreeAddresses {
+    void operator()(addrinfo* addresses) const { freeaddrinfo(addresses); }
+};
 
 int millisecondsUntil(Transport::Deadline deadline) {
     auto left =
@@ -27,29 +23,21 @@ int millisecondsUntil(Transport::Deadline deadline) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
-void setBlocking(int fd, bool blocking) {
-    int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
-}
-
-// A non-blocking connect bounded by the deadline; the socket is blocking again
-// afterwards. Returns the error text, empty when connected.
-std::string connectWithin(int fd, const addrinfo& address, Transport::Deadline deadline) {
-    setBlocking(fd, false);
-    if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
-        if (errno != EINPROGRESS) return lastError();
-        pollfd waiter{fd, POLLOUT, 0};
+// A background connect bounded by the deadline. Returns the error text, empty when connected.
+std::string connectWithin(sockets::Handle handle, const addrinfo& address,
+                          Transport::Deadline deadline) {
+    if (::connect(handle, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0) {
+        if (!sockets::lastConnectPending()) return lastErrorText();
+        sockets::PollEntry waiter{handle, POLLOUT, 0};
         int ready;
         do {
-            ready = poll(&waiter, 1, millisecondsUntil(deadline));
-        } while (ready < 0 && errno == EINTR);
+            ready = sockets::poll({&waiter, 1}, millisecondsUntil(deadline));
+        } while (ready < 0 && sockets::lastInterrupted());
         if (ready == 0) return "connection timed out";
-        int error = 0;
-        socklen_t size = sizeof error;
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-        if (error != 0) return std::strerror(error);
+        if (int error = sockets::pendingError(handle); error != 0) {
+            return sockets::errorText(error);
+        }
     }
-    setBlocking(fd, true);
     return {};
 }
 
@@ -58,50 +46,50 @@ std::string connectWithin(int fd, const addrinfo& address, Transport::Deadline d
 std::unique_ptr<TcpTransport> TcpTransport::connect(const std::string& host, int port,
                                                     std::chrono::milliseconds timeout,
                                                     StopCheck stopRequested) {
+    sockets::startUp();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     std::string service = std::to_string(port);
     if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-        throw GatewayError("cannot resolve " + host + ": " + gai_strerror(rc));
+        throw GatewayError("cannot resolve " + host + ": " + sockets::resolveErrorText(rc));
     }
-    std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, freeaddrinfo);
+    std::unique_ptr<addrinfo, FreeAddresses> addresses(found);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string reason = "no address";
     for (addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        int fd =
-            socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-        if (fd < 0) {
-            reason = lastError();
+        const sockets::Handle handle = sockets::openStream(*address);
+        if (handle == sockets::kNoHandle) {
+            reason = lastErrorText();
             continue;
         }
-        reason = connectWithin(fd, *address, deadline);
+        reason = connectWithin(handle, *address, deadline);
         if (reason.empty()) {
-            int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            return std::unique_ptr<TcpTransport>(new TcpTransport(fd, std::move(stopRequested)));
+            sockets::sendWithoutDelay(handle);
+            return std::unique_ptr<TcpTransport>(
+                new TcpTransport(sockets::asDescriptor(handle), std::move(stopRequested)));
         }
-        close(fd);
+        sockets::closeHandle(handle);
     }
     throw GatewayError("cannot connect to " + host + " port " + service + ": " + reason);
 }
 
 TcpTransport::~TcpTransport() {
-    close(fd_);
+    sockets::closeHandle(sockets::fromDescriptor(fd_));
 }
 
 // A write never blocks: a peer that reads nothing (while it floods us with
 // requests, say) would hold it for as long as it likes.
 void TcpTransport::send(std::span<const std::uint8_t> octets, Deadline deadline) {
     while (!octets.empty()) {
-        ssize_t sent = ::send(fd_, octets.data(), octets.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const long sent = sockets::sendSome(sockets::fromDescriptor(fd_), octets);
         if (sent >= 0) {
             octets = octets.subspan(static_cast<std::size_t>(sent));
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        } else if (sockets::lastWouldBlock()) {
             waitUntilWritable(deadline);
-        } else if (errno != EINTR) {
-            throw GatewayError("connection to the SMS server lost: " + lastError());
+        } else if (!sockets::lastInterrupted()) {
+            throw GatewayError("connection to the SMS server lost: " + lastErrorText());
         }
     }
 }
@@ -109,7 +97,7 @@ void TcpTransport::send(std::span<const std::uint8_t> octets, Deadline deadline)
 void TcpTransport::waitUntilWritable(Deadline deadline) {
     // A stop is looked for this often while the peer reads nothing.
     constexpr auto kStopSlice = std::chrono::milliseconds(100);
-    pollfd waiter{fd_, POLLOUT, 0};
+    sockets::PollEntry waiter{sockets::fromDescriptor(fd_), POLLOUT, 0};
     for (;;) {
         if (stopRequested_ && stopRequested_()) {
             throw GatewayError("stopped while the SMS server took none of what was sent to it");
@@ -120,10 +108,11 @@ void TcpTransport::waitUntilWritable(Deadline deadline) {
                 "the SMS server took nothing of what was sent to it within the "
                 "response timeout (it reads no more)");
         }
-        const int ready = poll(&waiter, 1, millisecondsUntil(std::min(deadline, now + kStopSlice)));
+        const int ready =
+            sockets::poll({&waiter, 1}, millisecondsUntil(std::min(deadline, now + kStopSlice)));
         if (ready > 0) return;
-        if (ready < 0 && errno != EINTR) {
-            throw GatewayError("connection to the SMS server lost: " + lastError());
+        if (ready < 0 && !sockets::lastInterrupted()) {
+            throw GatewayError("connection to the SMS server lost: " + lastErrorText());
         }
     }
 }
@@ -131,25 +120,25 @@ void TcpTransport::waitUntilWritable(Deadline deadline) {
 std::optional<std::size_t> TcpTransport::receive(std::span<std::uint8_t> into, Deadline deadline) {
     auto spinUntil = std::min(deadline, std::chrono::steady_clock::now() + spin_.next());
     bool spinning = true;
-    pollfd waiter{fd_, POLLIN, 0};
+    sockets::PollEntry waiter{sockets::fromDescriptor(fd_), POLLIN, 0};
     for (;;) {
         if (spinning && std::chrono::steady_clock::now() >= spinUntil) {
             spinning = false;
             spin_.record(false);
         }
         if (!spinning) {
-            int ready = poll(&waiter, 1, millisecondsUntil(deadline));
+            int ready = sockets::poll({&waiter, 1}, millisecondsUntil(deadline));
             if (ready == 0) return std::nullopt;
-            if (ready < 0 && errno != EINTR) break;
+            if (ready < 0 && !sockets::lastInterrupted()) break;
         }
-        ssize_t got = recv(fd_, into.data(), into.size(), MSG_DONTWAIT);
+        const long got = sockets::receiveSome(sockets::fromDescriptor(fd_), into);
         if (got >= 0) {
             if (spinning) spin_.record(true);
             return static_cast<std::size_t>(got);
         }
-        if (errno != EINTR && errno != EAGAIN) break;
+        if (!sockets::lastInterrupted() && !sockets::lastWouldBlock()) break;
     }
-    throw GatewayError("connection to the SMS server lost: " + lastError());
+    throw GatewayError("connection to the SMS server lost: " + lastErrorText());
 }
 
 }  // namespace sendrik::gateway

@@ -51,6 +51,7 @@ class GatewaySettingsFile : public testing::Test {
 TEST_F(GatewaySettingsFile, reads_every_key_and_skips_comments) {
     writeConfig(
         "# account from the operator\n"
+        "backend = com\n"
         "system_id = sendrik\n"
         "password=pw 123\n"
         "\n"
@@ -59,6 +60,7 @@ TEST_F(GatewaySettingsFile, reads_every_key_and_skips_comments) {
         "connect_timeout_ms = 1500\n"
         "response_timeout_ms = 2500\n");
     GatewaySettings settings = load();
+    EXPECT_EQ(settings.backend, Backend::Com);
     EXPECT_EQ(settings.systemId, "sendrik");
     EXPECT_EQ(settings.password, "pw 123");
     EXPECT_EQ(settings.systemType, "VMA");
@@ -111,6 +113,7 @@ TEST_F(GatewaySettingsFile, environment_overrides_the_file) {
 
 TEST_F(GatewaySettingsFile, defaults_without_file_or_variables) {
     GatewaySettings settings = load();
+    EXPECT_EQ(settings.backend, Backend::Smpp);
     EXPECT_EQ(settings.systemId, "");
     EXPECT_EQ(settings.coding, TextCoding::Ucs2);
     EXPECT_EQ(settings.responseTimeout, std::chrono::milliseconds(10000));
@@ -197,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{"system_id_too_long", "system_id = abcdefghijklmnop\n",
                  "system_id is longer than 15 characters"},
         BadEntry{"unknown_coding", "coding = utf8\n", "coding must be ucs2 or ksc5601"},
+        BadEntry{"unknown_backend", "backend = dcom\n", "backend must be smpp or com"},
         BadEntry{"timeout_not_a_number", "response_timeout_ms = soon\n",
                  "response_timeout_ms must be a number"},
         BadEntry{"timeout_zero", "connect_timeout_ms = 0\n", "connect_timeout_ms"},

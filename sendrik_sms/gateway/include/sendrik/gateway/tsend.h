@@ -8,8 +8,8 @@
 namespace sendrik {
 
 namespace gateway {
-// The platform's gateway: the SMPP session on POSIX, the SMS COM server on
-// Windows. Throws GatewayError when it cannot be created.
+// The gateway the settings' backend names: the SMPP session (the default) or,
+// on Windows, the SMS COM server. Throws GatewayError when it cannot be created.
 std::unique_ptr<SmsGateway> createDefaultGateway();
 }  // namespace gateway
 

@@ -19,10 +19,17 @@ enum class UncertainPolicy {
     Resend,  // submitted again after the reconnect
 };
 
+// Which SMS server the program talks to.
+enum class Backend {
+    Smpp,  // an SMSC over SMPP 3.4, with the settings below
+    Com,   // the SMS COM server installed on the PC (Windows only), which keeps its own settings
+};
+
 // The SMPP gateway's own settings, apart from Sendrik.INI: the account the
 // SMSC gave us and how texts are coded. The password is a secret: no error
 // text, log line or display ever carries it.
 struct GatewaySettings {
+    Backend backend = Backend::Smpp;
     std::string systemId;
     std::string password;
     std::string systemType;
@@ -73,7 +80,7 @@ std::vector<std::string> processEnvironmentNames();
 // The file is SENDRIK_SMPP_CONFIG when set (it must then exist), else
 // "smpp-gateway.conf" in the current directory when present. Lines are
 // "key = value"; blank lines and lines starting with '#' are skipped.
-// Keys: system_id, password, system_type, coding (ucs2 | ksc5601),
+// Keys: backend (smpp | com), system_id, password, system_type, coding (ucs2 | ksc5601),
 // connect_timeout_ms, response_timeout_ms, window, max_rate, throttle_retries, receipts (on |
 // off), receipt_wait_s, receipt_id_form (auto | same | hex-to-decimal | decimal-to-hex),
 // reconnect (on | off), reconnect_delay_ms, reconnect_max_delay_ms, reconnect_give_up_s,

@@ -9,7 +9,7 @@
 
 namespace sendrik::gateway {
 
-// A TCP connection (POSIX sockets) with Nagle's delay off: every SMPP request
+// A TCP connection (POSIX sockets or Winsock) with Nagle's delay off: every SMPP request
 // is one small write that waits for its answer. A wait looks for the answer
 // awake for a short while first (see SpinBudget).
 class TcpTransport : public Transport {

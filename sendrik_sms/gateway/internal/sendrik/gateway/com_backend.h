@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "sendrik/sms_gateway.h"
+
+namespace sendrik::gateway {
+
+// The SMS COM server installed on the PC (Windows only). Throws GatewayError with Windows's
+// reason when it cannot be created (not installed, not registered).
+std::unique_ptr<SmsGateway> createComGateway();
+
+}  // namespace sendrik::gateway
