@@ -157,8 +157,9 @@ int16_t HST_CALL hst_close(void);
 
 /* Environment variables the library reads, set by the host before hst_open; an empty value counts
  * as unset. */
-#define HST_ENV_PORT0 "TLKDRV_PORT0" /* the device of port 0; unset: /dev/ttyS0, COM1 on Windows */
-#define HST_ENV_PORT1 "TLKDRV_PORT1" /* the device of port 1; unset: /dev/ttyS1, COM2 on Windows */
+/* The devices of ports 0 and 1; unset: /dev/ttyS0 and /dev/ttyS1, COM1 and COM2 on Windows. */
+#define HST_ENV_PORT0 "TLKDRV_PORT0"
+#define HST_ENV_PORT1 "TLKDRV_PORT1"
 /* The names of the host's own files, separated by ':', in any letter case: a reception refuses
  * them and a send leaves them out, as it does every hidden name. The host that sets it lists all
  * of its files; one that sets nothing gets HST_DEFAULT_PROTECTED_NAMES, its settings and its HT
