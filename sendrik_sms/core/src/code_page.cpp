@@ -1,5 +1,6 @@
 #include "sendrik/code_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -138,6 +139,24 @@ char32_t Utf8CodePoint(std::string_view sequence) {
         code = code << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
     }
     return code;
+}
+
+std::string_view WithoutCutLastCharacter(std::string_view text, CodePage codePage) {
+    std::size_t pos = 0;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) < 0x80 ||
+                                 CharacterLength(codePage, text, pos) > 1)) {
+        pos += CharacterLength(codePage, text, pos);
+    }
+    const std::size_t left = text.size() - pos;
+    const auto lead = static_cast<unsigned char>(pos < text.size() ? text[pos] : 0);
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    const bool cutInside =
+        codePage == CodePage::Utf8
+            ? left > 0 && Utf8AnnouncedLength(lead) > left &&
+                  std::all_of(text.begin() + static_cast<std::ptrdiff_t>(pos) + 1, text.end(),
+                              continuation)
+            : codePage == CodePage::DoubleByte && left == 1 && lead >= 0x81;
+    return cutInside ? text.substr(0, pos) : text;
 }
 
 }  // namespace sendrik

@@ -18,21 +18,7 @@ constexpr const char* kCp949 = "CP949";
 // fall inside a character: the piece of it goes, as the rest of the line did.
 std::string_view KeptWhole(std::string_view line, CodePage codePage) {
     if (line.size() < ListFileReader::kKeptLineBytes) return line;
-    std::size_t pos = 0;
-    while (pos < line.size() && (static_cast<unsigned char>(line[pos]) < 0x80 ||
-                                 CharacterLength(codePage, line, pos) > 1)) {
-        pos += CharacterLength(codePage, line, pos);
-    }
-    const std::size_t left = line.size() - pos;
-    const auto lead = static_cast<unsigned char>(pos < line.size() ? line[pos] : 0);
-    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    const bool cutInside =
-        codePage == CodePage::Utf8
-            ? left > 0 && Utf8AnnouncedLength(lead) > left &&
-                  std::all_of(line.begin() + static_cast<std::ptrdiff_t>(pos) + 1, line.end(),
-                              continuation)
-            : left == 1 && lead >= 0x81;
-    return cutInside ? line.substr(0, pos) : line;
+    return WithoutCutLastCharacter(line, codePage);
 }
 
 bool AllLinesUtf8(const std::string& path) {

@@ -36,29 +36,6 @@ std::string fromLatin1(std::span<const std::uint8_t> octets) {
     return utf16ToUtf8(text);
 }
 
-// A fixed-width field may have cut its last character; the piece is left out,
-// as the conversion into UCS-2 leaves it out.
-std::string_view withoutCutCharacter(std::string_view text, CodePage codePage) {
-    if (codePage == CodePage::Utf8) {
-        std::size_t lead = text.size();
-        while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
-        const bool cut =
-            lead > 0 && Utf8AnnouncedLength(static_cast<unsigned char>(text[lead - 1])) >
-                            text.size() - (lead - 1);
-        return cut ? text.substr(0, lead - 1) : text;
-    }
-    if (codePage == CodePage::DoubleByte && !text.empty()) {
-        std::size_t last = 0;
-        for (std::size_t pos = 0; pos < text.size(); pos += CharacterLength(codePage, text, pos)) {
-            last = pos;
-        }
-        const auto byte = static_cast<unsigned char>(text[last]);
-        const bool cut = last + 1 == text.size() && byte >= 0x81 && byte <= 0xFE;
-        return cut ? text.substr(0, last) : text;
-    }
-    return text;
-}
-
 }  // namespace
 
 EncodedText encodeMessage(std::string_view text, TextCoding nonAscii) {
@@ -69,7 +46,7 @@ EncodedText encodeMessage(std::string_view text, TextCoding nonAscii) {
     static const CodePage systemCodePage = CodePageOf(systemCharacterSet);
     const char* from = systemCharacterSet.c_str();
     if (nonAscii == TextCoding::Ksc5601) {
-        auto korean = ConvertExactly(withoutCutCharacter(text, systemCodePage), from, "CP949");
+        auto korean = ConvertExactly(WithoutCutLastCharacter(text, systemCodePage), from, "CP949");
         if (korean) {
             return {smpp::data_coding::kKsc5601, toOctets(*korean)};
         }

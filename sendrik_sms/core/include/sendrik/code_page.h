@@ -64,4 +64,8 @@ inline std::size_t CharacterLength(CodePage codePage, std::string_view text, std
 // 0x80 or above that is not a lead byte with its trail byte.
 bool IsWellFormed(CodePage codePage, std::string_view text);
 
+// A text cut by byte count (a fixed-width field, a line the reader kept only
+// the first bytes of) may end inside a character: the text without that piece.
+std::string_view WithoutCutLastCharacter(std::string_view text, CodePage codePage);
+
 }  // namespace sendrik
