@@ -1,8 +1,8 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
 # as a console program (no window module) with the core's and the gateway's tests, the text rules
 # the sender and the line library take from app_support, with their tests, and tlkdrv.dll, our line
-# library, with its tests over lines in memory. The simulators and the terminal host stay Linux
-# programs for now.
+# library, with its tests over lines in memory; with the tests, our own SMS COM server for the
+# sender's COM gateway. The simulators and the terminal host stay Linux programs for now.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
@@ -10,6 +10,9 @@ add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
 add_subdirectory(tlkdrv)
 add_subdirectory(sendrik_sms/app)
+if(BUILD_TESTING)
+  add_subdirectory(sms_com_server)
+endif()
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
 # locale writes them; on Windows the program writes them in the system code page instead. The

@@ -1,7 +1,6 @@
 // The SMS COM server as the gateway on Windows: the server class is taken
 // when running or created (in-process or local server), then asked for ISend.
-// The program opens its single-threaded apartment before the first call.
-// Texts are converted from the ANSI code page to UTF-16 here, at the only
+// Texts are converted between the ANSI code page and UTF-16 here, at the only
 // boundary that needs them so.
 #include "sendrik/gateway/com_backend.h"
 
@@ -12,40 +11,32 @@
 #include <memory>
 #include <string>
 
+#include "sendrik/code_page.h"
+#include "sendrik/gateway/send_interface.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {
 
-// {79FD5C6B-AFF6-4117-8BE4-EE38E4E25B51}
-constexpr CLSID kClsidSend = {
-    0x79FD5C6B, 0xAFF6, 0x4117, {0x8B, 0xE4, 0xEE, 0x38, 0xE4, 0xE2, 0x5B, 0x51}};
-// {07C9619A-AA35-454B-BBF3-E88E5BCB0BFE}
-constexpr IID kIidISend = {
-    0x07C9619A, 0xAA35, 0x454B, {0xBB, 0xF3, 0xE8, 0x8E, 0x5B, 0xCB, 0x0B, 0xFE}};
-
-// ISend is dual; its own operations follow IDispatch's seven in the virtual
-// table. Only the first two are called, so only they are declared.
-struct ISend : public IDispatch {
-    virtual HRESULT STDMETHODCALLTYPE ConnectToServer(BSTR address, LONG port, LONG* result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SendSMS(BSTR digits2, BSTR message, BSTR digits3,
-                                              SHORT* result) = 0;
-};
-
 struct BstrFree {
     void operator()(OLECHAR* text) const { SysFreeString(text); }
 };
 using Bstr = std::unique_ptr<OLECHAR, BstrFree>;
 
-Bstr toBstr(const std::string& systemText) {
-    const std::u16string text = systemToUtf16(systemText);
+// The message field is cut by byte count: half a character at its end would
+// reach the server as a stray character, so it is dropped first.
+Bstr toBstr(std::string_view systemText) {
+    static const CodePage systemCodePage = SystemCodePage();
+    const std::u16string text = systemToUtf16(WithoutCutLastCharacter(systemText, systemCodePage));
     return Bstr(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                                   static_cast<UINT>(text.size())));
 }
 
+// Errors are shown and logged with the program's own texts, in the ANSI code
+// page.
 std::string fromWide(const wchar_t* text, std::size_t length) {
-    return utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+    return utf16ToSystem(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 
 // The system's text for an HRESULT.
@@ -78,6 +69,22 @@ void check(HRESULT hr) {
     }
     throw GatewayError(message);
 }
+
+// The single-threaded apartment every call to the server is made in, open
+// for as long as the server is held. A thread already in an apartment keeps
+// it: COM then serves the calls there.
+class Apartment {
+  public:
+    Apartment() : opened_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~Apartment() {
+        if (opened_) CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+  private:
+    bool opened_;
+};
 
 class ComBackend : public SmsGateway {
   public:
@@ -113,6 +120,8 @@ class ComBackend : public SmsGateway {
     }
 
   private:
+    // Declared first: the server is released before the apartment closes.
+    Apartment apartment_;
     ISend* send_ = nullptr;
 };
 

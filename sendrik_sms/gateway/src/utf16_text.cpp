@@ -60,6 +60,16 @@ std::u16string systemToUtf16(std::string_view text) {
     return out;
 }
 
+std::string utf16ToSystem(std::u16string_view text) {
+    if (text.empty()) return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    int size = static_cast<int>(text.size());
+    int count = WideCharToMultiByte(CP_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, size, out.data(), count, nullptr, nullptr);
+    return out;
+}
+
 #endif
 
 }  // namespace sendrik::gateway

@@ -11,6 +11,8 @@ namespace sendrik::gateway {
 // From the ANSI code page, once, at the COM server's boundary. Bytes that are not valid in it
 // become U+FFFD.
 std::u16string systemToUtf16(std::string_view text);
+// Into the ANSI code page; a character it lacks becomes '?'.
+std::string utf16ToSystem(std::u16string_view text);
 #endif
 
 // Unpaired surrogates become U+FFFD.
