@@ -55,7 +55,7 @@ void TSenderProgram::ShowErrorOnce(const std::string& text) {
 // has asked for the end, the second box closes itself at once.
 void TSenderProgram::FormCreate() {
     Guarded([this] {
-        RunCreateStep(state_, workingDirectory_, arguments_, gateway_());
+        RunCreateStep(state_, workingDirectory_, arguments_, gateway_);
         if (!state_.ConnectResult.Connected) {
             outcome_.NotConnected = true;
             const std::string& reason = state_.ConnectResult.Reason;

@@ -114,6 +114,20 @@ TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
 
+// A server that cannot be created (not installed, a wrong gateway setting)
+// fails only the connection: the settings read before it are written back.
+TEST_F(ProgramRun, gateway_that_cannot_be_made_is_the_only_error_and_the_settings_are_kept) {
+    dir.write("Sendrik.INI", "[Sendrik Server]\r\nIP Address=10.1.2.3\r\n");
+    dir.write("sms.txt", ThreeLines);
+    TSenderProgram program(state, *table,
+                           []() -> SmsGateway& { throw GatewayError("Class not registered"); },
+                           boxes, dir.path().string(), {});
+    RunAllEvents(program);
+    EXPECT_EQ(boxes.Errors, std::vector<std::string>{"Class not registered"});
+    EXPECT_NE(dir.read("Sendrik.INI").find("IP Address=10.1.2.3"), std::string::npos);
+    EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
+}
+
 TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
     dir.write("sms.txt", ThreeLines);
     gateway.DropAtCall = 3;

@@ -95,7 +95,8 @@ void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
 }  // namespace
 
 void RunCreateStep(RunState& state, const std::string& workingDirectory,
-                   const std::vector<std::string>& arguments, SmsGateway& gateway) {
+                   const std::vector<std::string>& arguments,
+                   const std::function<SmsGateway&()>& gatewayAccess) {
     state.ServerPort = kDefaultPort;
     state.WorkingDirectory = workingDirectory;
     state.TextCharacterSet = SystemCharacterSet();
@@ -104,8 +105,15 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory,
     ReadSettings(state);
     state.ListFileName = texts::kListFileName;
     ApplyCommandLine(state, TakeResumeOptions(state, arguments));
+    SmsGateway& gateway = gatewayAccess();
     if (state.CollectReceipts) gateway.ReceiveOnly();
     state.ConnectResult = gateway.ConnectToServer(state.ServerIP, PortNumber(state.ServerPort));
+}
+
+void RunCreateStep(RunState& state, const std::string& workingDirectory,
+                   const std::vector<std::string>& arguments, SmsGateway& gateway) {
+    RunCreateStep(state, workingDirectory, arguments,
+                  [&gateway]() -> SmsGateway& { return gateway; });
 }
 
 void PrepareLogs(RunState& state) {

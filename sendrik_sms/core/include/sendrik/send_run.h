@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ namespace sendrik {
 // ConnectToServer with the port (2000 when ServerPort is no number). The
 // window then tells the user when ConnectResult is not connected or the list
 // file is missing (ListFileExists). Errors of the gateway or the settings propagate.
+// The gateway is asked for only after the settings are read: one that cannot
+// be made (a server not installed, a wrong gateway setting) fails the step
+// with IniFileName set, so that the settings are still written back at exit.
+void RunCreateStep(RunState& state, const std::string& workingDirectory,
+                   const std::vector<std::string>& arguments,
+                   const std::function<SmsGateway&()>& gateway);
 void RunCreateStep(RunState& state, const std::string& workingDirectory,
                    const std::vector<std::string>& arguments, SmsGateway& gateway);
 
