@@ -5,7 +5,8 @@
 # bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
 # and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
 # mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
-# simulator, whose logs must be byte for byte those of the Linux program on the same list.
+# simulator, whose logs must be byte for byte those of the Linux program on the same list, and
+# with backend = com through our own SMS COM server, whose logs must be those of that run.
 # Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
 #   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
 #                and kept there
@@ -167,6 +168,12 @@ end_to_end() {
   return "$failures"
 }
 
+# SendrikSMS.exe with backend = com against our own SMS COM server, registered in the prefix; its
+# list run is compared with the run against the SMSC simulator above.
+com_backend() {
+  bash "$root/scripts/lib/check_windows_com.sh" "$out/x86_64" "$prefix" "$out/locales" "$out/end-to-end"
+}
+
 started=$EPOCHREALTIME
 emulator=$(IFS=';'; echo "${wine_env[*]};$wine")
 # Tests are listed when ctest runs (PRE_TEST), under wine: the build itself needs no wine.
@@ -195,6 +202,9 @@ echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$starte
 started=$EPOCHREALTIME
 end_to_end || failures=$((failures + 1))
 echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+com_backend || failures=$((failures + 1))
+echo "SendrikSMS.exe with backend = com against our SMS COM server: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

@@ -8,10 +8,10 @@
 #include <oleauto.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "sendrik/code_page.h"
 #include "sendrik/gateway/send_interface.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
@@ -24,11 +24,8 @@ struct BstrFree {
 };
 using Bstr = std::unique_ptr<OLECHAR, BstrFree>;
 
-// The message field is cut by byte count: half a character at its end would
-// reach the server as a stray character, so it is dropped first.
-Bstr toBstr(std::string_view systemText) {
-    static const CodePage systemCodePage = SystemCodePage();
-    const std::u16string text = systemToUtf16(WithoutCutLastCharacter(systemText, systemCodePage));
+Bstr toBstr(const std::string& systemText) {
+    const std::u16string text = systemToUtf16(systemText);
     return Bstr(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                                   static_cast<UINT>(text.size())));
 }
@@ -39,13 +36,20 @@ std::string fromWide(const wchar_t* text, std::size_t length) {
     return utf16ToSystem(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 
-// The system's text for an HRESULT.
+std::string hexadecimal(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// The system's text for an HRESULT, or its number where the system has none
+// (wine lacks the texts of most COM errors).
 std::string systemMessage(HRESULT hr) {
     wchar_t* text = nullptr;
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = length > 0 ? fromWide(text, length) : "COM error";
+    std::string message = length > 0 ? fromWide(text, length) : "COM error " + hexadecimal(hr);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
