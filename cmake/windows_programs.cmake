@@ -1,8 +1,8 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
-# as a console program (no window module) with the core's and the gateway's tests, the text rules
-# the sender and the line library take from app_support, with their tests, and tlkdrv.dll, our line
-# library, with its tests over lines in memory. The simulators and the terminal host stay Linux
-# programs for now.
+# as a console program (no window module) with the core's, the gateway's and its own windowless
+# tests, the text rules the sender and the line library take from app_support, with their tests,
+# and tlkdrv.dll, our line library, with its tests over lines in memory. The simulators and the
+# terminal host stay Linux programs for now.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
@@ -20,7 +20,8 @@ if(BUILD_TESTING)
   # 1 and 24: the manifest Windows reads when it starts a program.
   file(WRITE ${CMAKE_BINARY_DIR}/utf8_code_page.rc
        "1 24 \"${CMAKE_CURRENT_LIST_DIR}/utf8_code_page.manifest\"\n")
-  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests)
+  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests
+                sendrik_windowless_app_tests)
     target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
   endforeach()
 endif()
