@@ -25,3 +25,6 @@ if(BUILD_TESTING)
     target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
   endforeach()
 endif()
+
+# What `cpack -G ZIP` puts in the ZIP of the programs.
+include(${PROJECT_SOURCE_DIR}/packaging/windows_zip.cmake)
