@@ -21,7 +21,7 @@ entries=40
 # The simulator holds back every answer from this submit on, long enough for the stop to come
 # while the answer is outstanding. It refuses entry 8, before that: when it has accepted
 # stall_at - 1 messages, entry stall_at has arrived.
-stall_at=10 stall_s=3
+stall_at=10 stall_s=5
 refused=01055550007
 
 simulators=()
@@ -176,7 +176,7 @@ stop_and_resume() {
 }
 
 # A second run on the list while the first is held at its first answer: kept out and nothing
-# changed. Then the first is killed, as SIGTERM kills a wine process, and a --resume gets the lock.
+# changed. Then the first is killed outright (kill -9) and a --resume gets the lock.
 held_lock() {
   local platform=$1 folder=$work/lock/$1 held free journal
   mkdir -p "$folder"
