@@ -40,7 +40,7 @@ simulator() {
   shift
   mkdir -p "$folder"
   start_smsc_simulator "$linux_build" "$folder" --record "$folder/accepted.txt" \
-    --refuse "$refused=69" "$@"
+    --refuse "$refused=69" "$@" || return 1
   simulators+=("$smsc_pid")
   port=$smsc_port
 }
@@ -85,13 +85,17 @@ lines_of() {
   if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi
 }
 
-# Waits until FILE has COUNT lines (at most 20 s).
+# Waits until FILE has COUNT lines (at most 20 s) while the program started last still runs;
+# OUTPUT is what it said.
 wait_for_lines() {
+  local file=$1 count=$2 output=$3
   for _ in $(seq 200); do
-    [ "$(lines_of "$1")" -ge "$2" ] && return 0
+    [ "$(lines_of "$file")" -ge "$count" ] && return 0
+    kill -0 "$sender" 2>/dev/null || break
     sleep 0.1
   done
-  echo "FAIL: $1 did not reach $2 lines" >&2
+  echo "FAIL: $file did not reach $count lines; the program said:" >&2
+  cat "$output" >&2
   return 1
 }
 
@@ -155,9 +159,9 @@ stop_and_resume() {
   local platform=$1 folder=$work/stop/$1
   mkdir -p "$folder"
   list >"$folder/list.txt"
-  simulator "$folder/smsc" --stall-after "$stall_at" --stall-s "$stall_s"
+  simulator "$folder/smsc" --stall-after "$stall_at" --stall-s "$stall_s" || return 1
   start_sender "$platform" "$folder" stopped 127.0.0.1 "$port" list.txt
-  wait_for_lines "$folder/smsc/accepted.txt" $((stall_at - 1)) || { kill -KILL "$sender"; return 1; }
+  wait_for_lines "$folder/smsc/accepted.txt" $((stall_at - 1)) "$folder/stopped.out" || { kill -KILL "$sender" 2>/dev/null; return 1; }
   kill -INT "$sender"
   status=0
   wait "$sender" || status=$?
@@ -181,12 +185,12 @@ held_lock() {
   local platform=$1 folder=$work/lock/$1 held free journal
   mkdir -p "$folder"
   list >"$folder/list.txt"
-  simulator "$folder/held" --stall-after 1 --stall-s 120
+  simulator "$folder/held" --stall-after 1 --stall-s 120 || return 1
   held=$port
-  simulator "$folder/free"
+  simulator "$folder/free" || return 1
   free=$port
   start_sender "$platform" "$folder" holder 127.0.0.1 "$held" list.txt
-  wait_for_lines "$folder/held/accepted.txt" 1 || { kill -KILL "$sender"; return 1; }
+  wait_for_lines "$folder/held/accepted.txt" 1 "$folder/holder.out" || { kill -KILL "$sender" 2>/dev/null; return 1; }
   journal=$(cksum <"$folder/LOG/list.txt.JOURNAL")
 
   run_sender "$platform" "$folder" second 127.0.0.1 "$free" list.txt
