@@ -161,7 +161,8 @@ stop_and_resume() {
   list >"$folder/list.txt"
   simulator "$folder/smsc" --stall-after "$stall_at" --stall-s "$stall_s" || return 1
   start_sender "$platform" "$folder" stopped 127.0.0.1 "$port" list.txt
-  wait_for_lines "$folder/smsc/accepted.txt" $((stall_at - 1)) "$folder/stopped.out" || { kill -KILL "$sender" 2>/dev/null; return 1; }
+  wait_for_lines "$folder/smsc/accepted.txt" $((stall_at - 1)) "$folder/stopped.out" ||
+    { kill -KILL "$sender" 2>/dev/null; return 1; }
   kill -INT "$sender"
   status=0
   wait "$sender" || status=$?
@@ -190,7 +191,8 @@ held_lock() {
   simulator "$folder/free" || return 1
   free=$port
   start_sender "$platform" "$folder" holder 127.0.0.1 "$held" list.txt
-  wait_for_lines "$folder/held/accepted.txt" 1 "$folder/holder.out" || { kill -KILL "$sender" 2>/dev/null; return 1; }
+  wait_for_lines "$folder/held/accepted.txt" 1 "$folder/holder.out" ||
+    { kill -KILL "$sender" 2>/dev/null; return 1; }
   journal=$(cksum <"$folder/LOG/list.txt.JOURNAL")
 
   run_sender "$platform" "$folder" second 127.0.0.1 "$free" list.txt
@@ -207,7 +209,10 @@ held_lock() {
   said "$folder/resumed.out" | grep -q 'another SendrikSMS run' &&
     fail "$platform --resume after the holder was killed found the list still locked"
   echo "$status" >"$folder/resumed.status"
-  # Entry 1 went out without an answer: uncertain, not sent again.
+  # Entry 1 went out without an answer: uncertain, written down and not sent again; entry 8 is
+  # refused.
+  [ "$(lines_of "$folder/LOG/list.txt.UNCERTAIN.Log")" = 1 ] ||
+    fail "$platform --resume after a kill: not the one entry in flight in the uncertain log"
   expect_accepted_once "$platform --resume after a kill" "$folder/free" $((entries - 2))
 }
 
