@@ -217,8 +217,8 @@ check_unpacked() {
   grep -q '^passed: 0 failure' <<<"$said" || { echo "FAIL: the packed bcdconv.dll: $said" >&2; return 1; }
 }
 
-# A stop by Ctrl+C then --resume, and a second run on a list the first holds, under wine as on
-# Linux.
+# A stop by Ctrl+C then --resume, a second run on a list the first holds, and a misspelt gateway
+# variable, under wine as on Linux.
 stops_and_locks() {
   bash "$root/scripts/lib/windows_sender_stops.sh" "$out/x86_64" "$prefix" "$linux_build" \
     "$locales" "$out/stops"
@@ -259,7 +259,7 @@ end_to_end || failures=$((failures + 1))
 echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
 stops_and_locks || failures=$((failures + 1))
-echo "SendrikSMS.exe stopped by Ctrl+C, resumed, and kept off a list another run holds: $(seconds_since "$started") s"
+echo "SendrikSMS.exe stopped by Ctrl+C and resumed, kept off a held list, refusing a misspelt variable: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

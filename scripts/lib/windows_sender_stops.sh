@@ -5,7 +5,9 @@
 #   an answer is held back: exit code 6 and the stop text, then --resume sends only the rest;
 # - a second run on a list whose lock the first run holds: exit code 5, the lock text, nothing
 #   sent and the first run's journal untouched; once the first is killed outright, a --resume
-#   takes the lock.
+#   takes the lock;
+# - a misspelt SENDRIK_SMPP_ variable in the environment (one the Windows C runtime holds): exit code
+#   4 and its text, without its value, and nothing sent.
 # The logs of the two programs must be the same bytes but their time stamps.
 # Usage: windows_sender_stops.sh WINDOWS_BUILD WINE_PREFIX LINUX_BUILD LOCALES WORK
 #   WINDOWS_BUILD: the x86-64 build; WINE_PREFIX: a prepared prefix; LINUX_BUILD: a built Linux
@@ -216,6 +218,19 @@ held_lock() {
   expect_accepted_once "$platform --resume after a kill" "$folder/free" $((entries - 2))
 }
 
+misspelt_variable() {
+  local platform=$1 folder=$work/variable/$1
+  mkdir -p "$folder"
+  list >"$folder/list.txt"
+  simulator "$folder/smsc" || return 1
+  SENDRIK_SMPP_PASWORD=Zq9secr run_sender "$platform" "$folder" refused 127.0.0.1 "$port" list.txt
+  expect_status "$platform run with SENDRIK_SMPP_PASWORD" 4 "$folder/refused.out"
+  expect_said "$platform run with SENDRIK_SMPP_PASWORD" "$folder/refused.out" \
+    "SENDRIK_SMPP_PASWORD: unknown SMPP gateway variable"
+  ! grep -q Zq9 "$folder/refused.out" || fail "$platform run with SENDRIK_SMPP_PASWORD showed its value"
+  [ "$(lines_of "$folder/smsc/accepted.txt")" = 0 ] || fail "$platform run with SENDRIK_SMPP_PASWORD sent messages"
+}
+
 # The lock file as the program names it: Windows names it by its drive, wine's Z: for /.
 lock_path() {
   if [ "$1" = windows ]; then
@@ -230,6 +245,7 @@ rm -rf "$work" && mkdir -p "$work"
 for platform in linux windows; do
   stop_and_resume "$platform" || failures=$((failures + 1))
   held_lock "$platform" || failures=$((failures + 1))
+  misspelt_variable "$platform" || failures=$((failures + 1))
 done
 expect_same_logs "stopped by Ctrl+C" "$work/stop/linux/LOG.stopped" "$work/stop/windows/LOG.stopped"
 expect_same_logs "resumed after Ctrl+C" "$work/stop/linux" "$work/stop/windows"
