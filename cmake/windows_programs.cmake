@@ -1,8 +1,8 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
 # as a console program (no window module) with the core's, the gateway's and its own windowless
 # tests, what the sender and the line library take from app_support (text rules, --help and
-# --version, boxes on standard error), with their tests, and tlkdrv.dll, our line library, with its tests over lines in memory. The simulators and the
-# terminal host stay Linux programs for now.
+# --version, boxes on standard error), with their tests, and tlkdrv.dll, our line library, with its
+# tests over lines in memory. The simulators and the terminal host stay Linux programs for now.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
