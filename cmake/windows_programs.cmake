@@ -1,8 +1,9 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
-# as a console program (no window module) with the core's and the gateway's tests, the text rules
-# the sender and the line library take from app_support, with their tests, and tlkdrv.dll, our line
-# library, with its tests over lines in memory; with the tests, our own SMS COM server for the
-# sender's COM gateway. The simulators and the terminal host stay Linux programs for now.
+# as a console program (no window module) with the core's, the gateway's and its own windowless
+# tests, what the sender and the line library take from app_support (text rules, --help and
+# --version, boxes on standard error), with their tests, and tlkdrv.dll, our line library, with its
+# tests over lines in memory; with the tests, our own SMS COM server for the sender's COM gateway.
+# The simulators and the terminal host stay Linux programs for now.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
@@ -23,7 +24,11 @@ if(BUILD_TESTING)
   # 1 and 24: the manifest Windows reads when it starts a program.
   file(WRITE ${CMAKE_BINARY_DIR}/utf8_code_page.rc
        "1 24 \"${CMAKE_CURRENT_LIST_DIR}/utf8_code_page.manifest\"\n")
-  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests)
+  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests
+                sendrik_windowless_app_tests)
     target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
   endforeach()
 endif()
+
+# What `cpack -G ZIP` puts in the ZIP of the programs.
+include(${PROJECT_SOURCE_DIR}/packaging/windows_zip.cmake)

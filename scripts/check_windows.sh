@@ -5,8 +5,9 @@
 # bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
 # and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
 # mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
-# simulator, whose logs must be byte for byte those of the Linux program on the same list, and
-# with backend = com through our own SMS COM server, whose logs must be those of that run.
+# simulator, whose logs must be byte for byte those of the Linux program on the same list; it is
+# stopped by Ctrl+C and resumed, and kept off a list another run holds, as the Linux program is;
+# and with backend = com through our own SMS COM server, whose logs must be those of that run.
 # Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
 #   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
 #                and kept there
@@ -107,6 +108,15 @@ stop_simulator() {
   fi
 }
 
+# The glibc locales of the Korean runs, made once: wine takes its ANSI code page 949 from
+# ko_KR.UTF-8, and the Linux program runs in ko_KR.CP949.
+locales=$out/locales
+korean_locales() {
+  mkdir -p "$locales"
+  [ -d "$locales/ko_KR.UTF-8" ] || localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8"
+  [ -d "$locales/ko_KR.CP949" ] || localedef -i ko_KR -f CP949 "$locales/ko_KR.CP949"
+}
+
 # One list of 40 Korean entries in code page 949, window 32, one number refused by the SMSC: sent
 # by the Linux program in a ko_KR.CP949 locale and by SendrikSMS.exe under wine with 949 as its
 # ANSI code page (wine takes it from LANG=ko_KR.UTF-8, with that glibc locale made here). The logs
@@ -114,10 +124,8 @@ stop_simulator() {
 # A program that wine cannot start (a DLL missing) exits 53 without a word, so what it printed is
 # checked as well.
 end_to_end() {
-  local work=$out/end-to-end locales=$out/locales failures=0 port='' log status
-  rm -rf "$work" && mkdir -p "$work/linux" "$work/windows" "$locales"
-  [ -d "$locales/ko_KR.UTF-8" ] || localedef -i ko_KR -f UTF-8 "$locales/ko_KR.UTF-8"
-  [ -d "$locales/ko_KR.CP949" ] || localedef -i ko_KR -f CP949 "$locales/ko_KR.CP949"
+  local work=$out/end-to-end failures=0 port='' log status
+  rm -rf "$work" && mkdir -p "$work/linux" "$work/windows"
   awk 'BEGIN { for (i = 0; i < 40; i++)
     printf "고객%02d,010-5555-%04d,02-555-0100,안녕하세요 고객님, 안내 %d번입니다.\n", i, i, i }' |
     iconv -f UTF-8 -t CP949 >"$work/list.txt"
@@ -174,6 +182,55 @@ com_backend() {
   bash "$root/scripts/lib/check_windows_com.sh" "$out/x86_64" "$prefix" "$out/locales" "$out/end-to-end"
 }
 
+# The ZIP of the programs that cpack makes from each build: exactly the programs, the libraries'
+# headers and the users' pages, under one folder named after the version and the word size.
+zip_contents='README.md
+SendrikSMS.exe
+bcdconv.dll
+docs/
+docs/bcdconv.md
+docs/sendrik_sms.md
+docs/sms_gateway.md
+docs/tlkdrv.md
+include/
+include/bcdconv/
+include/bcdconv/bcdconv.h
+include/tlkdrv.h
+tlkdrv.dll'
+make_zip() {
+  local arch=$1 bits=$2 zip listing
+  zip=$out/package-$arch/vardomat-suite-$version-win$bits.zip
+  rm -rf "$out/package-$arch"
+  (cd "$out/$arch" && cpack -G ZIP -B "$out/package-$arch" >/dev/null)
+  listing=$(cmake -E tar tf "$zip" | sort)
+  if [ "$listing" != "$(sed "s|^|vardomat-suite-$version-win$bits/|" <<<"$zip_contents")" ]; then
+    echo "FAIL: ${zip#"$out/"} holds"$'\n'"$listing" >&2
+    return 1
+  fi
+  (cd "$out/package-$arch" && cmake -E tar xf "$zip")
+}
+
+# What was packed still loads and works, stripped: the x86-64 SendrikSMS.exe starts under wine
+# from its unpacked folder, and the DLL check, set beside the packed bcdconv.dll, runs the worked
+# examples through it and reads the version records of both packed DLLs.
+check_unpacked() {
+  local unpacked=$out/package-x86_64/vardomat-suite-$version-win64 said
+  said=$(cd "$unpacked" && "${wine_env[@]}" "$wine" ./SendrikSMS.exe --version 2>&1 | tr -d '\r') || true
+  [ "$said" = "SendrikSMS $version" ] || { echo "FAIL: the packed SendrikSMS.exe --version said: $said" >&2; return 1; }
+  cp "$out/x86_64/bcdconv/windows/dll_check.exe" "$unpacked/"
+  said=$(cd "$unpacked" && "${wine_env[@]}" "$wine" ./dll_check.exe \
+    "$out/package-i686/vardomat-suite-$version-win32/bcdconv.dll" 2>&1) || true
+  rm "$unpacked/dll_check.exe"
+  grep -q '^passed: 0 failure' <<<"$said" || { echo "FAIL: the packed bcdconv.dll: $said" >&2; return 1; }
+}
+
+# A stop by Ctrl+C then --resume, a second run on a list the first holds, and a misspelt gateway
+# variable, under wine as on Linux.
+stops_and_locks() {
+  bash "$root/scripts/lib/windows_sender_stops.sh" "$out/x86_64" "$prefix" "$linux_build" \
+    "$locales" "$out/stops"
+}
+
 started=$EPOCHREALTIME
 emulator=$(IFS=';'; echo "${wine_env[*]};$wine")
 # Tests are listed when ctest runs (PRE_TEST), under wine: the build itself needs no wine.
@@ -182,9 +239,12 @@ build i686 -DBUILD_TESTING=OFF
 echo "cross builds: $(seconds_since "$started") s"
 
 failures=0
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/x86_64/CMakeCache.txt")
 for arch in x86_64 i686; do
   check_tables "$arch" || failures=$((failures + 1))
 done
+make_zip x86_64 64 || failures=$((failures + 1))
+make_zip i686 32 || failures=$((failures + 1))
 
 started=$EPOCHREALTIME
 prepare_prefix
@@ -199,12 +259,17 @@ echo "tests under wine64: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
 bash "$root/scripts/check_windows_line.sh" "$out/x86_64" "$prefix" "$out/linux" || failures=$((failures + 1))
 echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$started") s"
+check_unpacked || failures=$((failures + 1))
 started=$EPOCHREALTIME
+korean_locales
 end_to_end || failures=$((failures + 1))
 echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
 com_backend || failures=$((failures + 1))
 echo "SendrikSMS.exe with backend = com against our SMS COM server: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+stops_and_locks || failures=$((failures + 1))
+echo "SendrikSMS.exe stopped by Ctrl+C and resumed, kept off a held list, refusing a misspelt variable: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

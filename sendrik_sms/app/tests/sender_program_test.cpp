@@ -7,7 +7,9 @@
 
 #include "case_names.h"
 #include "fakes.h"
+#ifndef _WIN32
 #include "test_support/file_size_limit.h"
+#endif
 #include "test_support/temp_dir.h"
 
 namespace sendrik {
@@ -190,6 +192,8 @@ TEST_F(ProgramRun, unwritable_settings_are_shown_once) {
     EXPECT_EQ(gateway.Sent.size(), 3u);
 }
 
+#ifndef _WIN32
+// A full disk is played by a file size limit, which Windows has not.
 TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "LOG");
@@ -205,6 +209,7 @@ TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
     EXPECT_TRUE(gateway.Sent.empty());
     EXPECT_EQ(ExitCodeFor(program.Outcome()), ExitCode::StoppedByError);
 }
+#endif
 
 TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
     dir.write("sms.txt", ThreeLines);

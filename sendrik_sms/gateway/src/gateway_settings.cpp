@@ -220,13 +220,17 @@ void requireKnownVariables(const std::vector<std::string>& names) {
 }  // namespace
 
 std::vector<std::string> processEnvironmentNames() {
+#ifdef _WIN32
+    // The C runtime's copy of the environment, the one getenv reads as well.
+    char** const entries = _environ;
+#else
+    char** const entries = environ;
+#endif
     std::vector<std::string> names;
-#ifndef _WIN32
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    for (char** entry = entries; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
         names.emplace_back(text.substr(0, text.find('=')));
     }
-#endif
     return names;
 }
 

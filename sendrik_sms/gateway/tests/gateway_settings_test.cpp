@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "sendrik/sms_gateway.h"
@@ -13,6 +14,7 @@ namespace {
 using namespace sendrik::gateway;
 using sendrik::GatewayError;
 using testing::AllOf;
+using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -241,6 +243,49 @@ TEST_F(GatewaySettingsFile, variables_of_other_programs_are_left_alone) {
     variables_["SENDRIK_SMPPX"] = "x";
     variables_["HOME"] = "/home/x";
     EXPECT_EQ(load().systemId, "");
+}
+
+// One variable of this test program's own environment, for one test.
+class ProcessVariable {
+  public:
+    ProcessVariable(const char* name, const char* value) : name_(name) {
+#ifdef _WIN32
+        _putenv_s(name, value);
+#else
+        setenv(name, value, 1);
+#endif
+    }
+    ~ProcessVariable() {
+#ifdef _WIN32
+        // An empty value removes the variable.
+        _putenv_s(name_.c_str(), "");
+#else
+        unsetenv(name_.c_str());
+#endif
+    }
+    ProcessVariable(const ProcessVariable&) = delete;
+    ProcessVariable& operator=(const ProcessVariable&) = delete;
+
+  private:
+    std::string name_;
+};
+
+TEST(GatewaySettingsOfTheProcess, take_a_variable_set_in_the_environment) {
+    const ProcessVariable systemId("SENDRIK_SMPP_SYSTEM_ID", "fromenv");
+    EXPECT_THAT(processEnvironmentNames(), Contains("SENDRIK_SMPP_SYSTEM_ID"));
+    EXPECT_EQ(loadGatewaySettings().systemId, "fromenv");
+}
+
+TEST(GatewaySettingsOfTheProcess, refuse_a_misspelt_variable_of_the_environment) {
+    const ProcessVariable misspelt("SENDRIK_SMPP_PASWORD", "Zq9secr");
+    try {
+        loadGatewaySettings();
+        ADD_FAILURE() << "SENDRIK_SMPP_PASWORD was not refused";
+    } catch (const GatewayError& error) {
+        EXPECT_THAT(error.what(),
+                    AllOf(HasSubstr("SENDRIK_SMPP_PASWORD: unknown SMPP gateway variable"),
+                          Not(HasSubstr("Zq9"))));
+    }
 }
 
 TEST_F(GatewaySettingsFile, named_file_that_is_missing_is_an_error) {
