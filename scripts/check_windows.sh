@@ -70,7 +70,7 @@ check_tables() {
   while IFS= read -r file; do
     for name in $(imports_of "$arch" "$file"); do
       case $name in
-        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | ws2_32.dll | bcdconv.dll) ;;
+        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | ws2_32.dll | secur32.dll | crypt32.dll | bcdconv.dll) ;;
         shlwapi.dll) ;;
         *) echo "FAIL: ${file#"$out/"} imports $name" >&2; failures=$((failures + 1)) ;;
       esac
