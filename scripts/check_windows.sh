@@ -5,7 +5,8 @@
 # bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
 # and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
 # mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
-# simulator, whose logs must be byte for byte those of the Linux program on the same list.
+# simulator, whose logs must be byte for byte those of the Linux program on the same list, in
+# plain SMPP and over TLS.
 # Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
 #   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
 #                and kept there
@@ -20,6 +21,8 @@ wineserver=/usr/lib/wine/wineserver
 prefix=$out/wine-prefix
 # shellcheck source=pe_tables.sh
 source "$root/scripts/pe_tables.sh"
+# shellcheck source=lib/windows_tls_rows.sh
+source "$root/scripts/lib/windows_tls_rows.sh"
 
 for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix "$wine" /usr/src/googletest/CMakeLists.txt; do
   [ -e "$tool" ] || command -v "$tool" >/dev/null ||
@@ -54,7 +57,7 @@ prepare_prefix() {
   mkdir -p "$prefix"
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
   WINEPREFIX=$prefix "$wineserver" -p
-  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; stop_simulator' EXIT
+  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; stop_simulator; stop_smsc_simulator' EXIT
   if [ ! -f "$prefix/system.reg" ]; then
     "${wine_env[@]}" "$wine" wineboot --init >"$out/wineboot.log" 2>&1 ||
       { cat "$out/wineboot.log" >&2; exit 1; }
@@ -195,6 +198,9 @@ echo "tlkdrv.dll on COM1 against the Linux HT emulator: $(seconds_since "$starte
 started=$EPOCHREALTIME
 end_to_end || failures=$((failures + 1))
 echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+tls_end_to_end || failures=$((failures + 1))
+echo "SendrikSMS.exe over TLS against the SMSC simulator: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2
