@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # out, linux_build, wine and wine_env are the caller's
 # SendrikSMS.exe over TLS (Schannel) under wine against the Linux SMSC simulator, beside the
 # Linux program (OpenSSL) on the same list with the same settings. Sourced by check_windows.sh,
 # whose out, linux_build, wine, wine_env and simulator helpers it uses; it runs after
@@ -5,7 +7,7 @@
 #
 #   tls_end_to_end   0 when both rows pass, 1 otherwise (each failure says why on stderr)
 
-# shellcheck source=smsc_simulator.sh
+# shellcheck source=scripts/lib/smsc_simulator.sh
 source "$(dirname "${BASH_SOURCE[0]}")/smsc_simulator.sh"
 
 # A certificate authority and a server certificate for localhost and 127.0.0.1 signed by it,
