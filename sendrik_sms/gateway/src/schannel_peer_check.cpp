@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "sendrik/gateway/tls_failures.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
@@ -94,25 +95,21 @@ std::string validityRefusal(PCCERT_CONTEXT certificate) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     if (CompareFileTime(&now, &certificate->pCertInfo->NotBefore) < 0) {
-        return "TLS: the server's certificate is not valid yet";
+        return tls_failures::notYetValid();
     }
-    return "TLS: the server's certificate has expired";
+    return tls_failures::expired();
 }
-
-constexpr const char* kUnknownAuthority =
-    "TLS: the server's certificate is issued by an unknown certificate authority (see "
-    "tls_ca_file)";
 
 // The chain's own status: wine's policy check below passes a chain that ends short of a root.
 std::string chainRefusal(const CERT_CHAIN_CONTEXT& chain, PCCERT_CONTEXT certificate) {
     const DWORD errors = chain.TrustStatus.dwErrorStatus & ~kRevocationStatus;
     if (errors == CERT_TRUST_NO_ERROR) return {};
     if ((errors & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN)) != 0) {
-        return kUnknownAuthority;
+        return tls_failures::unknownAuthority();
     }
     if ((errors & CERT_TRUST_IS_NOT_TIME_VALID) != 0) return validityRefusal(certificate);
-    return "TLS: the server's certificate was refused: its chain has errors (status " +
-           hexCode(errors) + ")";
+    return tls_failures::refusedCertificate("its chain has errors (status " + hexCode(errors) +
+                                            ")");
 }
 
 // A chain engine that still reached a root of the system's store has not kept to tls_ca_file.
@@ -146,14 +143,14 @@ std::string policyRefusal(const CERT_CHAIN_CONTEXT& chain, PCCERT_CONTEXT certif
         case static_cast<HRESULT>(CRYPT_E_REVOCATION_OFFLINE):
             return {};
         case static_cast<HRESULT>(CERT_E_CN_NO_MATCH):
-            return "TLS: the server's certificate is not for " + name + " (see tls_server_name)";
+            return tls_failures::notForName(name);
         case static_cast<HRESULT>(CERT_E_EXPIRED):
             return validityRefusal(certificate);
         case static_cast<HRESULT>(CERT_E_UNTRUSTEDROOT):
         case static_cast<HRESULT>(CERT_E_CHAINING):
-            return kUnknownAuthority;
+            return tls_failures::unknownAuthority();
         default:
-            return "TLS: the server's certificate was refused: " + hexCode(status.dwError);
+            return tls_failures::refusedCertificate(hexCode(status.dwError));
     }
 }
 
@@ -192,7 +189,7 @@ std::string PeerCheck::refusalOf(PCCERT_CONTEXT serverCertificate, const std::st
     const Chain chain = chainOf(serverCertificate, engine_.get());
     std::string refusal = chainRefusal(*chain, serverCertificate);
     if (refusal.empty() && authorities_ && !endsInOneOf(*chain, authorities_.get())) {
-        refusal = kUnknownAuthority;
+        refusal = tls_failures::unknownAuthority();
     }
     if (refusal.empty()) refusal = policyRefusal(*chain, serverCertificate, name);
     return refusal;

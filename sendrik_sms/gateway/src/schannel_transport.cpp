@@ -5,14 +5,13 @@
 #include "schannel_credentials.h"
 #include "schannel_peer_check.h"
 #include "sendrik/gateway/socket_calls.h"
+#include "sendrik/gateway/tls_failures.h"
 #include "sendrik/gateway/tls_record.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway {
 namespace {
-
-constexpr const char* kPlainServerHint = " (is it a plain SMPP port? then set tls = off)";
 
 constexpr ULONG kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
                                   ISC_REQ_CONFIDENTIALITY | ISC_REQ_EXTENDED_ERROR |
@@ -155,7 +154,7 @@ void SchannelTransport::refuseHandshake(long status, const SecBuffer& alert, Dea
         sendToken(alert.pvBuffer, alert.cbBuffer, deadline);
     } catch (const GatewayError&) {
     }
-    throw GatewayError("TLS: the server refused the handshake: " + statusText(status));
+    throw GatewayError(tls_failures::refusedHandshake(statusText(status)));
 }
 
 void SchannelTransport::sendToken(void* token, unsigned long size, Deadline deadline) {
@@ -175,26 +174,17 @@ std::optional<std::size_t> SchannelTransport::pullInDuringHandshake(Deadline dea
         got = pullIn(deadline);
     } catch (const GatewayError& error) {
         if (!nothingYet) throw;
-        throw GatewayError(std::string("TLS: the handshake failed: ") + error.what() +
-                           kPlainServerHint);
+        throw GatewayError(tls_failures::lostAtClientHello(error.what()));
     }
     if (!got) {
-        throw GatewayError(nothingYet ? std::string("TLS: the server sent no handshake within "
-                                                    "connect_timeout_ms") +
-                                            kPlainServerHint
-                                      : "TLS: the handshake did not finish within "
-                                        "connect_timeout_ms");
+        throw GatewayError(nothingYet ? tls_failures::noHandshakeInTime()
+                                      : tls_failures::handshakeNotFinishedInTime());
     }
     if (*got == 0) {
-        throw GatewayError(nothingYet ? std::string("TLS: the server closed the connection "
-                                                    "without a handshake") +
-                                            kPlainServerHint
-                                      : "TLS: the server closed the connection during the "
-                                        "handshake");
+        throw GatewayError(nothingYet ? tls_failures::closedWithoutHandshake()
+                                      : tls_failures::closedDuringHandshake());
     }
-    if (nothingYet && !startsLikeTls(sealed_)) {
-        throw GatewayError(std::string("TLS: the server did not answer in TLS") + kPlainServerHint);
-    }
+    if (nothingYet && !startsLikeTls(sealed_)) throw GatewayError(tls_failures::notTls());
     receivedInHandshake_ += *got;
     return got;
 }
