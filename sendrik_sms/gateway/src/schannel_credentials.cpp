@@ -21,17 +21,16 @@ SECURITY_STATUS acquire(void* credentials, CredHandle& handle) {
 
 // Windows 10 1809 and later take SCH_CREDENTIALS, the only form that allows TLS 1.3; earlier
 // systems refuse it, and are given the older SCHANNEL_CRED with TLS 1.2 alone.
-CredHandle acquireClientCredentials(const TlsSettings& tls) {
-    if (!tls.certFile.empty()) {
-        throw GatewayError(
-            "TLS: a client certificate (tls_cert_file) cannot be used by the Windows build yet");
-    }
+CredHandle acquireClientCredentials(PCCERT_CONTEXT clientCertificate) {
     CredHandle handle{};
+    const DWORD certificates = clientCertificate != nullptr ? 1 : 0;
     TLS_PARAMETERS parameters{};
     parameters.grbitDisabledProtocols = ~kEnabledProtocols;
     SCH_CREDENTIALS current{};
     current.dwVersion = SCH_CREDENTIALS_VERSION;
     current.dwFlags = kFlags;
+    current.cCreds = certificates;
+    current.paCred = &clientCertificate;
     current.cTlsParameters = 1;
     current.pTlsParameters = &parameters;
     if (acquire(&current, handle) == SEC_E_OK) return handle;
@@ -39,6 +38,8 @@ CredHandle acquireClientCredentials(const TlsSettings& tls) {
     older.dwVersion = SCHANNEL_CRED_VERSION;
     older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
     older.dwFlags = kFlags;
+    older.cCreds = certificates;
+    older.paCred = &clientCertificate;
     const SECURITY_STATUS status = acquire(&older, handle);
     if (status != SEC_E_OK) {
         throw GatewayError("TLS: cannot set up: " + sockets::errorText(static_cast<int>(status)));

@@ -12,13 +12,11 @@
 #include <schannel.h>
 // clang-format on
 
-#include "sendrik/gateway/tls_settings.h"
-
 namespace sendrik::gateway::schannel {
 
 // Client credentials for TLS 1.2 or later, with the server's certificate left to our own check
-// (PeerCheck) and no certificate of the user's sent unasked. Throws GatewayError when Schannel
-// refuses them.
-CredHandle acquireClientCredentials(const TlsSettings& tls);
+// (PeerCheck), and the client certificate given or none: never one of the user's picked unasked.
+// Throws GatewayError when Schannel refuses them.
+CredHandle acquireClientCredentials(PCCERT_CONTEXT clientCertificate);
 
 }  // namespace sendrik::gateway::schannel

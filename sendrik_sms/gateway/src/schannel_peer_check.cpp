@@ -1,10 +1,9 @@
 #include "schannel_peer_check.h"
 
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "schannel_pem.h"
 #include "sendrik/gateway/tls_failures.h"
 #include "sendrik/gateway/utf16_text.h"
 #include "sendrik/sms_gateway.h"
@@ -25,35 +24,6 @@ std::string hexCode(DWORD code) {
     char text[11];
     wsprintfA(text, "0x%08lX", code);
     return text;
-}
-
-constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
-constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
-
-// Adds each PEM certificate of the text; anything between them (comments, keys) is passed over,
-// as OpenSSL does. Returns how many were added.
-int addPemCertificates(HCERTSTORE store, const std::string& text, const std::string& caFile) {
-    int added = 0;
-    for (std::size_t begin = text.find(kBegin); begin != std::string::npos;
-         begin = text.find(kBegin, begin + kBegin.size())) {
-        const std::size_t end = text.find(kEnd, begin);
-        if (end == std::string::npos) throw caFileError(caFile, "a certificate is cut off");
-        const std::string block = text.substr(begin, end + kEnd.size() - begin);
-        DWORD size = 0;
-        if (!CryptStringToBinaryA(block.data(), static_cast<DWORD>(block.size()),
-                                  CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) {
-            throw caFileError(caFile, "a certificate is not valid base64");
-        }
-        std::basic_string<BYTE> der(size, 0);
-        CryptStringToBinaryA(block.data(), static_cast<DWORD>(block.size()),
-                             CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr);
-        if (!CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), size,
-                                              CERT_STORE_ADD_USE_EXISTING, nullptr)) {
-            throw caFileError(caFile, "a certificate cannot be decoded");
-        }
-        ++added;
-    }
-    return added;
 }
 
 // The chain engine trusts nothing but the authorities of tls_ca_file. Its struct is given with
@@ -157,14 +127,17 @@ std::string policyRefusal(const CERT_CHAIN_CONTEXT& chain, PCCERT_CONTEXT certif
 }  // namespace
 
 HCERTSTORE loadAuthorities(const std::string& caFile) {
-    std::ifstream in(caFile, std::ios::binary);
-    if (!in) throw caFileError(caFile, "cannot read it");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<Der> certificates = readPemBlocks("tls_ca_file", caFile, "CERTIFICATE");
+    if (certificates.empty()) throw caFileError(caFile, "no certificate in it");
     std::unique_ptr<void, PeerCheck::StoreClose> store(
         CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
     if (!store) throw caFileError(caFile, "cannot make a store for it");
-    if (addPemCertificates(store.get(), text, caFile) == 0) {
-        throw caFileError(caFile, "no certificate in it");
+    for (const Der& certificate : certificates) {
+        if (!CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING, certificate.data(),
+                                              static_cast<DWORD>(certificate.size()),
+                                              CERT_STORE_ADD_USE_EXISTING, nullptr)) {
+            throw caFileError(caFile, "a certificate cannot be decoded");
+        }
     }
     return store.release();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "schannel_client_certificate.h"
 #include "schannel_credentials.h"
 #include "schannel_peer_check.h"
 #include "sendrik/gateway/socket_calls.h"
@@ -44,6 +45,8 @@ void keepExtra(std::vector<std::uint8_t>& held, const SecBuffer& extra) {
 }  // namespace
 
 struct SchannelTransport::Session {
+    // Outlives the credentials, which sign with its key.
+    std::unique_ptr<schannel::ClientCertificate> client;
     CredHandle credentials{};
     CtxtHandle context{};
     bool contextMade = false;
@@ -52,7 +55,9 @@ struct SchannelTransport::Session {
     std::u16string target;
 
     explicit Session(const TlsSettings& tls)
-        : credentials(schannel::acquireClientCredentials(tls)) {}
+        : client(tls.certFile.empty() ? nullptr
+                                      : std::make_unique<schannel::ClientCertificate>(tls)),
+          credentials(schannel::acquireClientCredentials(client ? client->context() : nullptr)) {}
     ~Session() {
         if (contextMade) DeleteSecurityContext(&context);
         FreeCredentialsHandle(&credentials);
@@ -137,7 +142,7 @@ void SchannelTransport::negotiate(Deadline deadline) {
             if (status == SEC_E_OK) break;
             if (!sealed_.empty()) continue;
         } else if (status == SEC_I_INCOMPLETE_CREDENTIALS) {
-            // The server asks for a client certificate and we have none: Schannel goes on
+            // The server asks for a client certificate and none is set: Schannel goes on
             // without one when asked again, and the server decides.
             continue;
         }

@@ -64,6 +64,9 @@ class SchannelTransportTest : public testing::Test {
         return "connected";
     }
 
+    // Files of the peer's folder for tls_cert_file and tls_key_file.
+    void useClientCertificate(const std::string& certFile, const std::string& keyFile);
+
     static std::unique_ptr<LinuxTlsPeer> peer_;
     GatewaySettings settings_;
 };
@@ -147,6 +150,71 @@ TEST_F(SchannelTransportTest, server_of_tls_1_3_only_is_connected) {
     if (!schannelHasTls13()) GTEST_SKIP() << "Schannel has TLS 1.3 from Windows 11 on";
     const std::unique_ptr<Transport> transport = connect("tls13");
     expectEchoed(*transport, 100000);
+}
+
+void SchannelTransportTest::useClientCertificate(const std::string& certFile,
+                                                 const std::string& keyFile) {
+    settings_.tls.certFile = peer_->file(certFile);
+    settings_.tls.keyFile = peer_->file(keyFile);
+}
+
+// The key in either form OpenSSL writes it; the server echoes only to a client that ca vouched
+// for.
+TEST_F(SchannelTransportTest, client_certificate_is_presented_when_asked_for) {
+    for (const char* keyFile : {"client.key", "client_rsa.key"}) {
+        SCOPED_TRACE(keyFile);
+        useClientCertificate("client.pem", keyFile);
+        const std::unique_ptr<Transport> transport = connect("client_ca");
+        expectEchoed(*transport, 1000);
+    }
+}
+
+// The names of the user's key containers of the provider the gateway keeps client keys in.
+std::vector<std::string> keyContainers() {
+    std::vector<std::string> names;
+    HCRYPTPROV provider = 0;
+    if (!CryptAcquireContextW(&provider, nullptr, MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
+                              CRYPT_VERIFYCONTEXT)) {
+        ADD_FAILURE() << "no RSA provider";
+        return names;
+    }
+    std::vector<BYTE> name(1024);
+    for (DWORD flags = CRYPT_FIRST;; flags = 0) {
+        DWORD size = static_cast<DWORD>(name.size());
+        if (!CryptGetProvParam(provider, PP_ENUMCONTAINERS, name.data(), &size, flags)) break;
+        names.emplace_back(reinterpret_cast<const char*>(name.data()));
+    }
+    CryptReleaseContext(provider, 0);
+    return names;
+}
+
+// Schannel reads the key from a container of the user's; it holds a copy of a private key, so it
+// must not stay behind, whether the connection was made or not.
+TEST_F(SchannelTransportTest, client_key_leaves_no_key_container_behind) {
+    const std::vector<std::string> before = keyContainers();
+    useClientCertificate("client.pem", "client.key");
+    connect("client_ca").reset();
+    settings_.tls.keyFile = peer_->file("spare.key");
+    EXPECT_NE(failureOf("client_ca"), "connected");
+    EXPECT_EQ(keyContainers(), before);
+}
+
+TEST_F(SchannelTransportTest, server_asking_for_a_client_certificate_refuses_one_without) {
+    EXPECT_EQ(failureOf("client_ca").rfind("TLS: the server refused the handshake: ", 0), 0u);
+}
+
+TEST_F(SchannelTransportTest, client_key_of_another_certificate_is_refused_before_connecting) {
+    useClientCertificate("client.pem", "spare.key");
+    EXPECT_EQ(failureOf("client_ca"),
+              "TLS: cannot use tls_key_file (it does not belong to "
+              "tls_cert_file) " +
+                  settings_.tls.keyFile);
+}
+
+TEST_F(SchannelTransportTest, client_key_that_is_not_rsa_is_refused_with_the_reason) {
+    useClientCertificate("good.pem", "good.key");
+    EXPECT_EQ(failureOf("client_ca"), "TLS: cannot use tls_key_file " + settings_.tls.keyFile +
+                                          ": the Windows build takes RSA keys only");
 }
 
 // One server that must not be connected to, with what the sender then says.

@@ -4,7 +4,7 @@
 // command, as the Windows build has no TLS library to make them with.
 // Usage: node tls_peer.js CONTROL_PORT
 // Connects to CONTROL_PORT, writes "folder PATH" (the certificates: ca.pem, stranger.pem,
-// empty.pem), then "NAME PORT" for each server and "ready"; ends when that connection closes.
+// empty.pem, a client's client.pem with its keys), then "NAME PORT" for each server and "ready"; ends when that connection closes.
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const net = require('net');
@@ -41,12 +41,15 @@ function stamp(days) {
 
 // A certificate of `stem` for the names (DNS names and IP addresses), signed by `issuer`, valid
 // from and until so many days from now.
-function issue(stem, issuer, names, { ca = false, from = -0.1, until = 1 } = {}) {
-  openssl('req', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes', '-keyout',
-    file(`${stem}.key`), '-out', file(`${stem}.csr`), '-subj', `/CN=${names[0] || stem}`);
+// A client's certificate has an RSA key, the one kind the Windows build takes.
+function issue(stem, issuer, names, { ca = false, client = false, from = -0.1, until = 1 } = {}) {
+  const key = client ? ['rsa:2048'] : ['ec', '-pkeyopt', 'ec_paramgen_curve:P-256'];
+  openssl('req', '-newkey', ...key, '-nodes', '-keyout', file(`${stem}.key`), '-out',
+    file(`${stem}.csr`), '-subj', `/CN=${names[0] || stem}`);
+  const usage = client ? 'clientAuth' : 'serverAuth';
   const extensions = ca
     ? 'basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n'
-    : 'basicConstraints=critical,CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=' +
+    : `basicConstraints=critical,CA:FALSE\nextendedKeyUsage=${usage}\nsubjectAltName=` +
       names.map((n) => (net.isIP(n) ? `IP:${n}` : `DNS:${n}`)).join(',') + '\n';
   fs.writeFileSync(file(`${stem}.ext`), extensions);
   openssl('ca', '-batch', '-notext', '-config', file('ca.cnf'), '-cert', file(`${issuer}.pem`),
@@ -65,6 +68,12 @@ issue('expired', 'ca', ['localhost'], { from: -3, until: -2 });
 issue('future', 'ca', ['localhost'], { from: 2, until: 3 });
 issue('intermediate', 'ca', [], { ca: true });
 issue('leaf', 'intermediate', ['localhost']);
+// The client's key in PKCS #8 (client.key) and in PKCS #1 (client_rsa.key), and an RSA key of
+// no certificate (spare.key).
+issue('client', 'ca', ['esme.example'], { client: true });
+openssl('rsa', '-in', file('client.key'), '-traditional', '-out', file('client_rsa.key'));
+openssl('genpkey', '-algorithm', 'RSA', '-pkeyopt', 'rsa_keygen_bits:2048', '-out',
+  file('spare.key'));
 
 const pem = (stem) => fs.readFileSync(file(`${stem}.pem`));
 const keyOf = (stem) => fs.readFileSync(file(`${stem}.key`));
@@ -103,6 +112,8 @@ const servers = {
   tls11: tlsServer('good', { minVersion: 'TLSv1.1', maxVersion: 'TLSv1.1',
     ciphers: 'DEFAULT@SECLEVEL=0' }),
   tls13: tlsServer('good', { minVersion: 'TLSv1.3', maxVersion: 'TLSv1.3' }),
+  // Refuses a client without a certificate that ca issued.
+  client_ca: tlsServer('good', { requestCert: true, rejectUnauthorized: true, ca: pem('ca') }),
   // A plain SMPP port: it answers a ClientHello with a generic_nack, says nothing, or closes.
   smpp: plainServer((socket) => socket.once('data', () =>
     socket.write(Buffer.from('00000010800000000000000300000000', 'hex')))),
