@@ -1,6 +1,7 @@
 #include "schannel_peer_check.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 
 #include "schannel_pem.h"
@@ -22,7 +23,7 @@ GatewayError caFileError(const std::string& caFile, const std::string& reason) {
 
 std::string hexCode(DWORD code) {
     char text[11];
-    wsprintfA(text, "0x%08lX", code);
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
     return text;
 }
 
