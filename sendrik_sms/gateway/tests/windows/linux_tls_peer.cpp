@@ -62,8 +62,9 @@ LinuxTlsPeer::LinuxTlsPeer() {
     if (ready == 1) control_ = ::accept(listener, nullptr, nullptr);
     const int error = sockets::lastError();
     closesocket(listener);
-    if (control_ == kNoHandle)
-        fail("it did not connect: " + std::to_string(ready) + " " + sockets::errorText(error));
+    if (control_ == kNoHandle) {
+        fail(ready == 0 ? "it did not connect" : "no connection: " + sockets::errorText(error));
+    }
     readReport();
 }
 
