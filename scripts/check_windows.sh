@@ -5,9 +5,10 @@
 # bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
 # and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
 # mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
-# simulator, whose logs must be byte for byte those of the Linux program on the same list; it is
-# stopped by Ctrl+C and resumed, and kept off a list another run holds, as the Linux program is;
-# and with backend = com through our own SMS COM server, whose logs must be those of that run.
+# simulator, whose logs must be byte for byte those of the Linux program on the same list, in
+# plain SMPP and over TLS; it is stopped by Ctrl+C and resumed, and kept off a list another run
+# holds, as the Linux program is; and with backend = com through our own SMS COM server, whose logs
+# must be those of that run.
 # Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
 #   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
 #                and kept there
@@ -22,6 +23,8 @@ wineserver=/usr/lib/wine/wineserver
 prefix=$out/wine-prefix
 # shellcheck source=pe_tables.sh
 source "$root/scripts/pe_tables.sh"
+# shellcheck source=lib/windows_tls_rows.sh
+source "$root/scripts/lib/windows_tls_rows.sh"
 
 for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix "$wine" /usr/src/googletest/CMakeLists.txt; do
   [ -e "$tool" ] || command -v "$tool" >/dev/null ||
@@ -56,7 +59,7 @@ prepare_prefix() {
   mkdir -p "$prefix"
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
   WINEPREFIX=$prefix "$wineserver" -p
-  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; stop_simulator' EXIT
+  trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; stop_simulator; stop_smsc_simulator' EXIT
   if [ ! -f "$prefix/system.reg" ]; then
     "${wine_env[@]}" "$wine" wineboot --init >"$out/wineboot.log" 2>&1 ||
       { cat "$out/wineboot.log" >&2; exit 1; }
@@ -72,7 +75,7 @@ check_tables() {
   while IFS= read -r file; do
     for name in $(imports_of "$arch" "$file"); do
       case $name in
-        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | ws2_32.dll | bcdconv.dll) ;;
+        kernel32.dll | msvcrt.dll | ole32.dll | oleaut32.dll | version.dll | user32.dll | advapi32.dll | ws2_32.dll | secur32.dll | crypt32.dll | bcdconv.dll) ;;
         shlwapi.dll) ;;
         *) echo "FAIL: ${file#"$out/"} imports $name" >&2; failures=$((failures + 1)) ;;
       esac
@@ -264,6 +267,9 @@ started=$EPOCHREALTIME
 korean_locales
 end_to_end || failures=$((failures + 1))
 echo "SendrikSMS.exe against the SMSC simulator: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+tls_end_to_end || failures=$((failures + 1))
+echo "SendrikSMS.exe over TLS against the SMSC simulator: $(seconds_since "$started") s"
 started=$EPOCHREALTIME
 com_backend || failures=$((failures + 1))
 echo "SendrikSMS.exe with backend = com against our SMS COM server: $(seconds_since "$started") s"

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "sendrik/gateway/tls_failures.h"
 #include "sendrik/sms_gateway.h"
 #include "tls_context.h"
 
@@ -34,22 +35,20 @@ void nameTheServer(SSL* ssl, const std::string& name, bool verifyPeer) {
 std::string certificateRefusal(long verifyResult, const std::string& name) {
     switch (verifyResult) {
         case X509_V_ERR_CERT_HAS_EXPIRED:
-            return "TLS: the server's certificate has expired";
+            return tls_failures::expired();
         case X509_V_ERR_CERT_NOT_YET_VALID:
-            return "TLS: the server's certificate is not valid yet";
+            return tls_failures::notYetValid();
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
-            return "TLS: the server's certificate is not for " + name + " (see tls_server_name)";
+            return tls_failures::notForName(name);
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            return "TLS: the server's certificate is issued by an unknown certificate authority "
-                   "(see tls_ca_file)";
+            return tls_failures::unknownAuthority();
         default:
-            return std::string("TLS: the server's certificate was refused: ") +
-                   X509_verify_cert_error_string(verifyResult);
+            return tls_failures::refusedCertificate(X509_verify_cert_error_string(verifyResult));
     }
 }
 
@@ -59,15 +58,12 @@ bool notTls(const std::string& reason) {
            reason == "record length mismatch" || reason == "http request";
 }
 
-constexpr const char* kPlainServerHint = " (is it a plain SMPP port? then set tls = off)";
-
 std::string handshakeFailure(SSL* ssl, const std::string& name) {
     const long verifyResult = SSL_get_verify_result(ssl);
     std::string reason = takeSslError();
     if (verifyResult != X509_V_OK) return certificateRefusal(verifyResult, name);
-    if (notTls(reason))
-        return std::string("TLS: the server did not answer in TLS") + kPlainServerHint;
-    return "TLS: the server refused the handshake: " + (reason.empty() ? "no reason" : reason);
+    if (notTls(reason)) return tls_failures::notTls();
+    return tls_failures::refusedHandshake(reason);
 }
 
 GatewayError sessionLost(const std::string& reason) {
@@ -129,18 +125,12 @@ void TlsTransport::runHandshake(const std::string& name, Deadline deadline) {
         }
         const std::optional<std::size_t> got = pullInDuringHandshake(deadline, received);
         if (!got) {
-            throw GatewayError(received == 0 ? std::string("TLS: the server sent no handshake "
-                                                           "within connect_timeout_ms") +
-                                                   kPlainServerHint
-                                             : "TLS: the handshake did not finish within "
-                                               "connect_timeout_ms");
+            throw GatewayError(received == 0 ? tls_failures::noHandshakeInTime()
+                                             : tls_failures::handshakeNotFinishedInTime());
         }
         if (*got == 0) {
-            throw GatewayError(received == 0 ? std::string("TLS: the server closed the connection "
-                                                           "without a handshake") +
-                                                   kPlainServerHint
-                                             : "TLS: the server closed the connection during the "
-                                               "handshake");
+            throw GatewayError(received == 0 ? tls_failures::closedWithoutHandshake()
+                                             : tls_failures::closedDuringHandshake());
         }
         received += *got;
     }
@@ -164,8 +154,7 @@ std::optional<std::size_t> TlsTransport::pullInDuringHandshake(Deadline deadline
         return pullIn(deadline);
     } catch (const GatewayError& error) {
         if (receivedSoFar > 0) throw;
-        throw GatewayError(std::string("TLS: the handshake failed: ") + error.what() +
-                           kPlainServerHint);
+        throw GatewayError(tls_failures::lostAtClientHello(error.what()));
     }
 }
 

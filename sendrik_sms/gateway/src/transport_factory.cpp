@@ -1,18 +1,24 @@
 #include "sendrik/gateway/transport_factory.h"
 
 #include "sendrik/gateway/tcp_transport.h"
-#include "sendrik/gateway/tls_transport.h"
+#include "sendrik/gateway/tls_record.h"
 #include "sendrik/sms_gateway.h"
+
+// The same TLS transport in use on each system, over its own TLS library.
+#ifdef _WIN32
+#include "sendrik/gateway/schannel_transport.h"
+#else
+#include "sendrik/gateway/tls_transport.h"
+#endif
 
 namespace sendrik::gateway {
 namespace {
 
-// A TLS record starts with its content type (20 to 23) and the major version
-// 3. As the first octets of an SMPP PDU they would be a command_length of
-// hundreds of megabytes, so no SMSC's answer is mistaken for one.
-bool startsLikeTls(std::span<const std::uint8_t> octets) {
-    return octets.size() >= 2 && octets[0] >= 20 && octets[0] <= 23 && octets[1] == 3;
-}
+#ifdef _WIN32
+using SystemTls = SchannelTransport;
+#else
+using SystemTls = TlsTransport;
+#endif
 
 // A plain connection that tells a TLS server from a broken SMSC by the first
 // octets the server sends. A TLS server may also close without a word, as
@@ -56,7 +62,7 @@ std::unique_ptr<Transport> connectTransport(const std::string& host, int port,
     const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
     auto tcp = TcpTransport::connect(host, port, settings.connectTimeout, std::move(stopRequested));
     if (!settings.tls.enabled) return std::make_unique<PlainTransport>(std::move(tcp));
-    return TlsTransport::handshake(std::move(tcp), settings.tls, host, deadline);
+    return SystemTls::handshake(std::move(tcp), settings.tls, host, deadline);
 }
 
 }  // namespace sendrik::gateway
