@@ -9,6 +9,7 @@ add_subdirectory(app_support)
 add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
 add_subdirectory(tlkdrv)
+add_subdirectory(vdhost/core)
 add_subdirectory(sendrik_sms/app)
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// One name in two forms: as the system lists it in UTF-16, and as a program holds it in its
+// narrow code page.
+struct CodePageText {
+    std::u16string wide;
+    std::string narrow;
+};
+
+// Names of one double-byte code page for files that travel between an HT and the host: a folder,
+// a file whose characters have an ASCII letter as their second byte, and a second file.
+struct CodePageNames {
+    const char* name;
+    unsigned codePage;
+    CodePageText folder;
+    CodePageText file;
+    CodePageText other;
+};
+
+// A failed row is told by its name.
+void PrintTo(const CodePageNames& names, std::ostream* out);
+
+// Japanese (932) and Korean (949).
+const std::vector<CodePageNames>& codePageNames();
+
+// Why a row cannot run here, empty when it can: on Windows only the rows of the ANSI code page run
+// (programs hold their names in it); on POSIX names are bytes and every row runs.
+std::string codePageMismatch(const CodePageNames& names);
+
+// The name as the file system holds it: UTF-16 on Windows, the narrow bytes on POSIX. It makes a
+// path without any conversion of the program's own.
+std::filesystem::path::string_type nativeName(const CodePageText& text);
+
+// The names of the folder's entries as the file system lists them (a W listing on Windows), in
+// order of their units.
+std::vector<std::filesystem::path::string_type> entryNames(const std::filesystem::path& folder);
+
+}  // namespace test_support
