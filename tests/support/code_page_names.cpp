@@ -30,11 +30,16 @@ void PrintTo(const CodePageNames& names, std::ostream* out) {
     *out << names.name;
 }
 
-std::string codePageMismatch([[maybe_unused]] const CodePageNames& names) {
+const CodePageText& backslashByteName() {
+    static const CodePageText name{u"ソフト.TXT", "\x83\x5C\x83\x74\x83\x67.TXT"};
+    return name;
+}
+
+std::string codePageMismatch([[maybe_unused]] unsigned codePage) {
 #if defined(_WIN32)
-    if (GetACP() != names.codePage) {
+    if (GetACP() != codePage) {
         return "the ANSI code page is " + std::to_string(GetACP()) + ", not " +
-               std::to_string(names.codePage);
+               std::to_string(codePage);
     }
 #endif
     return {};

@@ -36,7 +36,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 class CodePageNamesTest : public testing::TestWithParam<CodePageNames> {
   protected:
     void SetUp() override {
-        if (const std::string mismatch = test_support::codePageMismatch(GetParam());
+        if (const std::string mismatch = test_support::codePageMismatch(GetParam().codePage);
             !mismatch.empty()) {
             GTEST_SKIP() << mismatch;
         }
@@ -113,23 +113,23 @@ TEST_P(CodePageNamesTest, names_of_the_code_page_are_safe_to_receive) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, CodePageNamesTest,
                          testing::ValuesIn(test_support::codePageNames()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::codePageRowName);
 
 #if defined(_WIN32)
 // Under 932 the second byte of ソ (0x83 0x5C) and of 表 (0x95 0x5C) is the byte of "\": such a
 // name is one name, not a folder and a name.
 TEST(JapaneseSeparatorByte, a_name_with_a_second_byte_of_backslash_is_received_whole) {
-    if (GetACP() != 932) {
-        GTEST_SKIP() << "the ANSI code page is " << GetACP();
+    if (const std::string mismatch = test_support::codePageMismatch(932); !mismatch.empty()) {
+        GTEST_SKIP() << mismatch;
     }
-    const std::string software = "\x83\x5C\x83\x74\x83\x67.TXT";
+    const std::string& software = test_support::backslashByteName().narrow;
     ASSERT_TRUE(tlkdrv::isSafeFileName(software));
     EXPECT_FALSE(tlkdrv::isSafeFileName("A\\" + software));
     test_support::TempDir dir;
     tlkdrv::ReceivedFile file(dir.path(), software);
     ASSERT_TRUE(file.write(bytesOf("x")));
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(entryNames(dir.path()), Names{L"ソフト.TXT"});
+    EXPECT_EQ(entryNames(dir.path()), Names{nativeName(test_support::backslashByteName())});
 }
 
 // The registrations choose the code page with the locale wine takes it from; a run under any

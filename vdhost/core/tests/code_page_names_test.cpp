@@ -35,7 +35,7 @@ class HostCodePageNamesTest : public testing::HostFilesTest,
                               public ::testing::WithParamInterface<CodePageNames> {
   protected:
     void SetUp() override {
-        if (const std::string mismatch = test_support::codePageMismatch(GetParam());
+        if (const std::string mismatch = test_support::codePageMismatch(GetParam().codePage);
             !mismatch.empty()) {
             GTEST_SKIP() << mismatch;
         }
@@ -133,15 +133,15 @@ TEST_P(HostCodePageNamesTest, the_run_record_goes_to_its_name) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, HostCodePageNamesTest,
                          ::testing::ValuesIn(test_support::codePageNames()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::codePageRowName);
 
 #if defined(_WIN32)
 // Under 932 the second byte of ソ (0x83 0x5C) is the byte of "\": a name with it is one name.
 TEST(JapaneseSeparatorByte, is_no_separator_in_a_path) {
-    if (GetACP() != 932) {
-        GTEST_SKIP() << "the ANSI code page is " << GetACP();
+    if (const std::string mismatch = test_support::codePageMismatch(932); !mismatch.empty()) {
+        GTEST_SKIP() << mismatch;
     }
-    const std::string software = "\x83\x5C\x83\x74\x83\x67.TXT";
+    const std::string& software = test_support::backslashByteName().narrow;
     const SplitPath split = splitAtLastSeparator("RECV\\" + software);
     EXPECT_EQ(split.dir, "RECV\\");
     EXPECT_EQ(split.name, software);

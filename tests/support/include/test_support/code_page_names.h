@@ -24,15 +24,21 @@ struct CodePageNames {
     CodePageText other;
 };
 
-// A failed row is told by its name.
+// A failed row is told by its name, and so is each row's case.
 void PrintTo(const CodePageNames& names, std::ostream* out);
+inline constexpr auto codePageRowName = [](const auto& info) {
+    return std::string(info.param.name);
+};
 
 // Japanese (932) and Korean (949).
 const std::vector<CodePageNames>& codePageNames();
 
-// Why a row cannot run here, empty when it can: on Windows only the rows of the ANSI code page run
-// (programs hold their names in it); on POSIX names are bytes and every row runs.
-std::string codePageMismatch(const CodePageNames& names);
+// A name of 932 whose first character has the byte of "\" second: ソ is 0x83 0x5C.
+const CodePageText& backslashByteName();
+
+// Why names of the code page cannot be tested here, empty when they can: on Windows only those of
+// the ANSI code page (programs hold their names in it); on POSIX names are bytes and all can.
+std::string codePageMismatch(unsigned codePage);
 
 // The name as the file system holds it: UTF-16 on Windows, the narrow bytes on POSIX. It makes a
 // path without any conversion of the program's own.
