@@ -73,20 +73,32 @@ TEST_P(HostCodePageNamesTest, received_files_are_appended_under_their_names) {
     const CodePageNames& names = GetParam();
     test_support::writeFile(inFolder(names.file), "old ");
     test_support::writeFile(dir / "TEMP" / nativeName(names.file), "new");
-    test_support::writeFile(dir / "TEMP" / nativeName(names.other), "other");
+    test_support::writeFile(dir / "TEMP" / nativeName(names.other), "more");
 
     ASSERT_EQ(jobFiles.appendReceivedFiles(narrowFolder(), "TEMP"), AppendResult::done);
 
     const Names expected{nativeName(names.file), nativeName(names.other)};
     EXPECT_THAT(entryNames(folder()), ::testing::UnorderedElementsAreArray(expected));
     EXPECT_EQ(test_support::readFile(inFolder(names.file)), "old new");
-    EXPECT_EQ(test_support::readFile(inFolder(names.other)), "other");
+    EXPECT_EQ(test_support::readFile(inFolder(names.other)), "more");
     EXPECT_EQ(entryNames(dir / "TEMP"), Names{});
 }
 
 #if defined(_WIN32)
-// Staged copies go under upper-cased names: on Windows the second byte of a character stays as it
-// is (on POSIX every ASCII byte is a letter of its own, as in a UTF-8 name).
+// A received file new in its folder goes under its upper-cased name: on Windows the second byte of
+// a character stays as it is (on POSIX every ASCII byte is a letter of its own, as in a UTF-8
+// name).
+TEST_P(HostCodePageNamesTest, a_new_received_file_keeps_its_characters) {
+    const CodePageNames& names = GetParam();
+    test_support::writeFile(dir / "TEMP" / nativeName(names.file), "new");
+
+    ASSERT_EQ(jobFiles.appendReceivedFiles(narrowFolder(), "TEMP"), AppendResult::done);
+
+    EXPECT_EQ(entryNames(folder()), Names{nativeName(names.file)});
+    EXPECT_EQ(test_support::readFile(inFolder(names.file)), "new");
+}
+
+// So do staged copies.
 TEST_P(HostCodePageNamesTest, files_to_send_are_staged_under_their_names) {
     const CodePageNames& names = GetParam();
     test_support::writeFile(inFolder(names.file), "12345");
