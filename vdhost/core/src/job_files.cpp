@@ -423,11 +423,11 @@ void JobFiles::setAside(const fs::path& src) {
     const std::string folder = quarantineDir();
     files_.makeDir(folder);
     const fs::path place = resolvePath(files_.workDir(), folder);
-    const std::string name = app_support::narrowFromPath(src.filename());
     fs::path target = place / src.filename();
     std::error_code error;
     for (int n = 1; fs::symlink_status(target, error).type() != fs::file_type::not_found; ++n) {
-        target = place / app_support::pathFromNarrow(name + "." + std::to_string(n));
+        target = place / src.filename();
+        target += "." + std::to_string(n);
     }
     const bool moved = files_.guarded(app_support::narrowFromPath(src), [&] {
         std::error_code renameError;

@@ -1,7 +1,8 @@
 #include "vdhost/text_file.h"
 
 #include <cerrno>
-#include <string>
+
+#include "app_support/narrow_path.h"
 
 namespace vdhost {
 namespace {
@@ -17,9 +18,7 @@ std::error_code lastError() {
 FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     errno = 0;
 #if defined(_WIN32)
-    const std::string narrowMode(mode);
-    return FileHandle(
-        _wfopen(path.c_str(), std::wstring(narrowMode.begin(), narrowMode.end()).c_str()));
+    return FileHandle(_wfopen(path.c_str(), app_support::wideFromNarrow(mode).c_str()));
 #else
     return FileHandle(std::fopen(path.c_str(), mode));
 #endif
