@@ -23,12 +23,7 @@ struct DoubleByteRow {
 
 class DoubleByteTextTest : public testing::TestWithParam<DoubleByteRow> {
   protected:
-    void SetUp() override {
-        if (const std::string mismatch = test_support::codePageMismatch(GetParam().codePage);
-            !mismatch.empty()) {
-            GTEST_SKIP() << mismatch;
-        }
-    }
+    void SetUp() override { SKIP_UNLESS_CODE_PAGE(GetParam().codePage); }
 };
 
 TEST_P(DoubleByteTextTest, letter_case_changes_only_the_ascii_letters) {

@@ -36,10 +36,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 class CodePageNamesTest : public testing::TestWithParam<CodePageNames> {
   protected:
     void SetUp() override {
-        if (const std::string mismatch = test_support::codePageMismatch(GetParam().codePage);
-            !mismatch.empty()) {
-            GTEST_SKIP() << mismatch;
-        }
+        SKIP_UNLESS_CODE_PAGE(GetParam().codePage);
         fs::create_directory(folder());
     }
 
@@ -119,9 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CodePageNamesTest,
 // Under 932 the second byte of ソ (0x83 0x5C) and of 表 (0x95 0x5C) is the byte of "\": such a
 // name is one name, not a folder and a name.
 TEST(JapaneseSeparatorByte, a_name_with_a_second_byte_of_backslash_is_received_whole) {
-    if (const std::string mismatch = test_support::codePageMismatch(932); !mismatch.empty()) {
-        GTEST_SKIP() << mismatch;
-    }
+    SKIP_UNLESS_CODE_PAGE(932);
     const std::string& software = test_support::backslashByteName().narrow;
     ASSERT_TRUE(tlkdrv::isSafeFileName(software));
     EXPECT_FALSE(tlkdrv::isSafeFileName("A\\" + software));

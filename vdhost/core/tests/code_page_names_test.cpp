@@ -35,10 +35,7 @@ class HostCodePageNamesTest : public testing::HostFilesTest,
                               public ::testing::WithParamInterface<CodePageNames> {
   protected:
     void SetUp() override {
-        if (const std::string mismatch = test_support::codePageMismatch(GetParam().codePage);
-            !mismatch.empty()) {
-            GTEST_SKIP() << mismatch;
-        }
+        SKIP_UNLESS_CODE_PAGE(GetParam().codePage);
         fs::create_directory(folder());
         fs::create_directory(dir / "TEMP");
     }
@@ -150,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, HostCodePageNamesTest,
 #if defined(_WIN32)
 // Under 932 the second byte of ソ (0x83 0x5C) is the byte of "\": a name with it is one name.
 TEST(JapaneseSeparatorByte, is_no_separator_in_a_path) {
-    if (const std::string mismatch = test_support::codePageMismatch(932); !mismatch.empty()) {
-        GTEST_SKIP() << mismatch;
-    }
+    SKIP_UNLESS_CODE_PAGE(932);
     const std::string& software = test_support::backslashByteName().narrow;
     const SplitPath split = splitAtLastSeparator("RECV\\" + software);
     EXPECT_EQ(split.dir, "RECV\\");

@@ -40,6 +40,12 @@ const CodePageText& backslashByteName();
 // the ANSI code page (programs hold their names in it); on POSIX names are bytes and all can.
 std::string codePageMismatch(unsigned codePage);
 
+// Skips the test under way, saying why, when names of the code page cannot be tested here.
+#define SKIP_UNLESS_CODE_PAGE(codePage)                                          \
+    if (const std::string mismatch = ::test_support::codePageMismatch(codePage); \
+        !mismatch.empty())                                                       \
+    GTEST_SKIP() << mismatch
+
 // The name as the file system holds it: UTF-16 on Windows, the narrow bytes on POSIX. It makes a
 // path without any conversion of the program's own.
 std::filesystem::path::string_type nativeName(const CodePageText& text);
