@@ -45,7 +45,8 @@ tests=(
   # was placed and what the window manager offers)
   xvfb icewm xdotool x11-utils
   # the ko_KR locale and the CP949 character map, from which the sender's tests build the locale
-  # ko_KR.CP949 with localedef
+  # ko_KR.CP949 with localedef; ja_JP and ko_KR, from which the Windows build makes the locales
+  # that give wine its ANSI code page for the code page tests
   locales
   # compiler cache: the build uses it when present, so rebuilds of unchanged files are quick
   ccache

@@ -102,7 +102,8 @@ void CompletedJobs::save() const {
         text += std::to_string(address) + " " + hexOf(job.htId) + " " + std::to_string(job.number) +
                 " " + std::to_string(job.jobKind) + "\n";
     }
-    const std::filesystem::path fresh = file_->string() + ".new";
+    std::filesystem::path fresh = *file_;
+    fresh += ".new";
     if (writeWholeFile(fresh, text)) {
         replaceFile(fresh, *file_);
     }

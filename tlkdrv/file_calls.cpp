@@ -14,8 +14,8 @@
 
 namespace tlkdrv {
 
-LockedFile::LockedFile(const std::string& stem) {
-    std::vector<char> buffer(stem.begin(), stem.end());
+LockedFile::LockedFile(const std::filesystem::path& stem) {
+    std::vector<char> buffer(stem.native().begin(), stem.native().end());
     buffer.insert(buffer.end(), kUniqueLength, 'X');
     buffer.push_back('\0');
     const int fd = mkostemp(buffer.data(), O_CLOEXEC);

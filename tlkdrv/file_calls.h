@@ -16,7 +16,7 @@ namespace tlkdrv {
 class LockedFile {
   public:
     // Creates "<stem>XXXXXX", the six characters chosen so that no file had the name before.
-    explicit LockedFile(const std::string& stem);
+    explicit LockedFile(const std::filesystem::path& stem);
     ~LockedFile();
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
@@ -44,7 +44,7 @@ void removeIfAbandoned(const std::filesystem::path& path);
 bool writeWholeFile(const std::filesystem::path& path, const std::string& text);
 // Whether the name matches the host's file mask ('*' and '?'), as the system's own listing
 // matches it: case-sensitive on POSIX, where a leading dot is matched only by a dot, and
-// without letter case on Windows.
+// without letter case on Windows, where both are in the ANSI code page.
 bool matchesMask(const std::string& name, const std::string& mask);
 
 }  // namespace tlkdrv

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "app_support/narrow_path.h"
 #include "file_calls.h"
 
 namespace tlkdrv {
@@ -45,10 +46,11 @@ std::string uniqueCharacters(std::mt19937& random) {
 }  // namespace
 
 // No sharing stands for the lock: while the file is open here, no other open of it succeeds.
-LockedFile::LockedFile(const std::string& stem) : handle_(kClosed) {
+LockedFile::LockedFile(const std::filesystem::path& stem) : handle_(kClosed) {
     std::mt19937 random(std::random_device{}() ^ GetCurrentProcessId() ^ GetTickCount());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = stem + uniqueCharacters(random);
+        std::filesystem::path candidate = stem;
+        candidate += uniqueCharacters(random);
         HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
@@ -125,7 +127,8 @@ bool writeWholeFile(const std::filesystem::path& path, const std::string& text) 
 }
 
 bool matchesMask(const std::string& name, const std::string& mask) {
-    return PathMatchSpecA(name.c_str(), mask.c_str()) != 0;
+    return PathMatchSpecW(app_support::wideFromNarrow(name).c_str(),
+                          app_support::wideFromNarrow(mask).c_str()) != 0;
 }
 
 }  // namespace tlkdrv

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app_support/ascii_case.h"
+#include "app_support/narrow_characters.h"
 #include "tlkdrv.h"
 
 namespace tlkdrv {
@@ -13,10 +14,16 @@ bool isSafeFileName(std::string_view name) {
         name.find("..") != std::string_view::npos) {
         return false;
     }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':';
-    });
+    // The second byte of a double-byte character may be "\" (the 0x5C of many a Japanese name):
+    // only a byte that stands for itself can be a separator.
+    for (std::size_t at = 0; at < name.size(); at += app_support::narrowCharacterLength(name, at)) {
+        const char c = name[at];
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':') {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "app_support/narrow_path.h"
 #include "host_session.h"
 #include "line_settings.h"
 #include "serial_port.h"
@@ -155,7 +156,7 @@ HST_EXPORT int16_t HST_CALL hst_open(int16_t port, HstLineParam* param) {
     lib.session = std::make_unique<tlkdrv::HostSession>(std::move(serial), *settings, lib.stop);
     if (const char* jobsFile = std::getenv(HST_ENV_COMPLETED_JOBS);
         jobsFile != nullptr && *jobsFile != '\0') {
-        lib.session->keepCompletedJobsIn(jobsFile, *path);
+        lib.session->keepCompletedJobsIn(app_support::pathFromNarrow(jobsFile), *path);
     }
     // The last percentage again, as between a job's blocks: the host's window stays live while a
     // release waits on a box that does not answer.
@@ -214,7 +215,7 @@ HST_EXPORT int16_t HST_CALL hst_getcinfnext(HstConnInfo* info) {
 
 HST_EXPORT int16_t HST_CALL hst_filerecv(char* directory, HstConnInfo* info) {
     return runJob(info, directory, [info](tlkdrv::HostSession& session, const std::string& dir) {
-        return session.receive(*info, dir, jobEvents());
+        return session.receive(*info, app_support::pathFromNarrow(dir), jobEvents());
     });
 }
 

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app_support/narrow_path.h"
 #include "file_calls.h"
 #include "file_name_check.h"
 
 namespace tlkdrv {
 
 std::optional<std::vector<OutgoingFile>> filesOfPattern(const std::string& pattern) {
-    std::filesystem::path whole(pattern);
+    const std::filesystem::path whole = app_support::pathFromNarrow(pattern);
     std::filesystem::path directory = whole.parent_path();
-    auto files = listFiles(directory.empty() ? "." : directory, whole.filename().string());
+    auto files = listFiles(directory.empty() ? "." : directory,
+                           app_support::narrowFromPath(whole.filename()));
     if (!files) {
         return std::nullopt;
     }
@@ -33,7 +35,7 @@ std::optional<std::vector<OutgoingFile>> listFiles(const std::filesystem::path& 
         if (!entry.is_regular_file(error)) {
             continue;
         }
-        std::string name = entry.path().filename().string();
+        std::string name = app_support::narrowFromPath(entry.path().filename());
         if (mask != "*.*" && !matchesMask(name, mask)) {
             continue;
         }

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app_support/narrow_path.h"
+
 namespace tlkdrv {
 
 ReceivedFile::ReceivedFile(const std::filesystem::path& directory, const std::string& name,
                            bool joinEarlier)
-    : target_(directory / name),
-      temporary_((directory / ("." + name + ".")).string()),
+    : target_(directory / app_support::pathFromNarrow(name)),
+      temporary_(directory / app_support::pathFromNarrow("." + name + ".")),
       open_(temporary_.isOpen()) {
     if (open_ && joinEarlier && !copyEarlier()) {
         temporary_.close();
@@ -75,7 +77,7 @@ void removeLeftTemporaries(const std::filesystem::path& directory) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
-        if (looksLikeTemporary(it->path().filename().string())) {
+        if (looksLikeTemporary(app_support::narrowFromPath(it->path().filename()))) {
             removeIfAbandoned(it->path());
         }
     }

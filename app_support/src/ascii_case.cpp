@@ -1,8 +1,24 @@
 #include "app_support/ascii_case.h"
 
-#include <algorithm>
+#include "app_support/narrow_characters.h"
 
 namespace app_support {
+namespace {
+
+// The text with each ASCII letter that stands for itself put through change.
+std::string withLettersChanged(std::string_view text, char (*change)(char)) {
+    std::string changed(text);
+    for (std::size_t at = 0; at < changed.size();) {
+        const std::size_t length = narrowCharacterLength(changed, at);
+        if (length == 1) {
+            changed[at] = change(changed[at]);
+        }
+        at += length;
+    }
+    return changed;
+}
+
+}  // namespace
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -13,19 +29,16 @@ char asciiUpper(char c) {
 }
 
 std::string asciiLowerCased(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), asciiLower);
-    return lower;
+    return withLettersChanged(text, asciiLower);
 }
 
 std::string asciiUpperCased(std::string_view text) {
-    std::string upper(text);
-    std::ranges::transform(upper, upper.begin(), asciiUpper);
-    return upper;
+    return withLettersChanged(text, asciiUpper);
 }
 
+// Lower-casing keeps every character's length, so equal texts lower-case alike.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, asciiLower, asciiLower);
+    return a.size() == b.size() && asciiLowerCased(a) == asciiLowerCased(b);
 }
 
 }  // namespace app_support

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app_support/ascii_case.h"
+#include "app_support/narrow_path.h"
 
 namespace app_support {
 namespace {
@@ -12,7 +13,7 @@ std::vector<std::string> entryNames(const std::filesystem::path& dir) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
          it.increment(error)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(narrowFromPath(it->path().filename()));
     }
     return names;
 }
@@ -34,7 +35,7 @@ std::optional<std::string> chosenNameIgnoringCase(std::string_view wanted,
 }
 
 std::filesystem::path existingNameIgnoringCase(const std::filesystem::path& path) {
-    const std::string wanted = path.filename().string();
+    const std::string wanted = narrowFromPath(path.filename());
     std::error_code error;
     if (wanted.empty() || std::filesystem::symlink_status(path, error).type() !=
                               std::filesystem::file_type::not_found) {
@@ -42,7 +43,7 @@ std::filesystem::path existingNameIgnoringCase(const std::filesystem::path& path
     }
     const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
     const std::optional<std::string> chosen = chosenNameIgnoringCase(wanted, entryNames(dir));
-    return chosen ? path.parent_path() / *chosen : path;
+    return chosen ? path.parent_path() / pathFromNarrow(*chosen) : path;
 }
 
 }  // namespace app_support

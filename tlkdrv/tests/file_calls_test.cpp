@@ -17,7 +17,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 class FileCallsTest : public testing::Test {
   protected:
-    std::string stem() const { return (dir.path() / ".A.DAT.").string(); }
+    std::filesystem::path stem() const { return dir.path() / ".A.DAT."; }
 
     test_support::TempDir dir;
 };

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include "app_support/narrow_path.h"
 #include "vdhost/text_file.h"
 
 namespace vdhost {
@@ -58,8 +59,7 @@ std::optional<JobCounts> parseCounts(const std::string& text) {
 
 // Written under another name, flushed and renamed, so a cut-off write never passes for a record.
 std::error_code writeRecord(const fs::path& fresh, const fs::path& file, const std::string& text) {
-    errno = 0;
-    FileHandle out(std::fopen(fresh.string().c_str(), "wb"));
+    FileHandle out = openFile(fresh, "wb");
     if (!out) {
         return lastError();
     }
@@ -110,8 +110,9 @@ AppendJournal::AppendJournal(const fs::path& folder)
 std::error_code AppendJournal::begin(const AppendRecord& record) {
     return writeRecord(
         fresh_, file_,
-        record.src.string() + "\n" + record.dest.string() + "\n" +
-            (record.oldLength ? std::to_string(*record.oldLength) : std::string(noLength)) + "\n");
+        app_support::narrowFromPath(record.src) + "\n" + app_support::narrowFromPath(record.dest) +
+            "\n" + (record.oldLength ? std::to_string(*record.oldLength) : std::string(noLength)) +
+            "\n");
 }
 
 std::error_code AppendJournal::finish() {
@@ -125,7 +126,8 @@ std::optional<AppendRecord> AppendJournal::unfinished() const {
     if (!lines || (*lines)[0].empty() || (*lines)[1].empty()) {
         return std::nullopt;
     }
-    AppendRecord record{(*lines)[0], (*lines)[1], std::nullopt};
+    AppendRecord record{app_support::pathFromNarrow((*lines)[0]),
+                        app_support::pathFromNarrow((*lines)[1]), std::nullopt};
     if ((*lines)[2] != noLength) {
         record.oldLength = parseLength((*lines)[2]);
         if (!record.oldLength) {
@@ -145,7 +147,7 @@ std::error_code ReceptionRecord::set(const StagedReception& reception) {
                  std::to_string(reception.whole->bytes) + "\n";
     }
     return writeRecord(fresh_, file_,
-                       reception.folder.string() + "\n" + reception.job + "\n" +
+                       app_support::narrowFromPath(reception.folder) + "\n" + reception.job + "\n" +
                            (reception.complete ? complete : cutShort) + "\n" + counts);
 }
 
@@ -159,7 +161,8 @@ std::optional<StagedReception> ReceptionRecord::get() const {
     if (!lines || (*lines)[0].empty() || ((*lines)[2] != complete && (*lines)[2] != cutShort)) {
         return std::nullopt;
     }
-    StagedReception reception{(*lines)[0], (*lines)[1], (*lines)[2] == complete, std::nullopt};
+    StagedReception reception{app_support::pathFromNarrow((*lines)[0]), (*lines)[1],
+                              (*lines)[2] == complete, std::nullopt};
     if (const auto withCounts = readRecord(file_, 4)) {
         reception.whole = parseCounts((*withCounts)[3]);
     }

@@ -2,6 +2,7 @@
 
 #include "app_support/ascii_case.h"
 #include "app_support/blank_trim.h"
+#include "app_support/narrow_path.h"
 #include "vdhost/file_search.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
@@ -38,7 +39,7 @@ void repairNumber(FixedText<Width>& field, const FixedText<Width>& defaultValue,
 
 // The working directory with one closing separator, where a missing directory setting points.
 std::string workDirWithSeparator(const GuardedFiles& files) {
-    std::string dir = files.workDir().string();
+    std::string dir = app_support::narrowFromPath(files.workDir());
     addBackslash(dir);
     return dir;
 }
@@ -151,7 +152,7 @@ void checkEnvSetting(SettingsState& state, GuardedFiles& files) {
 }
 
 void setDefaultEnv(SettingsState& state, GuardedFiles& files) {
-    state.envSetting = defaultEnvSetting(files.workDir().string());
+    state.envSetting = defaultEnvSetting(app_support::narrowFromPath(files.workDir()));
     state.appendFlag = false;
     writeEnvFile(state, files);
 }

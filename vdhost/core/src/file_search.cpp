@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app_support/narrow_path.h"
 #include "vdhost/path_names.h"
 
 namespace vdhost {
@@ -38,7 +39,7 @@ SearchResult searchNames(const fs::path& workDir, std::string_view pattern, int 
 
     std::error_code error;
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+        std::string name = app_support::narrowFromPath(it->path().filename());
         if (matchesPattern(name, namePattern) && entryMatches(*it, attributes)) {
             result.names.push_back(std::move(name));
         }

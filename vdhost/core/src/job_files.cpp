@@ -16,6 +16,7 @@
 
 #include "app_support/ascii_case.h"
 #include "app_support/name_ignoring_case.h"
+#include "app_support/narrow_path.h"
 #include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -57,11 +58,6 @@ bool endsWith(std::string_view name, std::string_view ending) {
 bool sendsStraightFromSource(const ConnInfo& record, std::string_view kind) {
     return app_support::equalsIgnoringAsciiCase(kind, "ALL") ||
            record.sendKind == sendKindApInstall;
-}
-
-FileHandle openFile(const fs::path& path, const char* mode) {
-    errno = 0;
-    return FileHandle(std::fopen(path.c_str(), mode));
 }
 
 // Copies src to the end of dest through one 512-byte block; 0 or the file error number. A block
@@ -332,7 +328,8 @@ AppendResult JobFiles::settleLeftFiles(const std::optional<std::string>& fallbac
                        isTheStagedJob(*staged, job)))) {
         return AppendResult::done;
     }
-    const std::optional<std::string> folder = staged ? staged->folder.string() : fallback;
+    const std::optional<std::string> folder =
+        staged ? app_support::narrowFromPath(staged->folder) : fallback;
     if (!folder) {
         return AppendResult::done;
     }
@@ -358,7 +355,7 @@ bool JobFiles::isTheStagedJob(const StagedReception& staged, const ReceptionJob&
     std::vector<std::int64_t> sizes;
     for (const std::string& name : listFiles(tempDir_)) {
         std::error_code error;
-        const std::uintmax_t size = fs::file_size(temp / name, error);
+        const std::uintmax_t size = fs::file_size(temp / app_support::pathFromNarrow(name), error);
         if (isReceivedFileName(name) && !error) {
             sizes.push_back(static_cast<std::int64_t>(size));
         }
@@ -426,20 +423,20 @@ void JobFiles::setAside(const fs::path& src) {
     const std::string folder = quarantineDir();
     files_.makeDir(folder);
     const fs::path place = resolvePath(files_.workDir(), folder);
-    const std::string name = src.filename().string();
-    fs::path target = place / name;
+    fs::path target = place / src.filename();
     std::error_code error;
     for (int n = 1; fs::symlink_status(target, error).type() != fs::file_type::not_found; ++n) {
-        target = place / (name + "." + std::to_string(n));
+        target = place / src.filename();
+        target += "." + std::to_string(n);
     }
-    const bool moved = files_.guarded(src.string(), [&] {
+    const bool moved = files_.guarded(app_support::narrowFromPath(src), [&] {
         std::error_code renameError;
         fs::rename(src, target, renameError);
         return errorNumberOf(renameError);
     });
     if (moved) {
         files_.prompt().ask({std::string(appTitle),
-                             std::string(setAsideText) + "\r" + target.string(),
+                             std::string(setAsideText) + "\r" + app_support::narrowFromPath(target),
                              PromptButtons::ok});
     }
 }
@@ -448,43 +445,44 @@ void JobFiles::setAside(const fs::path& src) {
 // tells the next reception how to end up with dest = old bytes + the file, once.
 AppendResult JobFiles::appendJournaled(const fs::path& src, const fs::path& dest) {
     AppendJournal journal(resolvePath(files_.workDir(), tempDir_));
-    const GuardedFiles::Guarded appended = files_.guardedUntilFatal(dest.string(), [&] {
-        AppendRecord record{src, dest, std::nullopt};
-        std::error_code error;
-        const bool existed = fs::exists(dest, error);
-        if (error) {
-            return errorNumberOf(error);
-        }
-        FileHandle in = openFile(src, "rb");
-        if (!in) {
-            return lastFileError();
-        }
-        FileHandle out = openFile(dest, "ab");
-        if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
-            return lastFileError();
-        }
-        const long oldLength = std::ftell(out.get());
-        if (oldLength < 0) {
-            return lastFileError();
-        }
-        if (existed) {
-            record.oldLength = static_cast<std::uintmax_t>(oldLength);
-        }
-        if (const std::error_code recorded = journal.begin(record)) {
-            restore(dest, existed, record.oldLength.value_or(0));
-            return errorNumberOf(recorded);
-        }
-        const int failure = appendBytes(in.get(), std::move(out));
-        if (failure != 0) {
-            restore(dest, existed, record.oldLength.value_or(0));
-            journal.finish();
-        }
-        return failure;
-    });
+    const GuardedFiles::Guarded appended =
+        files_.guardedUntilFatal(app_support::narrowFromPath(dest), [&] {
+            AppendRecord record{src, dest, std::nullopt};
+            std::error_code error;
+            const bool existed = fs::exists(dest, error);
+            if (error) {
+                return errorNumberOf(error);
+            }
+            FileHandle in = openFile(src, "rb");
+            if (!in) {
+                return lastFileError();
+            }
+            FileHandle out = openFile(dest, "ab");
+            if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
+                return lastFileError();
+            }
+            const long oldLength = std::ftell(out.get());
+            if (oldLength < 0) {
+                return lastFileError();
+            }
+            if (existed) {
+                record.oldLength = static_cast<std::uintmax_t>(oldLength);
+            }
+            if (const std::error_code recorded = journal.begin(record)) {
+                restore(dest, existed, record.oldLength.value_or(0));
+                return errorNumberOf(recorded);
+            }
+            const int failure = appendBytes(in.get(), std::move(out));
+            if (failure != 0) {
+                restore(dest, existed, record.oldLength.value_or(0));
+                journal.finish();
+            }
+            return failure;
+        });
     if (appended != GuardedFiles::Guarded::done) {
         return appendResultOf(appended);
     }
-    if (!removeFile(src.string())) {
+    if (!removeFile(app_support::narrowFromPath(src))) {
         return AppendResult::failed;
     }
     journal.finish();

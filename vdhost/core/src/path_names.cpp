@@ -1,15 +1,30 @@
 #include "vdhost/path_names.h"
 
-#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app_support/ascii_case.h"
+#include "app_support/narrow_characters.h"
+#include "app_support/narrow_path.h"
 
 namespace vdhost {
 namespace {
 
+constexpr std::string_view separators = "\\/";
+
+std::size_t characterLength(std::string_view text, std::size_t at) {
+    return app_support::narrowCharacterLength(text, at);
+}
+
+// Whether the characters at name[n] and pattern[p] are equal in any ASCII letter case.
+bool sameCharacter(std::string_view name, std::size_t n, std::string_view pattern, std::size_t p) {
+    const std::size_t length = characterLength(pattern, p);
+    return length == characterLength(name, n) &&
+           app_support::equalsIgnoringAsciiCase(name.substr(n, length), pattern.substr(p, length));
+}
+
 // Plain glob matching with backtracking over the last "*": linear in practice, never recursive,
-// so a hostile pattern cannot exhaust the stack.
+// so a hostile pattern cannot exhaust the stack. "?" stands for one character, of one byte or two.
 bool globMatches(std::string_view name, std::string_view pattern) {
     std::size_t n = 0;
     std::size_t p = 0;
@@ -20,13 +35,13 @@ bool globMatches(std::string_view name, std::string_view pattern) {
             starAt = p++;
             nameAtStar = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' ||
-                    app_support::asciiUpper(pattern[p]) == app_support::asciiUpper(name[n]))) {
-            ++p;
-            ++n;
+                   (pattern[p] == '?' || sameCharacter(name, n, pattern, p))) {
+            n += characterLength(name, n);
+            p += characterLength(pattern, p);
         } else if (starAt) {
             p = *starAt + 1;
-            n = ++nameAtStar;
+            nameAtStar += characterLength(name, nameAtStar);
+            n = nameAtStar;
         } else {
             return false;
         }
@@ -45,12 +60,17 @@ bool isPathSeparator(char c) {
 
 std::string toNativePath(std::string_view path) {
     std::string native(path);
-    std::replace_if(native.begin(), native.end(), isPathSeparator, pathSeparator);
+    for (std::size_t at = 0; at < native.size(); at += characterLength(native, at)) {
+        if (isPathSeparator(native[at])) {
+            native[at] = pathSeparator;
+        }
+    }
     return native;
 }
 
 void addBackslash(std::string& path) {
-    if (path.empty() || !isPathSeparator(path.back())) {
+    const std::size_t last = app_support::findLastNarrowCharacterOf(path, separators);
+    if (path.empty() || last != path.size() - 1) {
         path += pathSeparator;
     }
 }
@@ -66,7 +86,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
 
 SplitPath splitAtLastSeparator(std::string_view path) {
     std::string native = toNativePath(path);
-    const auto cut = native.find_last_of(pathSeparator);
+    const auto cut = app_support::findLastNarrowCharacterOf(native, separators);
     if (cut == std::string::npos) {
         return {{}, std::move(native)};
     }
@@ -74,7 +94,7 @@ SplitPath splitAtLastSeparator(std::string_view path) {
 }
 
 std::filesystem::path resolvePath(const std::filesystem::path& workDir, std::string_view path) {
-    const std::filesystem::path native(toNativePath(path));
+    const std::filesystem::path native = app_support::pathFromNarrow(toNativePath(path));
     return native.is_absolute() ? native : workDir / native;
 }
 

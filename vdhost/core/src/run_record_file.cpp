@@ -13,6 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include "app_support/narrow_path.h"
+#include "vdhost/text_file.h"
+
 namespace vdhost {
 namespace {
 
@@ -58,7 +61,7 @@ void RunRecordFile::write(std::string_view text) {
 // write, which an append-mode file takes whole at its end.
 bool RunRecordFile::append(const std::string& line) {
     rotateWhenFull(line.size());
-    std::FILE* file = std::fopen(path_->c_str(), "ab");
+    std::FILE* file = openFile(app_support::pathFromNarrow(*path_), "ab").release();
     if (file == nullptr) {
         return false;
     }
@@ -97,11 +100,13 @@ bool RunRecordFile::append(const std::string& line) {
 // follows says what is wrong with the file, if anything.
 void RunRecordFile::rotateWhenFull(std::uintmax_t adding) {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(*path_, error);
+    const std::filesystem::path record = app_support::pathFromNarrow(*path_);
+    const std::uintmax_t size = std::filesystem::file_size(record, error);
     if (error || size + adding <= runRecordCap) {
         return;
     }
-    std::filesystem::rename(*path_, *path_ + std::string(olderRecordEnding), error);
+    std::filesystem::rename(
+        record, app_support::pathFromNarrow(*path_ + std::string(olderRecordEnding)), error);
 }
 
 }  // namespace vdhost

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app_support/narrow_path.h"
 #include "vdhost/job_files.h"
 #include "vdhost/job_lookup.h"
 #include "vdhost/protected_names.h"
@@ -27,8 +28,8 @@ using FolderState = std::map<std::string, FileState>;
 FolderState folderState(const std::string& directory) {
     FolderState files;
     std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(app_support::pathFromNarrow(directory), error), end;
+         !error && it != end; it.increment(error)) {
         std::error_code fileError;
         if (!it->is_regular_file(fileError)) {
             continue;
@@ -36,7 +37,7 @@ FolderState folderState(const std::string& directory) {
         const std::uintmax_t size = it->file_size(fileError);
         const fs::file_time_type written = it->last_write_time(fileError);
         if (!fileError) {
-            files[it->path().filename().string()] = {size, written};
+            files[app_support::narrowFromPath(it->path().filename())] = {size, written};
         }
     }
     return files;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app_support/narrow_path.h"
 #include "vdhost/messages.h"
 
 #if defined(_WIN32)
@@ -116,7 +117,7 @@ StartFolderLock::~StartFolderLock() {
 }
 
 PromptBox StartFolderLock::refusal() const {
-    const std::string folder = file_.parent_path().parent_path().string();
+    const std::string folder = app_support::narrowFromPath(file_.parent_path().parent_path());
     if (state_ == State::taken) {
         const std::string who = holder_.empty() ? "" : " (process " + holder_ + ")";
         return {std::string(appTitle),
@@ -124,7 +125,8 @@ PromptBox StartFolderLock::refusal() const {
                 PromptButtons::ok};
     }
     return {std::string(appTitle),
-            "This folder cannot be locked for vdhost: " + error_ + "\r" + file_.string(),
+            "This folder cannot be locked for vdhost: " + error_ + "\r" +
+                app_support::narrowFromPath(file_),
             PromptButtons::ok};
 }
 

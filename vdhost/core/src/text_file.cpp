@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "app_support/narrow_path.h"
+
 namespace vdhost {
 namespace {
 
@@ -13,9 +15,17 @@ std::error_code lastError() {
 
 }  // namespace
 
-TextFile::TextFile(const std::filesystem::path& path, std::error_code& error) {
+FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     errno = 0;
-    file_.reset(std::fopen(path.string().c_str(), "rb"));
+#if defined(_WIN32)
+    return FileHandle(_wfopen(path.c_str(), app_support::wideFromNarrow(mode).c_str()));
+#else
+    return FileHandle(std::fopen(path.c_str(), mode));
+#endif
+}
+
+TextFile::TextFile(const std::filesystem::path& path, std::error_code& error) {
+    file_ = openFile(path, "rb");
     error = file_ ? std::error_code{} : lastError();
 }
 
@@ -101,8 +111,7 @@ bool TextFile::readRest(std::string& bytes, std::error_code& error) {
 
 std::error_code writeCrLfLines(const std::filesystem::path& path,
                                const std::vector<std::string>& lines) {
-    errno = 0;
-    FileHandle file(std::fopen(path.string().c_str(), "wb"));
+    FileHandle file = openFile(path, "wb");
     if (!file) {
         return lastError();
     }
