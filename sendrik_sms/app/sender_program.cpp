@@ -12,9 +12,9 @@
 #include "sendrik/run_lock.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
-#include "sendrik/settings.h"
 #include "sendrik/text_conversion.h"
 #include "sendrik/texts.h"
+#include "sendrik/window_run_view.h"
 
 namespace sendrik {
 
@@ -25,15 +25,15 @@ const std::string NoListFileText = SystemText(texts::kNoListFile);
 
 }  // namespace
 
-TSenderProgram::TSenderProgram(RunState& state, SmsTable& table, GatewayAccess gateway,
-                               IMessageBoxes& boxes, std::string workingDirectory,
-                               std::vector<std::string> arguments)
+TSenderProgram::TSenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
+                               std::string workingDirectory, RunOptions options,
+                               IRunEvents& observer)
     : state_(state),
-      table_(table),
       gateway_(std::move(gateway)),
       boxes_(boxes),
       workingDirectory_(std::move(workingDirectory)),
-      arguments_(std::move(arguments)) {}
+      options_(std::move(options)),
+      observer_(observer) {}
 
 template <typename Step>
 void TSenderProgram::Guarded(Step step) {
@@ -55,7 +55,7 @@ void TSenderProgram::ShowErrorOnce(const std::string& text) {
 // has asked for the end, the second box closes itself at once.
 void TSenderProgram::FormCreate() {
     Guarded([this] {
-        RunCreateStep(state_, workingDirectory_, arguments_, gateway_());
+        RunCreateStep(state_, workingDirectory_, options_, gateway_());
         if (!state_.ConnectResult.Connected) {
             outcome_.NotConnected = true;
             const std::string& reason = state_.ConnectResult.Reason;
@@ -72,9 +72,11 @@ void TSenderProgram::FormCreate() {
 }
 
 void TSenderProgram::FormShow(ProgressDisplay& display) {
+    WindowRunView window(display);
+    RunEventsFanout events{&window, &observer_};
     Guarded([&] {
         try {
-            RunShowStep(state_, table_, display);
+            RunShowStep(state_, events);
         } catch (const ListLockedError& error) {
             outcome_.ListLocked = true;
             endRequested_ = true;
@@ -94,11 +96,16 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
 }
 
 void TSenderProgram::FormPaint(ProgressDisplay& display) {
-    if (!state_.ConnectResult.Connected || endRequested_) return;
-    if (state_.CollectReceipts) {
-        Guarded([&] {
-            outcome_.ReceiptsOutstanding = CollectReceipts(state_, table_, gateway_(), display);
-        });
+    WindowRunView window(display);
+    RunEventsFanout events{&window, &observer_};
+    if (state_.ConnectResult.Connected && !endRequested_) Send(events);
+    events.SendingEnded();
+}
+
+void TSenderProgram::Send(IRunEvents& events) {
+    if (state_.Options.CollectReceipts) {
+        Guarded(
+            [&] { outcome_.ReceiptsOutstanding = CollectReceipts(state_, gateway_(), events); });
         return;
     }
     Guarded([&] {
@@ -106,24 +113,26 @@ void TSenderProgram::FormPaint(ProgressDisplay& display) {
         // must not wait for someone to click.
         if (const auto notice = UnfinishedRunNotice(state_)) std::cerr << *notice << '\n';
         try {
-            SendAll(state_, table_, gateway_(), display);
+            SendAll(state_, gateway_(), events);
         } catch (const RunStoppedError& stop) {
             if (stop.Signal() == 0) throw;
             // Asked for, not a failure: told without waiting for a click.
             outcome_.StopSignal = stop.Signal();
             boxes_.Inform(stop.what(), true);
         }
-        outcome_.UncertainCount = state_.UncertainCount;
-        outcome_.RefusedCount = table_.EntryCount() - state_.SuccessCount - state_.UncertainCount;
+        const RunCounters& counters = state_.Counters;
+        outcome_.UncertainCount = counters.UncertainCount;
+        outcome_.RefusedCount =
+            state_.Table.EntryCount() - counters.SuccessCount - counters.UncertainCount;
     });
 }
 
 void TSenderProgram::FormClose() {
-    Guarded([this] { WriteSettings(state_); });
+    Guarded([this] { WriteRunSettings(state_); });
 }
 
 void TSenderProgram::FormDestroy() {
-    Guarded([this] { WriteSettings(state_); });
+    Guarded([this] { WriteRunSettings(state_); });
 }
 
 }  // namespace sendrik

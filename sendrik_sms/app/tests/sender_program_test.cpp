@@ -34,11 +34,11 @@ class ProgramRun : public testing::Test {
     RecordingBoxes boxes;
     LastStateDisplay display;
     RunState state;
-    std::unique_ptr<SmsTable> table = std::make_unique<SmsTable>();
+    IRunEvents noObserver;
 
     TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
-        return TSenderProgram(state, *table, AccessTo(gateway), boxes, dir.path().string(),
-                              arguments);
+        return TSenderProgram(state, AccessTo(gateway), boxes, dir.path().string(),
+                              ParseRunOptions(arguments), noObserver);
     }
     void RunAllEvents(TSenderProgram& program) {
         program.FormCreate();
@@ -200,9 +200,8 @@ TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
 
     RunState otherState;
     ScriptedGateway otherGateway;
-    auto otherTable = std::make_unique<SmsTable>();
-    TSenderProgram second(otherState, *otherTable, AccessTo(otherGateway), boxes,
-                          dir.path().string(), {});
+    TSenderProgram second(otherState, AccessTo(otherGateway), boxes, dir.path().string(), {},
+                          noObserver);
     RunAllEvents(second);
     ASSERT_EQ(boxes.Informed.size(), 1u);
     EXPECT_NE(boxes.Informed[0].first.find("another SendrikSMS run is sending this list"),

@@ -6,12 +6,9 @@
 
 #include "log_file.h"
 #include "sendrik/delivery_receipt.h"
-#include "sendrik/run_state.h"
+#include "sendrik/log_plan.h"
 
 namespace sendrik {
-
-// "<list>.DELIVERY.Log" in the log folder.
-std::string DeliveryLogName(const RunState& state);
 
 // The delivery log of a list: one line per receipt that told something new,
 // written as the other logs are (the stamp form of "Log Type", CR LF, each
@@ -21,7 +18,7 @@ std::string DeliveryLogName(const RunState& state);
 // reads "-". A receipt for no message of the list has "-" for the first three.
 class TDeliveryLog {
   public:
-    explicit TDeliveryLog(const RunState& state);
+    explicit TDeliveryLog(const LogPlan& plan);
 
     void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
                  const TDeliveryReceipt& receipt);
@@ -33,7 +30,7 @@ class TDeliveryLog {
     void Write(std::string_view entry, std::string_view name, std::string_view destination,
                const TDeliveryReceipt& receipt);
 
-    const RunState& state_;
+    const LogPlan& plan_;
     LogFile log_;
 };
 

@@ -2,10 +2,10 @@
 
 namespace sendrik {
 
-TReceiptBook::TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form)
+TReceiptBook::TReceiptBook(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form)
     : table_(table),
       matcher_(form, [&table](std::int32_t entry) { return table.Entry(entry).Digits2; }),
-      log_(state) {}
+      log_(logs) {}
 
 std::optional<std::int32_t> TReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
     matcher_.Expect(messageId, index);

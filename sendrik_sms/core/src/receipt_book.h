@@ -8,8 +8,8 @@
 
 #include "delivery_log.h"
 #include "sendrik/delivery_receipt.h"
+#include "sendrik/log_plan.h"
 #include "sendrik/receipt_matcher.h"
-#include "sendrik/run_state.h"
 #include "sendrik/sms_table.h"
 
 namespace sendrik {
@@ -48,7 +48,7 @@ struct TReceiptTaken {
 // names its message; it then counts once, as matched.
 class TReceiptBook {
   public:
-    TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form);
+    TReceiptBook(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form);
 
     // The accepted submit of entry `index` (0-based) under this id. Returns
     // the entry when a receipt that came before the answer told its outcome

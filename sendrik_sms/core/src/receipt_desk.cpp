@@ -2,9 +2,9 @@
 
 namespace sendrik {
 
-TReceiptDesk::TReceiptDesk(const RunState& state, const SmsTable& table, ReceiptIdForm form,
+TReceiptDesk::TReceiptDesk(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form,
                            RunJournal& journal)
-    : book_(state, table, form), journal_(journal) {}
+    : book_(logs, table, form), journal_(journal) {}
 
 void TReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::string>& messageIds,
                                   const std::unordered_set<std::int32_t>& receipted) {

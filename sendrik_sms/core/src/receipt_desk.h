@@ -18,7 +18,7 @@ namespace sendrik {
 // writes it twice. Deliveries that are no receipt are only counted.
 class TReceiptDesk : public IReceiptSink {
   public:
-    TReceiptDesk(const RunState& state, const SmsTable& table, ReceiptIdForm form,
+    TReceiptDesk(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form,
                  RunJournal& journal);
 
     // The accepted messages a journal recorded (an earlier part of the run),

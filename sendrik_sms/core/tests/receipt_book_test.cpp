@@ -15,11 +15,11 @@ using test_support::TempDir;
 using testing::LogTexts;
 using Texts = std::vector<std::string>;
 
-RunState StateIn(const std::string& folder) {
-    RunState state;
-    state.LogFolderPath = folder;
-    state.ListFileName = "sms.txt";
-    return state;
+LogPlan LogsIn(const std::string& folder) {
+    LogPlan logs;
+    logs.FolderPath = folder;
+    logs.ListFileName = "sms.txt";
+    return logs;
 }
 
 // Three accepted entries of a small table, answered with ids 1a, 1b, 1c.
@@ -39,10 +39,10 @@ class ReceiptBookTest : public ::testing::Test {
     Texts Log() const { return LogTexts((dir / "sms.txt.DELIVERY.Log").string()); }
 
     TempDir dir;
-    RunState state = StateIn(dir.path().string());
-    RunState missingFolder = StateIn((dir / "gone").string());
-    SmsTable& table = SMSTable;
-    TReceiptBook book{state, table, ReceiptIdForm::Same};
+    LogPlan logs = LogsIn(dir.path().string());
+    LogPlan missingFolder = LogsIn((dir / "gone").string());
+    SmsTable table;
+    TReceiptBook book{logs, table, ReceiptIdForm::Same};
     TReceiptBook bookInMissingFolder{missingFolder, table, ReceiptIdForm::Same};
 };
 
