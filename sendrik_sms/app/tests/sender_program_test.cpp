@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "case_names.h"
+#include "doubles.h"
 #include "fakes.h"
 #include "test_support/file_size_limit.h"
 #include "test_support/temp_dir.h"
@@ -27,7 +28,7 @@ const std::string ThreeLines =
 
 // One start of the program in its own folder, driven event by event the way
 // the window drives it.
-class ProgramRun : public testing::Test {
+class ProgramRun : public ::testing::Test {
   protected:
     TempDir dir;
     ScriptedGateway gateway;
@@ -35,6 +36,7 @@ class ProgramRun : public testing::Test {
     LastStateDisplay display;
     RunState state;
     IRunEvents noObserver;
+    testing::RecordingRunEvents observer;
 
     TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
         return TSenderProgram(state, AccessTo(gateway), boxes, dir.path().string(),
@@ -60,7 +62,7 @@ struct StartUpCase {
     ExitCode exitCode;
 };
 
-class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
+class StartUpMessages : public ProgramRun, public ::testing::WithParamInterface<StartUpCase> {};
 
 TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
     const StartUpCase& c = GetParam();
@@ -77,7 +79,7 @@ TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpMessages,
-    testing::Values(
+    ::testing::Values(
         StartUpCase{"ServerAndList", true, true, {}, ExitCode::AllAccepted},
         StartUpCase{"NoServer", false, true, {{NotConnected, false}}, ExitCode::NotConnected},
         StartUpCase{"NoListFile", true, false, {{NoListFile, false}}, ExitCode::ListFileMissing},
@@ -88,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {{NotConnected, false}, {NoListFile, true}},
                     ExitCode::NotConnected}),
     CaseName{});
+
+// The progress line beside the window: told what the window is, and the send
+// step's end whatever ended it.
+TEST_F(ProgramRun, the_observer_beside_the_window_is_told_the_run_and_its_end) {
+    dir.write("sms.txt", ThreeLines);
+    gateway.RefusedNumber = "01033334444";
+    TSenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(),
+                           ParseRunOptions({}), observer);
+    RunAllEvents(program);
+    EXPECT_EQ(observer.names, (std::vector<std::string>{
+                                  "loading", "loaded 1", "loaded 2", "loaded 3", "list of 3",
+                                  "answered 1/1/0", "answered 2/1/0", "answered 3/2/0", "ended"}));
+    EXPECT_EQ(display.TotalSend, "전체 : 3");
+    EXPECT_EQ(display.SuccSend, "성공 : 2");
+}
+
+TEST_F(ProgramRun, a_run_that_never_sends_still_tells_the_end_of_the_send_step) {
+    gateway.ConnectAnswer = false;
+    TSenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(),
+                           ParseRunOptions({}), observer);
+    RunAllEvents(program);
+    EXPECT_EQ(observer.names, std::vector<std::string>{"ended"});
+}
 
 TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_line) {
     gateway.ConnectAnswer = false;
