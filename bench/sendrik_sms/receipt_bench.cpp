@@ -38,7 +38,7 @@ void BM_MatchReceipts(benchmark::State& state, sendrik::ReceiptIdForm form) {
     const std::vector<std::string> receipts = ShuffledDecimalIds();
     for (auto _ : state) {
         state.PauseTiming();
-        sendrik::TReceiptMatcher matcher(form);
+        sendrik::ReceiptMatcher matcher(form);
         for (std::int32_t i = 0; i < kMessages; ++i) matcher.Expect(HexId(i), i);
         state.ResumeTiming();
         for (const std::string& id : receipts) {
@@ -66,7 +66,7 @@ void BM_ReceiptBookWithDeliveryLog(benchmark::State& state) {
         sendrik::LogPlan logs;
         logs.FolderPath = folder.path().string();
         logs.ListFileName = "sms.txt";
-        sendrik::TReceiptBook book(logs, table, sendrik::ReceiptIdForm::Auto);
+        sendrik::ReceiptBook book(logs, table, sendrik::ReceiptIdForm::Auto);
         for (std::int32_t i = 0; i < kMessages; ++i) book.Expect(HexId(i), i);
         state.ResumeTiming();
         for (const std::string& id : receipts)

@@ -25,9 +25,8 @@ const std::string NoListFileText = SystemText(texts::kNoListFile);
 
 }  // namespace
 
-TSenderProgram::TSenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
-                               std::string workingDirectory, RunOptions options,
-                               IRunEvents& observer)
+SenderProgram::SenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
+                             std::string workingDirectory, RunOptions options, IRunEvents& observer)
     : state_(state),
       gateway_(std::move(gateway)),
       boxes_(boxes),
@@ -36,7 +35,7 @@ TSenderProgram::TSenderProgram(RunState& state, GatewayAccess gateway, IMessageB
       observer_(observer) {}
 
 template <typename Step>
-void TSenderProgram::Guarded(Step step) {
+void SenderProgram::Guarded(Step step) {
     try {
         step();
     } catch (const std::exception& error) {
@@ -45,7 +44,7 @@ void TSenderProgram::Guarded(Step step) {
     }
 }
 
-void TSenderProgram::ShowErrorOnce(const std::string& text) {
+void SenderProgram::ShowErrorOnce(const std::string& text) {
     if (text == lastErrorShown_) return;
     lastErrorShown_ = text;
     boxes_.ShowError(text);
@@ -53,7 +52,7 @@ void TSenderProgram::ShowErrorOnce(const std::string& text) {
 
 // The two checks are independent: both messages can appear. Once the first
 // has asked for the end, the second box closes itself at once.
-void TSenderProgram::FormCreate() {
+void SenderProgram::FormCreate() {
     Guarded([this] {
         RunCreateStep(state_, workingDirectory_, options_, gateway_());
         if (!state_.ConnectResult.Connected) {
@@ -71,7 +70,7 @@ void TSenderProgram::FormCreate() {
     });
 }
 
-void TSenderProgram::FormShow(ProgressDisplay& display) {
+void SenderProgram::FormShow(ProgressDisplay& display) {
     WindowRunView window(display);
     RunEventsFanout events{&window, &observer_};
     Guarded([&] {
@@ -95,14 +94,14 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
     });
 }
 
-void TSenderProgram::FormPaint(ProgressDisplay& display) {
+void SenderProgram::FormPaint(ProgressDisplay& display) {
     WindowRunView window(display);
     RunEventsFanout events{&window, &observer_};
     if (state_.ConnectResult.Connected && !endRequested_) Send(events);
     events.SendingEnded();
 }
 
-void TSenderProgram::Send(IRunEvents& events) {
+void SenderProgram::Send(IRunEvents& events) {
     if (state_.Options.CollectReceipts) {
         Guarded(
             [&] { outcome_.ReceiptsOutstanding = CollectReceipts(state_, gateway_(), events); });
@@ -127,11 +126,11 @@ void TSenderProgram::Send(IRunEvents& events) {
     });
 }
 
-void TSenderProgram::FormClose() {
+void SenderProgram::FormClose() {
     Guarded([this] { WriteRunSettings(state_); });
 }
 
-void TSenderProgram::FormDestroy() {
+void SenderProgram::FormDestroy() {
     Guarded([this] { WriteRunSettings(state_); });
 }
 

@@ -19,14 +19,14 @@ namespace sendrik {
 // again in a later handler (a full disk, a settings file that cannot be
 // written) is not shown again. The window observes the run's events through
 // the display each event brings, and `observer` (the progress line) beside it.
-class TSenderProgram : public IFormEvents {
+class SenderProgram : public IFormEvents {
   public:
     // The gateway as the program's component hands it out on each use: the
     // first use creates it, and an error then is the create step's.
     using GatewayAccess = std::function<SmsGateway&()>;
 
-    TSenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
-                   std::string workingDirectory, RunOptions options, IRunEvents& observer);
+    SenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
+                  std::string workingDirectory, RunOptions options, IRunEvents& observer);
 
     // Settings, the command line's options and connection; then the two
     // start-up messages.
@@ -39,7 +39,7 @@ class TSenderProgram : public IFormEvents {
     void FormClose() override;
     void FormDestroy() override;
 
-    const TRunOutcome& Outcome() const { return outcome_; }
+    const RunOutcome& Outcome() const { return outcome_; }
 
   private:
     template <typename Step>
@@ -55,7 +55,7 @@ class TSenderProgram : public IFormEvents {
     IRunEvents& observer_;
     bool endRequested_ = false;
     std::string lastErrorShown_;
-    TRunOutcome outcome_;
+    RunOutcome outcome_;
 };
 
 }  // namespace sendrik

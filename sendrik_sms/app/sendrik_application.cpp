@@ -44,7 +44,7 @@ int RunOnce(const RunOptions& options, IMessageBoxes& boxes,
     ProgressLine progress(std::make_unique<DescriptorOutput>(StandardError),
                           ProgressLineModeFor(options.Progress, app_support::stderrIsTerminal()));
     ProgressLineBoxes progressBoxes(boxes, progress);
-    TSenderProgram program(
+    SenderProgram program(
         state, [&SMSGate]() -> SmsGateway& { return SMSGate.DefaultInterface(); }, progressBoxes,
         workingDirectory.string(), options, progress);
     deliverEvents(program);

@@ -38,11 +38,11 @@ class ProgramRun : public ::testing::Test {
     IRunEvents noObserver;
     testing::RecordingRunEvents observer;
 
-    TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
-        return TSenderProgram(state, AccessTo(gateway), boxes, dir.path().string(),
-                              ParseRunOptions(arguments), noObserver);
+    SenderProgram Start(const std::vector<std::string>& arguments = {}) {
+        return SenderProgram(state, AccessTo(gateway), boxes, dir.path().string(),
+                             ParseRunOptions(arguments), noObserver);
     }
-    void RunAllEvents(TSenderProgram& program) {
+    void RunAllEvents(SenderProgram& program) {
         program.FormCreate();
         program.FormShow(display);
         program.FormPaint(display);
@@ -68,7 +68,7 @@ TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
     const StartUpCase& c = GetParam();
     gateway.ConnectAnswer = c.connected;
     if (c.listPresent) dir.write("sms.txt", ThreeLines);
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     EXPECT_EQ(boxes.Informed, c.boxes);
     EXPECT_TRUE(boxes.Errors.empty());
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramRun, the_observer_beside_the_window_is_told_the_run_and_its_end) {
     dir.write("sms.txt", ThreeLines);
     gateway.RefusedNumber = "01033334444";
-    TSenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(),
-                           ParseRunOptions({}), observer);
+    SenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(), ParseRunOptions({}),
+                          observer);
     RunAllEvents(program);
     EXPECT_EQ(observer.names, (std::vector<std::string>{
                                   "loading", "loaded 1", "loaded 2", "loaded 3", "list of 3",
@@ -108,8 +108,8 @@ TEST_F(ProgramRun, the_observer_beside_the_window_is_told_the_run_and_its_end) {
 
 TEST_F(ProgramRun, a_run_that_never_sends_still_tells_the_end_of_the_send_step) {
     gateway.ConnectAnswer = false;
-    TSenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(),
-                           ParseRunOptions({}), observer);
+    SenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(), ParseRunOptions({}),
+                          observer);
     RunAllEvents(program);
     EXPECT_EQ(observer.names, std::vector<std::string>{"ended"});
 }
@@ -118,7 +118,7 @@ TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_l
     gateway.ConnectAnswer = false;
     gateway.FailureReason = "TLS: the server's certificate has expired";
     dir.write("sms.txt", ThreeLines);
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     const std::vector<std::pair<std::string, bool>> expected = {
         {NotConnected + "\r" + gateway.FailureReason, false}};
@@ -129,7 +129,7 @@ TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_l
 
 TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
     gateway.ConnectFails = true;
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "connection refused by 127.0.0.1:1");
@@ -142,7 +142,7 @@ TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
 TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
     dir.write("sms.txt", ThreeLines);
     gateway.DropAtCall = 3;
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     program.FormCreate();
     program.FormShow(display);
     program.FormPaint(display);
@@ -168,7 +168,7 @@ TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
 TEST_F(ProgramRun, refusals_are_counted_for_the_exit_code) {
     dir.write("sms.txt", ThreeLines);
     gateway.RefusedNumber = "01033334444";
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     EXPECT_TRUE(boxes.Errors.empty());
     EXPECT_EQ(program.Outcome().RefusedCount, 1);
@@ -180,7 +180,7 @@ TEST_F(ProgramRun, refusals_are_counted_for_the_exit_code) {
 
 TEST_F(ProgramRun, load_error_ends_only_the_show_step_and_the_loaded_entries_are_sent) {
     dir.write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "sms.txt line 2: List index out of bounds (1)");
@@ -193,7 +193,7 @@ TEST_F(ProgramRun, load_error_ends_only_the_show_step_and_the_loaded_entries_are
 TEST_F(ProgramRun, unwritable_settings_are_shown_once) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "Sendrik.INI");
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     // Show, close and destroy each try to write; the same failure is told once.
     ASSERT_EQ(boxes.Errors.size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "LOG");
     dir.write("LOG/sms.txt.TOTAL.Log", std::string(1000, 'x'));
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     {
         // Room for the first entry's line only.
         const test_support::FileSizeLimit fullDisk(1200);
@@ -219,14 +219,14 @@ TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
 
 TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
     dir.write("sms.txt", ThreeLines);
-    TSenderProgram first = Start();
+    SenderProgram first = Start();
     first.FormCreate();
     first.FormShow(display);
 
     RunState otherState;
     ScriptedGateway otherGateway;
-    TSenderProgram second(otherState, AccessTo(otherGateway), boxes, dir.path().string(), {},
-                          noObserver);
+    SenderProgram second(otherState, AccessTo(otherGateway), boxes, dir.path().string(), {},
+                         noObserver);
     RunAllEvents(second);
     ASSERT_EQ(boxes.Informed.size(), 1u);
     EXPECT_NE(boxes.Informed[0].first.find("another SendrikSMS run is sending this list"),

@@ -30,14 +30,14 @@ std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEve
     }
     RunJournal journal(path, digest, table.EntryCount(), true);
     const TReceiptSettings receipts = gateway.Receipts();
-    TReceiptDesk desk(state.Logs, table, receipts.IdForm, journal);
+    ReceiptDesk desk(state.Logs, table, receipts.IdForm, journal);
     desk.ExpectRecorded(contents.MessageIds, contents.Receipted);
     std::int64_t outstanding = 0;
     {
         const ReceiptSinkHookup hookup(gateway, desk);
         TotalLogGatewayLines totalLines(state.Logs);
         RunEventsFanout runEvents{&totalLines, &events};
-        TGatewayEvents gatewayEvents(runEvents);
+        GatewayEvents gatewayEvents(runEvents);
         const GatewayEventsHookup eventsHookup(gateway, gatewayEvents);
         outstanding = WaitForReceipts(state, gateway, desk, runEvents, receipts.Wait);
     }

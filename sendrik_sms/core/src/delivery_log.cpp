@@ -24,24 +24,24 @@ std::string Shown(std::string_view field) {
 
 }  // namespace
 
-TDeliveryLog::TDeliveryLog(const LogPlan& plan)
+DeliveryLog::DeliveryLog(const LogPlan& plan)
     : plan_(plan), log_(JoinPath(plan.FolderPath, DeliveryLogName(plan))) {}
 
-void TDeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
-                           std::string_view destination, const TDeliveryReceipt& receipt) {
+void DeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
+                          std::string_view destination, const TDeliveryReceipt& receipt) {
     Write(std::to_string(entryNumber), name, destination, receipt);
 }
 
-void TDeliveryLog::OpenToCheck() {
+void DeliveryLog::OpenToCheck() {
     RunLogs::OpenToCheck(plan_, log_);
 }
 
-void TDeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
+void DeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
     Write(kNone, kNone, kNone, receipt);
 }
 
-void TDeliveryLog::Write(std::string_view entry, std::string_view name,
-                         std::string_view destination, const TDeliveryReceipt& receipt) {
+void DeliveryLog::Write(std::string_view entry, std::string_view name, std::string_view destination,
+                        const TDeliveryReceipt& receipt) {
     if (plan_.LogType == 1) return;
     std::string text(entry);
     text.append(kGap).append(name.empty() ? kNone : name);

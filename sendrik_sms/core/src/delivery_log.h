@@ -16,9 +16,9 @@ namespace sendrik {
 // number, the name, the destination, the message id, the final state, the
 // error code and the done date, two spaces apart; a field the receipt lacks
 // reads "-". A receipt for no message of the list has "-" for the first three.
-class TDeliveryLog {
+class DeliveryLog {
   public:
-    explicit TDeliveryLog(const LogPlan& plan);
+    explicit DeliveryLog(const LogPlan& plan);
 
     void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
                  const TDeliveryReceipt& receipt);

@@ -31,10 +31,10 @@ std::string NoticeText(const TGatewayNotice& notice, const std::string& entryTex
     return notice.Reason;
 }
 
-TGatewayEvents::TGatewayEvents(IRunEvents& events, TicketText ticketText)
+GatewayEvents::GatewayEvents(IRunEvents& events, TicketText ticketText)
     : events_(events), ticketText_(std::move(ticketText)) {}
 
-void TGatewayEvents::Notice(const TGatewayNotice& notice) {
+void GatewayEvents::Notice(const TGatewayNotice& notice) {
     switch (notice.Kind) {
         case GatewayNoticeKind::SessionLost:
             events_.SessionLost(notice);
@@ -49,7 +49,7 @@ void TGatewayEvents::Notice(const TGatewayNotice& notice) {
     }
 }
 
-bool TGatewayEvents::StopRequested() {
+bool GatewayEvents::StopRequested() {
     return PendingStopSignal() != 0;
 }
 

@@ -17,12 +17,12 @@ std::string NoticeText(const TGatewayNotice& notice, const std::string& entryTex
 
 // The gateway's events as the run's: a session lost or regained, a wait to
 // reconnect, any other notice. A stop signal ends such a wait.
-class TGatewayEvents : public IGatewayEvents {
+class GatewayEvents : public IGatewayEvents {
   public:
     // The sent text of the entry a ticket stands for, for a resend's line.
     using TicketText = std::function<std::string(std::uint64_t ticket)>;
 
-    explicit TGatewayEvents(IRunEvents& events, TicketText ticketText = {});
+    explicit GatewayEvents(IRunEvents& events, TicketText ticketText = {});
 
     void Notice(const TGatewayNotice& notice) override;
     void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kListenSlice{250};
 
 void LogReceiptEnd(const LogPlan& logs, const std::string& notice, const std::string& failure,
-                   const TDeliveryCounts& counts) {
+                   const DeliveryCounts& counts) {
     RunLogs total(logs);
     if (!notice.empty()) total.Total(notice);
     if (!failure.empty()) total.Total(SystemText(texts::kReceiptWaitStopped + failure));
@@ -34,19 +34,19 @@ void LogReceiptEnd(const LogPlan& logs, const std::string& notice, const std::st
     }
 }
 
-ReceiptFigures Figures(const TDeliveryCounts& counts) {
+ReceiptFigures Figures(const DeliveryCounts& counts) {
     return {counts.Delivered, counts.NotDelivered, counts.Outstanding};
 }
 
 }  // namespace
 
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceiptDesk& desk,
+std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
                              IRunEvents& events, std::chrono::seconds wait) {
     const Clock::time_point end = Clock::now() + wait;
     std::string failure;
     try {
         for (;;) {
-            const TDeliveryCounts counts = desk.Counts();
+            const DeliveryCounts counts = desk.Counts();
             events.ReceiptsCounted(Figures(counts));
             const Clock::time_point now = Clock::now();
             if (counts.Outstanding == 0 || now >= end || PendingStopSignal() != 0) break;
@@ -55,7 +55,7 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceip
     } catch (const GatewayError& error) {
         failure = error.what();
     }
-    const TDeliveryCounts counts = desk.Counts();
+    const DeliveryCounts counts = desk.Counts();
     events.ReceiptsCounted(Figures(counts));
     std::string notice;
     for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {

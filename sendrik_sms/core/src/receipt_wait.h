@@ -13,7 +13,7 @@ namespace sendrik {
 // Gives the gateway the desk as its receipt sink for as long as this lives.
 class ReceiptSinkHookup {
   public:
-    ReceiptSinkHookup(SmsGateway& gateway, TReceiptDesk& desk) : gateway_(gateway) {
+    ReceiptSinkHookup(SmsGateway& gateway, ReceiptDesk& desk) : gateway_(gateway) {
         gateway_.SetReceiptSink(&desk);
     }
     ~ReceiptSinkHookup() { gateway_.SetReceiptSink(nullptr); }
@@ -30,7 +30,7 @@ class ReceiptSinkHookup {
 // and the counts. A gateway that fails ends the listening, and the total log
 // says why; the receipts it leaves outstanding can be collected later.
 // Returns how many are outstanding.
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceiptDesk& desk,
+std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
                              IRunEvents& events, std::chrono::seconds wait);
 
 }  // namespace sendrik

@@ -21,7 +21,7 @@ bool StopRequested(int& signal) {
 
 SendPipeline::SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
                            SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
-                           TReceiptDesk* receipts)
+                           ReceiptDesk* receipts)
     : plan_(logs),
       counters_(counters),
       table_(table),

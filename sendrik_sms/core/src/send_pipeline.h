@@ -41,7 +41,7 @@ class SendPipeline {
   public:
     SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
                  SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
-                 TReceiptDesk* receipts = nullptr);
+                 ReceiptDesk* receipts = nullptr);
 
     // pending: entry indexes in list order, read in place until Run returns;
     // finishedBefore: entries an interrupted run already dealt with, so the
@@ -76,7 +76,7 @@ class SendPipeline {
     SmsGateway& gateway_;
     IRunEvents& events_;
     RunJournal& journal_;
-    TReceiptDesk* receipts_;
+    ReceiptDesk* receipts_;
     RunLogs logs_;
 
     std::span<const std::int32_t> pending_;

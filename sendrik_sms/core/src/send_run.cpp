@@ -157,7 +157,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
         if (!plan.Pending.empty()) {
             // A log that cannot be written stops the run before anything is sent.
             RunLogs(logs).OpenEnabled();
-            if (receipts.On) TDeliveryLog(logs).OpenToCheck();
+            if (receipts.On) DeliveryLog(logs).OpenToCheck();
         }
         if (state.Options.Resume) WriteUncertainLog(logs, table, plan.Uncertain);
         journal.emplace(JoinPath(logs.FolderPath, JournalName(logs)), plan.ListDigest,
@@ -177,7 +177,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
         }
     }
     state.Counters.SuccessCount += plan.Accepted;
-    std::optional<TReceiptDesk> desk;
+    std::optional<ReceiptDesk> desk;
     std::optional<ReceiptSinkHookup> hookup;
     if (receipts.On) {
         desk.emplace(logs, table, receipts.IdForm, *journal);
@@ -188,7 +188,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
     RunEventsFanout runEvents{&totalLines, &events};
     SendPipeline pipeline(logs, state.Counters, table, gateway, runEvents, *journal,
                           desk ? &*desk : nullptr);
-    TGatewayEvents gatewayEvents(
+    GatewayEvents gatewayEvents(
         runEvents, [&pipeline](std::uint64_t ticket) { return pipeline.SentTextOf(ticket); });
     const GatewayEventsHookup eventsHookup(gateway, gatewayEvents);
     pipeline.Run(plan.Pending, plan.Finished);

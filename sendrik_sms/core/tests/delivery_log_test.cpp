@@ -29,7 +29,7 @@ class DeliveryLogTest : public ::testing::Test {
 };
 
 TEST_F(DeliveryLogTest, matched_receipt_names_its_entry) {
-    TDeliveryLog log(logs);
+    DeliveryLog log(logs);
     log.Matched(12, "홍길동", "01012345678", {"3e8a", "DELIVRD", "000", "2612161531", ""});
     log.Matched(13, "kim", "0102", {"3e8b", "UNDELIV", "", "", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"12  홍길동  01012345678  3e8a  DELIVRD  000  2612161531",
@@ -37,14 +37,14 @@ TEST_F(DeliveryLogTest, matched_receipt_names_its_entry) {
 }
 
 TEST_F(DeliveryLogTest, unmatched_receipt_has_no_entry) {
-    TDeliveryLog(logs).Unmatched({"999", "EXPIRED", "001", "2612161600", ""});
+    DeliveryLog(logs).Unmatched({"999", "EXPIRED", "001", "2612161600", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"-  -  -  999  EXPIRED  001  2612161600"}));
 }
 
 // The SMSC writes the id and the error: a line end or another control byte
 // in them must not start a line of its own in the log.
 TEST_F(DeliveryLogTest, control_bytes_from_the_smsc_never_reach_the_log) {
-    TDeliveryLog log(logs);
+    DeliveryLog log(logs);
     log.Matched(1, "kim", "0101",
                 {"3e8a\r\n20991231-00:00:00.000 ===> 2  lee  0102  forged  DELIVRD", "DELIVRD",
                  "0\x1b[2J\t", "26\x7f", ""});
@@ -67,7 +67,7 @@ class DeliveryLogTypeTest : public DeliveryLogTest,
 // The line forms of the other logs: date, time, stamp and text, or nothing.
 TEST_P(DeliveryLogTypeTest, writes_the_line_form_of_the_log_type) {
     logs.LogType = GetParam().logType;
-    TDeliveryLog(logs).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531", ""});
+    DeliveryLog(logs).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531", ""});
     ASSERT_EQ(std::filesystem::exists(Path()), GetParam().fileExists);
     if (GetParam().fileExists) {
         EXPECT_EQ(std::filesystem::file_size(Path()), GetParam().lineLength);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Types, DeliveryLogTypeTest,
 TEST_F(DeliveryLogTest, folder_that_is_missing_is_an_error_with_the_path) {
     logs.FolderPath = (dir / "missing").string();
     try {
-        TDeliveryLog(logs).Unmatched({"1", "DELIVRD", "", "", ""});
+        DeliveryLog(logs).Unmatched({"1", "DELIVRD", "", "", ""});
         FAIL() << "no error";
     } catch (const std::system_error& error) {
         EXPECT_NE(std::string(error.what())
