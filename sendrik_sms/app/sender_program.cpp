@@ -70,7 +70,7 @@ void SenderProgram::FormCreate() {
     });
 }
 
-void SenderProgram::FormShow(ProgressDisplay& display) {
+void SenderProgram::FormShow(IProgressDisplay& display) {
     WindowRunView window(display);
     RunEventsFanout events{&window, &observer_};
     Guarded([&] {
@@ -94,7 +94,7 @@ void SenderProgram::FormShow(ProgressDisplay& display) {
     });
 }
 
-void SenderProgram::FormPaint(ProgressDisplay& display) {
+void SenderProgram::FormPaint(IProgressDisplay& display) {
     WindowRunView window(display);
     RunEventsFanout events{&window, &observer_};
     if (state_.ConnectResult.Connected && !endRequested_) Send(events);

@@ -32,10 +32,10 @@ class SenderProgram : public IFormEvents {
     // start-up messages.
     void FormCreate() override;
     // Logs prepared, list loaded when connected, settings written.
-    void FormShow(ProgressDisplay& display) override;
+    void FormShow(IProgressDisplay& display) override;
     // The send run, when connected and no end was asked for; SendingEnded
     // follows whatever happened.
-    void FormPaint(ProgressDisplay& display) override;
+    void FormPaint(IProgressDisplay& display) override;
     void FormClose() override;
     void FormDestroy() override;
 

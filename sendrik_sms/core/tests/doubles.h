@@ -21,7 +21,7 @@ inline void FillFromEarlierList(SmsTable& table, std::int32_t count) {
 }
 
 // Keeps what the window would show last, and how often the bars moved.
-class RecordingDisplay : public ProgressDisplay {
+class RecordingDisplay : public IProgressDisplay {
   public:
     void SetTotalCaption(std::string_view caption) override { lblTotal = caption; }
     void SetTotalSendCaption(std::string_view caption) override { lblTotalSend = caption; }

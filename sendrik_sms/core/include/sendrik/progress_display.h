@@ -11,9 +11,9 @@ namespace sendrik {
 // line and several times per message, up to 500,001 times in a run, on the
 // caller's thread; an implementation keeps each call cheap. WindowRunView
 // makes them from the run's events.
-class ProgressDisplay {
+class IProgressDisplay {
   public:
-    virtual ~ProgressDisplay() = default;
+    virtual ~IProgressDisplay() = default;
 
     virtual void SetTotalCaption(std::string_view caption) = 0;      // lblTotal
     virtual void SetTotalSendCaption(std::string_view caption) = 0;  // lblTotalSend

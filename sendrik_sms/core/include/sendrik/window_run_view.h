@@ -10,7 +10,7 @@ namespace sendrik {
 // the send counters and on the bars.
 class WindowRunView : public IRunEvents {
   public:
-    explicit WindowRunView(ProgressDisplay& display) : display_(display) {}
+    explicit WindowRunView(IProgressDisplay& display) : display_(display) {}
 
     void ListLoading() override;
     void EntryLoaded(std::int32_t loaded) override;
@@ -18,7 +18,7 @@ class WindowRunView : public IRunEvents {
     void EntryAnswered(const AnswerCounts& counts) override;
 
   private:
-    ProgressDisplay& display_;
+    IProgressDisplay& display_;
 };
 
 }  // namespace sendrik
