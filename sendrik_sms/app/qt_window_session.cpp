@@ -10,7 +10,7 @@
 namespace sendrik {
 
 QtWindowSession::QtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow)
-    : application_(argv, ProgramName, SENDRIK_VERSION), prepareWindow_(std::move(prepareWindow)) {}
+    : application_(argv, kProgramName, SENDRIK_VERSION), prepareWindow_(std::move(prepareWindow)) {}
 
 IMessageBoxes* QtWindowSession::BoxesOnScreen() {
     return app_support::isHeadless() ? nullptr : &boxes_;

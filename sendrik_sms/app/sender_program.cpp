@@ -20,8 +20,8 @@ namespace sendrik {
 
 namespace {
 
-const std::string NotConnectedText = SystemText(texts::kNotConnected);
-const std::string NoListFileText = SystemText(texts::kNoListFile);
+const std::string kNotConnectedText = SystemText(texts::kNotConnected);
+const std::string kNoListFileText = SystemText(texts::kNoListFile);
 
 }  // namespace
 
@@ -58,13 +58,13 @@ void SenderProgram::FormCreate() {
         if (!state_.ConnectResult.Connected) {
             outcome_.NotConnected = true;
             const std::string& reason = state_.ConnectResult.Reason;
-            boxes_.Inform(reason.empty() ? NotConnectedText : NotConnectedText + "\r" + reason,
+            boxes_.Inform(reason.empty() ? kNotConnectedText : kNotConnectedText + "\r" + reason,
                           endRequested_);
             endRequested_ = true;
         }
         if (!ListFileExists(state_)) {
             outcome_.ListFileMissing = true;
-            boxes_.Inform(NoListFileText, endRequested_);
+            boxes_.Inform(kNoListFileText, endRequested_);
             endRequested_ = true;
         }
     });

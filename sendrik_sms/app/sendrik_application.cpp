@@ -40,8 +40,8 @@ int RunOnce(const RunOptions& options, IMessageBoxes& boxes,
     // The gateway outlives the window and releases its session at exit.
     TSend SMSGate;
     RunState state;
-    constexpr int StandardError = 2;
-    ProgressLine progress(std::make_unique<DescriptorOutput>(StandardError),
+    constexpr int kStandardError = 2;
+    ProgressLine progress(std::make_unique<DescriptorOutput>(kStandardError),
                           ProgressLineModeFor(options.Progress, app_support::stderrIsTerminal()));
     ProgressLineBoxes progressBoxes(boxes, progress);
     SenderProgram program(
@@ -107,7 +107,7 @@ int RunSendrikSms(int argc, char** argv, const WindowOpener& openWindow) {
     const std::unique_ptr<IWindowSession> window = openWindow(argv, failure);
     if (!window) {
         // An unattended run still sends its list when its window cannot be shown.
-        app_support::reportRunWithoutWindow(std::cerr, ProgramName, failure);
+        app_support::reportRunWithoutWindow(std::cerr, kProgramName, failure);
         return RunWindowless(options);
     }
     return RunInWindow(*window, options);
