@@ -25,10 +25,10 @@ QChar WidestDigit(const QFontMetrics& metrics) {
 
 CounterRoom FitCounters(int sendCountersRight, int totalWidth, int panelRight) {
     CounterRoom room{};
-    room.totalLeft = std::min(kTotalRect.left(), panelRight - totalWidth);
-    room.barLeft = std::max(kTotalBarRect.left(), sendCountersRight + kTextGap);
-    room.barRight =
-        std::min(kTotalBarRect.left() + kTotalBarRect.width(), room.totalLeft - kTextGap);
+    room.TotalLeft = std::min(kTotalRect.left(), panelRight - totalWidth);
+    room.BarLeft = std::max(kTotalBarRect.left(), sendCountersRight + kTextGap);
+    room.BarRight =
+        std::min(kTotalBarRect.left() + kTotalBarRect.width(), room.TotalLeft - kTextGap);
     return room;
 }
 

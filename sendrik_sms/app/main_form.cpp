@@ -141,12 +141,12 @@ void TMainForm::FitCounters() {
         layout::FitCounters(sendRight, RoomFor(*lblTotal),
                             Panel1->contentsRect().left() + Panel1->contentsRect().width());
     const auto fit = [&room](QProgressBar* bar, const QRect& layoutRect) {
-        bar->setGeometry(room.barLeft, layoutRect.top(), room.barRight - room.barLeft,
+        bar->setGeometry(room.BarLeft, layoutRect.top(), room.BarRight - room.BarLeft,
                          layoutRect.height());
     };
     fit(pbTotal, layout::kTotalBarRect);
     fit(pbSuccess, layout::kSuccessBarRect);
-    lblTotal->move(room.totalLeft, lblTotal->y());
+    lblTotal->move(room.TotalLeft, lblTotal->y());
 }
 
 // Laying out a text or a bar's percentage costs more than handing over a

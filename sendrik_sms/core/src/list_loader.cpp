@@ -43,10 +43,10 @@ void LogCapacityReached(RunLogs& logs, std::int64_t lineNumber) {
 
 // A usable line: one whose second field is not blank.
 bool IsUsable(const ListFields& fields) {
-    if (fields.count < 2) {
+    if (fields.Count < 2) {
         throw ListIndexError(1);
     }
-    return !TrimControls(fields.field[1]).empty();
+    return !TrimControls(fields.Field[1]).empty();
 }
 
 // A line's entry before the table takes it: the texts made from the line,
@@ -62,12 +62,12 @@ struct LineEntry {
 
 void FillEntry(std::string_view line, const ListFields& fields, CodePage codePage,
                LineEntry& entry) {
-    if (fields.count < 3) {
+    if (fields.Count < 3) {
         throw ListIndexError(2);
     }
-    entry.Field1 = fields.field[0];
-    entry.Digits2 = OnlyDigits(fields.field[1]);
-    entry.Digits3 = OnlyDigits(fields.field[2]);
+    entry.Field1 = fields.Field[0];
+    entry.Digits2 = OnlyDigits(fields.Field[1]);
+    entry.Digits3 = OnlyDigits(fields.Field[2]);
     entry.Message = CutMessage(line, fields.MessageStart(line), codePage);
 }
 

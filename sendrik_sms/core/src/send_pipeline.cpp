@@ -179,8 +179,8 @@ void SendPipeline::LogAnsweredAfterError(std::size_t stopAt) {
 }
 
 void SendPipeline::WriteSentLine(std::size_t position) {
-    static const std::string sentPrefix = SystemText(texts::kSentPrefix);
-    logs_.Total(sentPrefix + SentText(EntryAt(position)));
+    static const std::string kSentLinePrefix = SystemText(texts::kSentPrefix);
+    logs_.Total(kSentLinePrefix + SentText(EntryAt(position)));
 }
 
 void SendPipeline::LogOutcome(std::size_t position) {
@@ -188,23 +188,23 @@ void SendPipeline::LogOutcome(std::size_t position) {
     const std::int32_t handedOver = finishedBefore_ + static_cast<std::int32_t>(position) + 1;
     if (results_[position] == kUncertain) {
         // Not answered: the journal keeps it handed over, for the operator to check.
-        static const std::string uncertainPrefix = SystemText(texts::kUncertainPrefix);
-        logs_.Total(uncertainPrefix + sent);
+        static const std::string kUncertainLinePrefix = SystemText(texts::kUncertainPrefix);
+        logs_.Total(kUncertainLinePrefix + sent);
         uncertain_.push_back(pending_[position]);
         TellAnswered(handedOver);
         return;
     }
     const auto result = static_cast<std::int16_t>(results_[position]);
     if (result == 0) {
-        static const std::string acceptedPrefix = SystemText(texts::kAcceptedPrefix);
-        const std::string text = acceptedPrefix + sent;
+        static const std::string kAcceptedLinePrefix = SystemText(texts::kAcceptedPrefix);
+        const std::string text = kAcceptedLinePrefix + sent;
         logs_.Success(text);
         logs_.Total(text);
         ++counters_.SuccessCount;
     } else {
-        static const std::string refusedPrefix = SystemText(texts::kRefusedPrefix);
+        static const std::string kRefusedLinePrefix = SystemText(texts::kRefusedPrefix);
         const std::string text =
-            refusedPrefix + std::to_string(result) + texts::kRefusedResultEnd + sent;
+            kRefusedLinePrefix + std::to_string(result) + texts::kRefusedResultEnd + sent;
         logs_.Failure(text);
         logs_.Total(text);
     }
