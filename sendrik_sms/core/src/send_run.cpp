@@ -84,6 +84,7 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOpti
     state.TextCharacterSet = SystemCharacterSet();
     state.TextCodePage = CodePageOf(state.TextCharacterSet);
     state.IniFileName = BuildIniFileName(workingDirectory);
+    state.Settings = SenderSettings{};
     ReadSettings(state.IniFileName, state.TextCodePage, state.Settings);
     state.Options = std::move(options);
     if (!state.Options.Refusal.empty()) throw std::runtime_error(state.Options.Refusal);
