@@ -25,7 +25,7 @@ if(BUILD_TESTING)
   # 1 and 24: the manifest Windows reads when it starts a program.
   file(WRITE ${CMAKE_BINARY_DIR}/utf8_code_page.rc
        "1 24 \"${CMAKE_CURRENT_LIST_DIR}/utf8_code_page.manifest\"\n")
-  foreach(tests sendrik_core_tests sendrik_run_tests sendrik_console_tests sendrik_gateway_windows_tests
+  foreach(tests sendrik_core_tests sendrik_console_tests sendrik_gateway_windows_tests
                 sendrik_windowless_app_tests)
     target_sources(${tests} PRIVATE ${CMAKE_BINARY_DIR}/utf8_code_page.rc)
   endforeach()

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sendrik/list_loader.h"
-#include "sendrik/no_display.h"
+#include "sendrik/run_events.h"
 #include "sendrik/send_run.h"
 #include "sendrik/sendrik_common.h"
 #include "test_support/temp_dir.h"
@@ -41,8 +41,8 @@ struct ListFixture {
                  << kMessages[static_cast<std::size_t>(i) % kMessages.size()] << "\r\n";
         }
         state.WorkingDirectory = directory;
-        state.ListFileName = "sms.txt";
-        state.FileAppend = false;
+        state.Options.ListFileName = "sms.txt";
+        state.Settings.FileAppend = false;
         sendrik::PrepareLogs(state);
     }
 
@@ -87,8 +87,9 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void LoadFullList(benchmark::State& state, bool totalLog) {
     ListFixture& fixture = Fixture();
-    fixture.state.TotalLog = totalLog;
-    sendrik::NoDisplay display;
+    fixture.state.Settings.TotalLog = totalLog;
+    fixture.state.Logs.TotalLog = totalLog;
+    sendrik::IRunEvents nobodyWatches;
     std::int64_t lines = 0;
     for (auto _ : state) {
         if (totalLog) {
@@ -98,10 +99,10 @@ void LoadFullList(benchmark::State& state, bool totalLog) {
             sendrik::PrepareLogs(fixture.state);
             state.ResumeTiming();
         }
-        sendrik::LoadList(fixture.state, sendrik::SMSTable, display);
-        lines += sendrik::SMSTable.EntryCount();
+        sendrik::LoadList(fixture.state, fixture.state.Logs, fixture.state.Table, nobodyWatches);
+        lines += fixture.state.Table.EntryCount();
     }
-    if (sendrik::SMSTable.EntryCount() != sendrik::SmsTable::kCapacity) {
+    if (fixture.state.Table.EntryCount() != sendrik::SmsTable::kCapacity) {
         state.SkipWithError("the list did not load whole");
     }
     ReportLines(state, lines);

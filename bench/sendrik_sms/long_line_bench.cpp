@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sendrik/list_loader.h"
-#include "sendrik/no_display.h"
+#include "sendrik/run_events.h"
 #include "sendrik/send_run.h"
 #include "test_support/temp_dir.h"
 
@@ -33,15 +33,15 @@ void BM_LoadList_300MiBLine(benchmark::State& state) {
     }
     sendrik::RunState run;
     run.WorkingDirectory = folder.path().string();
-    run.ListFileName = "sms.txt";
-    run.TotalLog = false;
+    run.Options.ListFileName = "sms.txt";
+    run.Settings.TotalLog = false;
     sendrik::PrepareLogs(run);
-    sendrik::NoDisplay display;
+    sendrik::IRunEvents nobodyWatches;
     const double before = PeakMegabytes();
     for (auto _ : state) {
-        sendrik::LoadList(run, sendrik::SMSTable, display);
+        sendrik::LoadList(run, run.Logs, run.Table, nobodyWatches);
     }
-    if (sendrik::SMSTable.EntryCount() != 2) state.SkipWithError("the list did not load");
+    if (run.Table.EntryCount() != 2) state.SkipWithError("the list did not load");
     state.counters["line_MB"] = static_cast<double>(kLineMegabytes) * 1.048576;
     state.counters["peak_rss_MB_before"] = before;
     state.counters["peak_rss_MB"] = PeakMegabytes();

@@ -38,7 +38,7 @@ void BM_MatchReceipts(benchmark::State& state, sendrik::ReceiptIdForm form) {
     const std::vector<std::string> receipts = ShuffledDecimalIds();
     for (auto _ : state) {
         state.PauseTiming();
-        sendrik::TReceiptMatcher matcher(form);
+        sendrik::ReceiptMatcher matcher(form);
         for (std::int32_t i = 0; i < kMessages; ++i) matcher.Expect(HexId(i), i);
         state.ResumeTiming();
         for (const std::string& id : receipts) {
@@ -57,17 +57,16 @@ BENCHMARK_CAPTURE(BM_MatchReceipts, auto_form, sendrik::ReceiptIdForm::Auto)
 
 void BM_ReceiptBookWithDeliveryLog(benchmark::State& state) {
     const std::vector<std::string> receipts = ShuffledDecimalIds();
-    sendrik::SmsTable& table = sendrik::SMSTable;
-    table.Clear();
+    sendrik::SmsTable table;
     for (std::int32_t i = 0; i < kMessages; ++i)
         table.Add({"홍길동", "01012345678", "0212345678", "m"});
     for (auto _ : state) {
         state.PauseTiming();
         test_support::TempDir folder;
-        sendrik::RunState run;
-        run.LogFolderPath = folder.path().string();
-        run.ListFileName = "sms.txt";
-        sendrik::TReceiptBook book(run, table, sendrik::ReceiptIdForm::Auto);
+        sendrik::LogPlan logs;
+        logs.FolderPath = folder.path().string();
+        logs.ListFileName = "sms.txt";
+        sendrik::ReceiptBook book(logs, table, sendrik::ReceiptIdForm::Auto);
         for (std::int32_t i = 0; i < kMessages; ++i) book.Expect(HexId(i), i);
         state.ResumeTiming();
         for (const std::string& id : receipts)

@@ -9,7 +9,7 @@ namespace sendrik::layout {
 namespace {
 
 // Between the bars and lblTotal in the layout.
-constexpr int TextGap = TotalRect.left() - (TotalBarRect.left() + TotalBarRect.width());
+constexpr int kTextGap = kTotalRect.left() - (kTotalBarRect.left() + kTotalBarRect.width());
 
 QChar WidestDigit(const QFontMetrics& metrics) {
     QChar widest = QLatin1Char('0');
@@ -25,9 +25,10 @@ QChar WidestDigit(const QFontMetrics& metrics) {
 
 CounterRoom FitCounters(int sendCountersRight, int totalWidth, int panelRight) {
     CounterRoom room{};
-    room.totalLeft = std::min(TotalRect.left(), panelRight - totalWidth);
-    room.barLeft = std::max(TotalBarRect.left(), sendCountersRight + TextGap);
-    room.barRight = std::min(TotalBarRect.left() + TotalBarRect.width(), room.totalLeft - TextGap);
+    room.TotalLeft = std::min(kTotalRect.left(), panelRight - totalWidth);
+    room.BarLeft = std::max(kTotalBarRect.left(), sendCountersRight + kTextGap);
+    room.BarRight =
+        std::min(kTotalBarRect.left() + kTotalBarRect.width(), room.TotalLeft - kTextGap);
     return room;
 }
 

@@ -9,9 +9,9 @@ namespace sendrik::layout {
 // Where the bars and lblTotal go so that no counter's text lies under a bar or past the panel's
 // edge, in pixels; right edges are exclusive.
 struct CounterRoom {
-    int barLeft;
-    int barRight;
-    int totalLeft;
+    int BarLeft;
+    int BarRight;
+    int TotalLeft;
 };
 
 // Keeps every place of the layout where the texts fit. Where they do not, the bars give way: their

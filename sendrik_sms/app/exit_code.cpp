@@ -6,7 +6,7 @@
 
 namespace sendrik {
 
-ExitCode ExitCodeFor(const TRunOutcome& outcome) {
+ExitCode ExitCodeFor(const RunOutcome& outcome) {
     if (outcome.NotConnected) return ExitCode::NotConnected;
     if (outcome.ListFileMissing) return ExitCode::ListFileMissing;
     if (outcome.ListLocked) return ExitCode::ListLocked;

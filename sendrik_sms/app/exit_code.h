@@ -19,7 +19,7 @@ enum class ExitCode : int {
 };
 
 // What happened during one start of the program.
-struct TRunOutcome {
+struct RunOutcome {
     bool NotConnected = false;
     bool ListFileMissing = false;
     bool ErrorShown = false;
@@ -38,7 +38,7 @@ struct TRunOutcome {
 // error, which may have left messages unsent; then entries the server may or
 // may not have (they need an operator); then refusals, or the receipts a
 // collection did not get.
-ExitCode ExitCodeFor(const TRunOutcome& outcome);
+ExitCode ExitCodeFor(const RunOutcome& outcome);
 
 // One line per code, for the usage text.
 std::string ExitCodeTable();

@@ -12,9 +12,9 @@ class IFormEvents {
     virtual ~IFormEvents() = default;
 
     virtual void FormCreate() = 0;
-    virtual void FormShow(ProgressDisplay& display) = 0;
+    virtual void FormShow(IProgressDisplay& display) = 0;
     // The send run; the window closes itself when it returns.
-    virtual void FormPaint(ProgressDisplay& display) = 0;
+    virtual void FormPaint(IProgressDisplay& display) = 0;
     virtual void FormClose() = 0;
     virtual void FormDestroy() = 0;
 };

@@ -22,17 +22,17 @@ namespace {
 
 // Counters are redrawn at most this often: a person sees them move, and a
 // run of half a million messages does not spend its time painting.
-constexpr qint64 RepaintIntervalMs = 40;
+constexpr qint64 kRepaintIntervalMs = 40;
 
 // A count on screen never exceeds the entries the table holds.
-constexpr int LargestCountDigits = [] {
+constexpr int kLargestCountDigits = [] {
     int digits = 1;
     for (std::int32_t rest = SmsTable::kCapacity; rest >= 10; rest /= 10) ++digits;
     return digits;
 }();
 
 // Its caption bar has no buttons and no system menu: the window closes itself when the run is over.
-constexpr app_support::CaptionButtons NoCaptionButtons{};
+constexpr app_support::CaptionButtons kNoCaptionButtons{};
 
 QFont PixelFont(const QStringList& families, int pixels, bool bold) {
     QFont font;
@@ -60,17 +60,17 @@ int TextWidth(const QLabel& label, const QString& text) {
 
 // The width a counter needs for its text at the largest count a run can show.
 int RoomFor(const QLabel& label) {
-    return TextWidth(label,
-                     layout::AtLargestCount(label.text(), LargestCountDigits, label.fontMetrics()));
+    return TextWidth(
+        label, layout::AtLargestCount(label.text(), kLargestCountDigits, label.fontMetrics()));
 }
 
 QLabel* MakeHeading(QWidget* parent, const QString& name, const QString& text, const QRect& rect) {
     QLabel* label = MakeLabel(parent, name, rect,
-                              PixelFont(layout::HeadingFamilies, layout::HeadingPixels, true));
+                              PixelFont(layout::kHeadingFamilies, layout::kHeadingPixels, true));
     label->setText(text);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, layout::SkyBlue);
-    palette.setColor(QPalette::WindowText, layout::Navy);
+    palette.setColor(QPalette::Window, layout::kSkyBlue);
+    palette.setColor(QPalette::WindowText, layout::kNavy);
     label->setPalette(palette);
     label->setAutoFillBackground(true);
     return label;
@@ -91,7 +91,7 @@ QProgressBar* MakeBar(QWidget* parent, const QString& name, const QRect& rect) {
 TMainForm::TMainForm(IFormEvents& events) : events_(events) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
-    app_support::setCaptionButtons(*this, Qt::Window, NoCaptionButtons);
+    app_support::setCaptionButtons(*this, Qt::Window, kNoCaptionButtons);
     app_support::placeOnScreen(*this);
     events_.FormCreate();
 }
@@ -101,32 +101,32 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::BuildControls() {
-    setWindowTitle(layout::FormCaption);
-    setFixedSize(layout::FormWidth, layout::FormHeight);
-    setFont(PixelFont(layout::DefaultFamilies, layout::DefaultPixels, false));
+    setWindowTitle(layout::kFormCaption);
+    setFixedSize(layout::kFormWidth, layout::kFormHeight);
+    setFont(PixelFont(layout::kDefaultFamilies, layout::kDefaultPixels, false));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(rect());
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette palette = Panel1->palette();
-    palette.setColor(QPalette::Window, layout::PanelColour);
+    palette.setColor(QPalette::Window, layout::kPanelColour);
     Panel1->setPalette(palette);
     Panel1->setAutoFillBackground(true);
     Panel1->installEventFilter(this);
 
-    const QFont counterFont = PixelFont(layout::CounterFamilies, layout::CounterPixels, false);
+    const QFont counterFont = PixelFont(layout::kCounterFamilies, layout::kCounterPixels, false);
     Label2 = MakeHeading(Panel1, QStringLiteral("Label2"),
-                         QString::fromUtf8(texts::kProgressHeading), layout::Label2Rect);
+                         QString::fromUtf8(texts::kProgressHeading), layout::kLabel2Rect);
     Label5 = MakeHeading(Panel1, QStringLiteral("Label5"), QString::fromUtf8(texts::kTotalHeading),
-                         layout::Label5Rect);
+                         layout::kLabel5Rect);
     lblTotalSend =
-        MakeLabel(Panel1, QStringLiteral("lblTotalSend"), layout::TotalSendRect, counterFont);
+        MakeLabel(Panel1, QStringLiteral("lblTotalSend"), layout::kTotalSendRect, counterFont);
     lblSuccSend =
-        MakeLabel(Panel1, QStringLiteral("lblSuccSend"), layout::SuccSendRect, counterFont);
-    lblTotal = MakeLabel(Panel1, QStringLiteral("lblTotal"), layout::TotalRect, counterFont);
-    pbTotal = MakeBar(Panel1, QStringLiteral("pbTotal"), layout::TotalBarRect);
-    pbSuccess = MakeBar(Panel1, QStringLiteral("pbSuccess"), layout::SuccessBarRect);
+        MakeLabel(Panel1, QStringLiteral("lblSuccSend"), layout::kSuccSendRect, counterFont);
+    lblTotal = MakeLabel(Panel1, QStringLiteral("lblTotal"), layout::kTotalRect, counterFont);
+    pbTotal = MakeBar(Panel1, QStringLiteral("pbTotal"), layout::kTotalBarRect);
+    pbSuccess = MakeBar(Panel1, QStringLiteral("pbSuccess"), layout::kSuccessBarRect);
     FitCounters();
 
     sinceRepaint_.start();
@@ -136,17 +136,17 @@ void TMainForm::BuildControls() {
 // counts grow, and the bars give way where the font needs more than the layout gives.
 void TMainForm::FitCounters() {
     const int sendRight =
-        layout::TotalSendRect.left() + std::max(RoomFor(*lblTotalSend), RoomFor(*lblSuccSend));
+        layout::kTotalSendRect.left() + std::max(RoomFor(*lblTotalSend), RoomFor(*lblSuccSend));
     const layout::CounterRoom room =
         layout::FitCounters(sendRight, RoomFor(*lblTotal),
                             Panel1->contentsRect().left() + Panel1->contentsRect().width());
     const auto fit = [&room](QProgressBar* bar, const QRect& layoutRect) {
-        bar->setGeometry(room.barLeft, layoutRect.top(), room.barRight - room.barLeft,
+        bar->setGeometry(room.BarLeft, layoutRect.top(), room.BarRight - room.BarLeft,
                          layoutRect.height());
     };
-    fit(pbTotal, layout::TotalBarRect);
-    fit(pbSuccess, layout::SuccessBarRect);
-    lblTotal->move(room.totalLeft, lblTotal->y());
+    fit(pbTotal, layout::kTotalBarRect);
+    fit(pbSuccess, layout::kSuccessBarRect);
+    lblTotal->move(room.TotalLeft, lblTotal->y());
 }
 
 // Laying out a text or a bar's percentage costs more than handing over a
@@ -203,7 +203,7 @@ void TMainForm::SetSuccessPosition(std::int32_t position) {
 
 void TMainForm::RepaintWhenDue() {
     repaintPending_ = true;
-    if (sinceRepaint_.elapsed() >= RepaintIntervalMs) Flush();
+    if (sinceRepaint_.elapsed() >= kRepaintIntervalMs) Flush();
 }
 
 void TMainForm::Flush() {
@@ -251,7 +251,7 @@ void TMainForm::RunAndClose() {
     // The final frame is drawn; it stays on screen for one frame's time, so that the last thing a
     // person sees of the run is its final counts and full bars, not the frame before them. A window
     // manager may have closed it meanwhile.
-    QTimer::singleShot(RepaintIntervalMs, this, [this] {
+    QTimer::singleShot(kRepaintIntervalMs, this, [this] {
         if (isVisible()) close();
     });
 }

@@ -17,7 +17,7 @@ class IFormEvents;
 
 // The status window: two bars and three counters over one coloured panel.
 // It only draws and forwards its life-cycle events.
-class TMainForm : public QWidget, public ProgressDisplay {
+class TMainForm : public QWidget, public IProgressDisplay {
     Q_OBJECT
 
   public:

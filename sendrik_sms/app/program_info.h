@@ -7,7 +7,7 @@
 namespace sendrik {
 
 // The program's name as users see it: box titles, lines on standard error.
-inline constexpr const char* ProgramName = "SendrikSMS";
+inline constexpr const char* kProgramName = "SendrikSMS";
 
 // What a person who types "SendrikSMS --help" or "SendrikSMS --version" wants
 // to read. A single such argument sends nothing; every other command line is

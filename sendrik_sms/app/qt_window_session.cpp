@@ -9,14 +9,14 @@
 
 namespace sendrik {
 
-TQtWindowSession::TQtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow)
-    : application_(argv, ProgramName, SENDRIK_VERSION), prepareWindow_(std::move(prepareWindow)) {}
+QtWindowSession::QtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow)
+    : application_(argv, kProgramName, SENDRIK_VERSION), prepareWindow_(std::move(prepareWindow)) {}
 
-IMessageBoxes* TQtWindowSession::BoxesOnScreen() {
+IMessageBoxes* QtWindowSession::BoxesOnScreen() {
     return app_support::isHeadless() ? nullptr : &boxes_;
 }
 
-void TQtWindowSession::Run(IFormEvents& events) {
+void QtWindowSession::Run(IFormEvents& events) {
     TMainForm MainForm(events);
     if (prepareWindow_) prepareWindow_(MainForm);
     MainForm.show();

@@ -11,11 +11,11 @@ namespace sendrik {
 class TMainForm;
 
 // The window of one run, drawn with Qt Widgets.
-class TQtWindowSession : public IWindowSession {
+class QtWindowSession : public IWindowSession {
   public:
     // `prepareWindow`, when given, sees the window right after its creation (the window-shot tool
     // uses it).
-    explicit TQtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow = {});
+    explicit QtWindowSession(char** argv, std::function<void(TMainForm&)> prepareWindow = {});
 
     IMessageBoxes* BoxesOnScreen() override;
     void Run(IFormEvents& events) override;

@@ -12,31 +12,30 @@
 #include "sendrik/run_lock.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
-#include "sendrik/settings.h"
 #include "sendrik/text_conversion.h"
 #include "sendrik/texts.h"
+#include "sendrik/window_run_view.h"
 
 namespace sendrik {
 
 namespace {
 
-const std::string NotConnectedText = SystemText(texts::kNotConnected);
-const std::string NoListFileText = SystemText(texts::kNoListFile);
+const std::string kNotConnectedText = SystemText(texts::kNotConnected);
+const std::string kNoListFileText = SystemText(texts::kNoListFile);
 
 }  // namespace
 
-TSenderProgram::TSenderProgram(RunState& state, SmsTable& table, GatewayAccess gateway,
-                               IMessageBoxes& boxes, std::string workingDirectory,
-                               std::vector<std::string> arguments)
+SenderProgram::SenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
+                             std::string workingDirectory, RunOptions options, IRunEvents& observer)
     : state_(state),
-      table_(table),
       gateway_(std::move(gateway)),
       boxes_(boxes),
       workingDirectory_(std::move(workingDirectory)),
-      arguments_(std::move(arguments)) {}
+      options_(std::move(options)),
+      observer_(observer) {}
 
 template <typename Step>
-void TSenderProgram::Guarded(Step step) {
+void SenderProgram::Guarded(Step step) {
     try {
         step();
     } catch (const std::exception& error) {
@@ -45,7 +44,7 @@ void TSenderProgram::Guarded(Step step) {
     }
 }
 
-void TSenderProgram::ShowErrorOnce(const std::string& text) {
+void SenderProgram::ShowErrorOnce(const std::string& text) {
     if (text == lastErrorShown_) return;
     lastErrorShown_ = text;
     boxes_.ShowError(text);
@@ -53,28 +52,30 @@ void TSenderProgram::ShowErrorOnce(const std::string& text) {
 
 // The two checks are independent: both messages can appear. Once the first
 // has asked for the end, the second box closes itself at once.
-void TSenderProgram::FormCreate() {
+void SenderProgram::FormCreate() {
     Guarded([this] {
-        RunCreateStep(state_, workingDirectory_, arguments_, gateway_);
+        RunCreateStep(state_, workingDirectory_, options_, gateway_);
         if (!state_.ConnectResult.Connected) {
             outcome_.NotConnected = true;
             const std::string& reason = state_.ConnectResult.Reason;
-            boxes_.Inform(reason.empty() ? NotConnectedText : NotConnectedText + "\r" + reason,
+            boxes_.Inform(reason.empty() ? kNotConnectedText : kNotConnectedText + "\r" + reason,
                           endRequested_);
             endRequested_ = true;
         }
         if (!ListFileExists(state_)) {
             outcome_.ListFileMissing = true;
-            boxes_.Inform(NoListFileText, endRequested_);
+            boxes_.Inform(kNoListFileText, endRequested_);
             endRequested_ = true;
         }
     });
 }
 
-void TSenderProgram::FormShow(ProgressDisplay& display) {
+void SenderProgram::FormShow(IProgressDisplay& display) {
+    WindowRunView window(display);
+    RunEventsFanout events{&window, &observer_};
     Guarded([&] {
         try {
-            RunShowStep(state_, table_, display);
+            RunShowStep(state_, events);
         } catch (const ListLockedError& error) {
             outcome_.ListLocked = true;
             endRequested_ = true;
@@ -93,12 +94,17 @@ void TSenderProgram::FormShow(ProgressDisplay& display) {
     });
 }
 
-void TSenderProgram::FormPaint(ProgressDisplay& display) {
-    if (!state_.ConnectResult.Connected || endRequested_) return;
-    if (state_.CollectReceipts) {
-        Guarded([&] {
-            outcome_.ReceiptsOutstanding = CollectReceipts(state_, table_, gateway_(), display);
-        });
+void SenderProgram::FormPaint(IProgressDisplay& display) {
+    WindowRunView window(display);
+    RunEventsFanout events{&window, &observer_};
+    if (state_.ConnectResult.Connected && !endRequested_) Send(events);
+    events.SendingEnded();
+}
+
+void SenderProgram::Send(IRunEvents& events) {
+    if (state_.Options.CollectReceipts) {
+        Guarded(
+            [&] { outcome_.ReceiptsOutstanding = CollectReceipts(state_, gateway_(), events); });
         return;
     }
     Guarded([&] {
@@ -106,24 +112,26 @@ void TSenderProgram::FormPaint(ProgressDisplay& display) {
         // must not wait for someone to click.
         if (const auto notice = UnfinishedRunNotice(state_)) std::cerr << *notice << '\n';
         try {
-            SendAll(state_, table_, gateway_(), display);
+            SendAll(state_, gateway_(), events);
         } catch (const RunStoppedError& stop) {
             if (stop.Signal() == 0) throw;
             // Asked for, not a failure: told without waiting for a click.
             outcome_.StopSignal = stop.Signal();
             boxes_.Inform(stop.what(), true);
         }
-        outcome_.UncertainCount = state_.UncertainCount;
-        outcome_.RefusedCount = table_.EntryCount() - state_.SuccessCount - state_.UncertainCount;
+        const RunCounters& counters = state_.Counters;
+        outcome_.UncertainCount = counters.UncertainCount;
+        outcome_.RefusedCount =
+            state_.Table.EntryCount() - counters.SuccessCount - counters.UncertainCount;
     });
 }
 
-void TSenderProgram::FormClose() {
-    Guarded([this] { WriteSettings(state_); });
+void SenderProgram::FormClose() {
+    Guarded([this] { WriteRunSettings(state_); });
 }
 
-void TSenderProgram::FormDestroy() {
-    Guarded([this] { WriteSettings(state_); });
+void SenderProgram::FormDestroy() {
+    Guarded([this] { WriteRunSettings(state_); });
 }
 
 }  // namespace sendrik

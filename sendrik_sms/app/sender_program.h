@@ -2,14 +2,14 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "exit_code.h"
 #include "form_events.h"
 #include "message_boxes.h"
+#include "sendrik/run_events.h"
+#include "sendrik/run_options.h"
 #include "sendrik/run_state.h"
 #include "sendrik/sms_gateway.h"
-#include "sendrik/sms_table.h"
 
 namespace sendrik {
 
@@ -17,41 +17,45 @@ namespace sendrik {
 // An error is shown in the standard error box and ends only the handler in
 // which it arose; the next event runs as usual. The same failure striking
 // again in a later handler (a full disk, a settings file that cannot be
-// written) is not shown again.
-class TSenderProgram : public IFormEvents {
+// written) is not shown again. The window observes the run's events through
+// the display each event brings, and `observer` (the progress line) beside it.
+class SenderProgram : public IFormEvents {
   public:
     // The gateway as the program's component hands it out on each use: the
     // first use creates it, and an error then is the create step's.
     using GatewayAccess = std::function<SmsGateway&()>;
 
-    TSenderProgram(RunState& state, SmsTable& table, GatewayAccess gateway, IMessageBoxes& boxes,
-                   std::string workingDirectory, std::vector<std::string> arguments);
+    SenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
+                  std::string workingDirectory, RunOptions options, IRunEvents& observer);
 
-    // Settings, command line and connection; then the two start-up messages.
+    // Settings, the command line's options and connection; then the two
+    // start-up messages.
     void FormCreate() override;
     // Logs prepared, list loaded when connected, settings written.
-    void FormShow(ProgressDisplay& display) override;
-    // The send run, when connected and no end was asked for.
-    void FormPaint(ProgressDisplay& display) override;
+    void FormShow(IProgressDisplay& display) override;
+    // The send run, when connected and no end was asked for; SendingEnded
+    // follows whatever happened.
+    void FormPaint(IProgressDisplay& display) override;
     void FormClose() override;
     void FormDestroy() override;
 
-    const TRunOutcome& Outcome() const { return outcome_; }
+    const RunOutcome& Outcome() const { return outcome_; }
 
   private:
     template <typename Step>
     void Guarded(Step step);
     void ShowErrorOnce(const std::string& text);
+    void Send(IRunEvents& events);
 
     RunState& state_;
-    SmsTable& table_;
     GatewayAccess gateway_;
     IMessageBoxes& boxes_;
     std::string workingDirectory_;
-    std::vector<std::string> arguments_;
+    RunOptions options_;
+    IRunEvents& observer_;
     bool endRequested_ = false;
     std::string lastErrorShown_;
-    TRunOutcome outcome_;
+    RunOutcome outcome_;
 };
 
 }  // namespace sendrik

@@ -14,7 +14,7 @@ std::vector<std::filesystem::path> WindowModuleCandidates(const std::filesystem:
 std::unique_ptr<IWindowSession> OpenWindowModule(
     const std::vector<std::filesystem::path>& candidates, char** argv, std::string& failure) {
     return app_support::openWindowModule<IWindowSession>(
-        candidates, OpenWindowSessionSymbol, ProgramName, SENDRIK_VERSION, argv, failure);
+        candidates, kOpenWindowSessionSymbol, kProgramName, SENDRIK_VERSION, argv, failure);
 }
 
 std::unique_ptr<IWindowSession> OpenInstalledWindowModule(char** argv, std::string& failure) {

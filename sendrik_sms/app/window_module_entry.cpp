@@ -8,7 +8,7 @@
 APP_SUPPORT_MODULE_ENTRY sendrik::IWindowSession* sendrik_open_window_session(
     char** argv, const char* programVersion) {
     if (std::strcmp(programVersion, SENDRIK_VERSION) != 0) return nullptr;
-    return new sendrik::TQtWindowSession(argv);
+    return new sendrik::QtWindowSession(argv);
 }
 
 // The program finds the entry point by name alone: a change of its type must fail here, not in a

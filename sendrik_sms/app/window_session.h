@@ -25,6 +25,6 @@ class IWindowSession {
 // The module's one entry point, found by this name (app_support/window_module.h says what it
 // does).
 using OpenWindowSessionRoutine = app_support::WindowSessionEntry<IWindowSession>;
-inline constexpr const char* OpenWindowSessionSymbol = "sendrik_open_window_session";
+inline constexpr const char* kOpenWindowSessionSymbol = "sendrik_open_window_session";
 
 }  // namespace sendrik

@@ -24,9 +24,9 @@ class FitCountersTest : public testing::TestWithParam<RoomCase> {};
 TEST_P(FitCountersTest, bars_give_way_only_as_far_as_the_texts_need) {
     const RoomCase& c = GetParam();
     const CounterRoom room = FitCounters(c.sendCountersRight, c.totalWidth, 534);
-    EXPECT_EQ(room.barLeft, c.room.barLeft);
-    EXPECT_EQ(room.barRight, c.room.barRight);
-    EXPECT_EQ(room.totalLeft, c.room.totalLeft);
+    EXPECT_EQ(room.BarLeft, c.room.BarLeft);
+    EXPECT_EQ(room.BarRight, c.room.BarRight);
+    EXPECT_EQ(room.TotalLeft, c.room.TotalLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(

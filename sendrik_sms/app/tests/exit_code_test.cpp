@@ -13,7 +13,7 @@ namespace {
 
 struct OutcomeCase {
     const char* name;
-    TRunOutcome outcome;
+    RunOutcome outcome;
     ExitCode expected;
 };
 
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The order in which the codes win, as ExitCodeFor applies it: from an outcome
 // with every cause, each winner is taken away in turn.
 std::string PrecedenceOfCodes() {
-    TRunOutcome outcome{true, true, true, 1, true, 15, 1, 1};
+    RunOutcome outcome{true, true, true, 1, true, 15, 1, 1};
     std::string order;
     for (ExitCode code; (code = ExitCodeFor(outcome)) != ExitCode::AllAccepted;) {
         order += (order.empty() ? "" : ", ") + std::to_string(static_cast<int>(code));

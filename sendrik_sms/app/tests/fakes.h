@@ -59,11 +59,11 @@ inline std::function<SmsGateway&()> AccessTo(SmsGateway& gateway) {
 class RecordingEvents : public IFormEvents {
   public:
     std::vector<std::string> Calls;
-    std::function<void(ProgressDisplay&)> Run = [](ProgressDisplay&) {};
+    std::function<void(IProgressDisplay&)> Run = [](IProgressDisplay&) {};
 
     void FormCreate() override { Calls.push_back("create"); }
-    void FormShow(ProgressDisplay&) override { Calls.push_back("show"); }
-    void FormPaint(ProgressDisplay& display) override {
+    void FormShow(IProgressDisplay&) override { Calls.push_back("show"); }
+    void FormPaint(IProgressDisplay& display) override {
         Calls.push_back("paint");
         Run(display);
     }
@@ -76,7 +76,7 @@ inline const std::vector<std::string> WindowLifeCycle = {"create", "show", "pain
                                                          "destroy"};
 
 // A window that shows nothing but keeps the last state of each control.
-class LastStateDisplay : public ProgressDisplay {
+class LastStateDisplay : public IProgressDisplay {
   public:
     std::string Total, TotalSend, SuccSend;
     std::int32_t Maximum = 100, TotalPosition = 0, SuccessPosition = 0;

@@ -74,7 +74,7 @@ TEST(MainFormPlacement, centred_in_the_available_area_or_from_its_corner_where_l
     RecordingEvents events;
     TMainForm form(events);
     // Shown without starting the run: placing is the window's own business.
-    events.Run = [](ProgressDisplay&) {};
+    events.Run = [](IProgressDisplay&) {};
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     test_support::expectCentredInAvailableArea(form);
@@ -165,7 +165,7 @@ TEST(MainFormLifeCycle, events_arrive_in_order_and_the_run_happens_once) {
     auto form = std::make_unique<TMainForm>(events);
     TMainForm* window = form.get();
     // Paints asked for during the run must not start a second run.
-    events.Run = [window](ProgressDisplay&) {
+    events.Run = [window](IProgressDisplay&) {
         window->repaint();
         window->update();
     };
@@ -184,7 +184,7 @@ TEST(MainFormLifeCycle, run_repaints_counters_without_taking_user_input) {
     int paintsDuringRun = -1;
     int keysDuringRun = -1;
     bool insidePaintHandler = true;
-    events.Run = [&](ProgressDisplay&) {
+    events.Run = [&](IProgressDisplay&) {
         // A paint handler on the stack would make this repaint recursive.
         const int before = panelPaints.Count;
         form.Panel1->repaint();
@@ -334,7 +334,7 @@ TEST(MainFormLifeCycle, the_last_frame_before_closing_shows_the_final_counts_and
     PaintedState painted(form);
     constexpr int entries = 3000;
     // As fast as a server answers: most changes fall between two frames.
-    events.Run = [](ProgressDisplay& display) {
+    events.Run = [](IProgressDisplay& display) {
         display.SetProgressMaximum(entries);
         int successes = 0;
         for (int sent = 1; sent <= entries; ++sent) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "case_names.h"
+#include "doubles.h"
 #include "fakes.h"
 #ifndef _WIN32
 #include "test_support/file_size_limit.h"
@@ -29,20 +30,21 @@ const std::string ThreeLines =
 
 // One start of the program in its own folder, driven event by event the way
 // the window drives it.
-class ProgramRun : public testing::Test {
+class ProgramRun : public ::testing::Test {
   protected:
     TempDir dir;
     ScriptedGateway gateway;
     RecordingBoxes boxes;
     LastStateDisplay display;
     RunState state;
-    std::unique_ptr<SmsTable> table = std::make_unique<SmsTable>();
+    IRunEvents noObserver;
+    testing::RecordingRunEvents observer;
 
-    TSenderProgram Start(const std::vector<std::string>& arguments = {}) {
-        return TSenderProgram(state, *table, AccessTo(gateway), boxes, dir.path().string(),
-                              arguments);
+    SenderProgram Start(const std::vector<std::string>& arguments = {}) {
+        return SenderProgram(state, AccessTo(gateway), boxes, dir.path().string(),
+                             ParseRunOptions(arguments), noObserver);
     }
-    void RunAllEvents(TSenderProgram& program) {
+    void RunAllEvents(SenderProgram& program) {
         program.FormCreate();
         program.FormShow(display);
         program.FormPaint(display);
@@ -62,13 +64,13 @@ struct StartUpCase {
     ExitCode exitCode;
 };
 
-class StartUpMessages : public ProgramRun, public testing::WithParamInterface<StartUpCase> {};
+class StartUpMessages : public ProgramRun, public ::testing::WithParamInterface<StartUpCase> {};
 
 TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
     const StartUpCase& c = GetParam();
     gateway.ConnectAnswer = c.connected;
     if (c.listPresent) dir.write("sms.txt", ThreeLines);
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     EXPECT_EQ(boxes.Informed, c.boxes);
     EXPECT_TRUE(boxes.Errors.empty());
@@ -79,7 +81,7 @@ TEST_P(StartUpMessages, show_the_boxes_and_send_only_when_both_are_there) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpMessages,
-    testing::Values(
+    ::testing::Values(
         StartUpCase{"ServerAndList", true, true, {}, ExitCode::AllAccepted},
         StartUpCase{"NoServer", false, true, {{NotConnected, false}}, ExitCode::NotConnected},
         StartUpCase{"NoListFile", true, false, {{NoListFile, false}}, ExitCode::ListFileMissing},
@@ -91,11 +93,34 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCode::NotConnected}),
     CaseName{});
 
+// The progress line beside the window: told what the window is, and the send
+// step's end whatever ended it.
+TEST_F(ProgramRun, the_observer_beside_the_window_is_told_the_run_and_its_end) {
+    dir.write("sms.txt", ThreeLines);
+    gateway.RefusedNumber = "01033334444";
+    SenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(), ParseRunOptions({}),
+                          observer);
+    RunAllEvents(program);
+    EXPECT_EQ(observer.names, (std::vector<std::string>{
+                                  "loading", "loaded 1", "loaded 2", "loaded 3", "list of 3",
+                                  "answered 1/1/0", "answered 2/1/0", "answered 3/2/0", "ended"}));
+    EXPECT_EQ(display.TotalSend, "전체 : 3");
+    EXPECT_EQ(display.SuccSend, "성공 : 2");
+}
+
+TEST_F(ProgramRun, a_run_that_never_sends_still_tells_the_end_of_the_send_step) {
+    gateway.ConnectAnswer = false;
+    SenderProgram program(state, AccessTo(gateway), boxes, dir.path().string(), ParseRunOptions({}),
+                          observer);
+    RunAllEvents(program);
+    EXPECT_EQ(observer.names, std::vector<std::string>{"ended"});
+}
+
 TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_line) {
     gateway.ConnectAnswer = false;
     gateway.FailureReason = "TLS: the server's certificate has expired";
     dir.write("sms.txt", ThreeLines);
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     const std::vector<std::pair<std::string, bool>> expected = {
         {NotConnected + "\r" + gateway.FailureReason, false}};
@@ -106,7 +131,7 @@ TEST_F(ProgramRun, not_connected_box_carries_the_gateways_reason_on_its_second_l
 
 TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
     gateway.ConnectFails = true;
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "connection refused by 127.0.0.1:1");
@@ -121,9 +146,9 @@ TEST_F(ProgramRun, connection_error_is_shown_and_skips_the_start_up_messages) {
 TEST_F(ProgramRun, gateway_that_cannot_be_made_is_the_only_error_and_the_settings_are_kept) {
     dir.write("Sendrik.INI", "[Sendrik Server]\r\nIP Address=10.1.2.3\r\n");
     dir.write("sms.txt", ThreeLines);
-    TSenderProgram program(state, *table,
-                           []() -> SmsGateway& { throw GatewayError("Class not registered"); },
-                           boxes, dir.path().string(), {});
+    SenderProgram program(
+        state, []() -> SmsGateway& { throw GatewayError("Class not registered"); }, boxes,
+        dir.path().string(), ParseRunOptions({}), observer);
     RunAllEvents(program);
     EXPECT_EQ(boxes.Errors, std::vector<std::string>{"Class not registered"});
     EXPECT_NE(dir.read("Sendrik.INI").find("IP Address=10.1.2.3"), std::string::npos);
@@ -133,7 +158,7 @@ TEST_F(ProgramRun, gateway_that_cannot_be_made_is_the_only_error_and_the_setting
 TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
     dir.write("sms.txt", ThreeLines);
     gateway.DropAtCall = 3;
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     program.FormCreate();
     program.FormShow(display);
     program.FormPaint(display);
@@ -159,7 +184,7 @@ TEST_F(ProgramRun, server_lost_mid_run_stops_there_and_sends_nothing_twice) {
 TEST_F(ProgramRun, refusals_are_counted_for_the_exit_code) {
     dir.write("sms.txt", ThreeLines);
     gateway.RefusedNumber = "01033334444";
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     EXPECT_TRUE(boxes.Errors.empty());
     EXPECT_EQ(program.Outcome().RefusedCount, 1);
@@ -171,7 +196,7 @@ TEST_F(ProgramRun, refusals_are_counted_for_the_exit_code) {
 
 TEST_F(ProgramRun, load_error_ends_only_the_show_step_and_the_loaded_entries_are_sent) {
     dir.write("sms.txt", "홍길동,010-1111-2222,02-1,첫째\n한칸\n김철수,010-3333-4444,02-1,둘째\n");
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     ASSERT_EQ(boxes.Errors.size(), 1u);
     EXPECT_EQ(boxes.Errors[0], "sms.txt line 2: List index out of bounds (1)");
@@ -184,7 +209,7 @@ TEST_F(ProgramRun, load_error_ends_only_the_show_step_and_the_loaded_entries_are
 TEST_F(ProgramRun, unwritable_settings_are_shown_once) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "Sendrik.INI");
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     RunAllEvents(program);
     // Show, close and destroy each try to write; the same failure is told once.
     ASSERT_EQ(boxes.Errors.size(), 1u);
@@ -198,7 +223,7 @@ TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
     dir.write("sms.txt", ThreeLines);
     std::filesystem::create_directory(dir.path() / "LOG");
     dir.write("LOG/sms.txt.TOTAL.Log", std::string(1000, 'x'));
-    TSenderProgram program = Start();
+    SenderProgram program = Start();
     {
         // Room for the first entry's line only.
         const test_support::FileSizeLimit fullDisk(1200);
@@ -213,15 +238,14 @@ TEST_F(ProgramRun, full_disk_while_loading_is_shown_once_and_nothing_is_sent) {
 
 TEST_F(ProgramRun, second_program_on_the_same_list_is_told_and_sends_nothing) {
     dir.write("sms.txt", ThreeLines);
-    TSenderProgram first = Start();
+    SenderProgram first = Start();
     first.FormCreate();
     first.FormShow(display);
 
     RunState otherState;
     ScriptedGateway otherGateway;
-    auto otherTable = std::make_unique<SmsTable>();
-    TSenderProgram second(otherState, *otherTable, AccessTo(otherGateway), boxes,
-                          dir.path().string(), {});
+    SenderProgram second(otherState, AccessTo(otherGateway), boxes, dir.path().string(), {},
+                         noObserver);
     RunAllEvents(second);
     ASSERT_EQ(boxes.Informed.size(), 1u);
     EXPECT_NE(boxes.Informed[0].first.find("another SendrikSMS run is sending this list"),

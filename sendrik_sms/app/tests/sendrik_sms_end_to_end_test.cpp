@@ -22,8 +22,8 @@ using testing_support::Simulator;
 constexpr int RefusalStatus = 69;
 const char* const RefusedNumber = "01099990000";
 
-const std::string NotConnectedText = "SMS Server와 연결이 되지 않았습니다.";
-const std::string NoListFileText = "전송할 파일이 존재하지 않습니다.";
+const std::string kNotConnectedText = "SMS Server와 연결이 되지 않았습니다.";
+const std::string kNoListFileText = "전송할 파일이 존재하지 않습니다.";
 
 // Accepted and refused entries, a blank second field, "=" before fields, a
 // quoted name holding a comma, a Korean message longer than 80 bytes, and a
@@ -294,9 +294,9 @@ TEST_P(SenderStartUpFailure, tells_why_and_sends_nothing) {
 }
 
 const StartUpFailure StartUpFailures[] = {
-    {"NoServer", false, true, 2, {NotConnectedText}},
-    {"NoListFile", true, false, 3, {NoListFileText}},
-    {"NoServerNoListFile", false, false, 2, {NotConnectedText, NoListFileText}},
+    {"NoServer", false, true, 2, {kNotConnectedText}},
+    {"NoListFile", true, false, 3, {kNoListFileText}},
+    {"NoServerNoListFile", false, false, 2, {kNotConnectedText, kNoListFileText}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SenderStartUpFailure,

@@ -13,7 +13,7 @@ TEST(WindowModuleEntry, refuses_a_program_of_another_version) {
     std::string error;
     ASSERT_TRUE(module.open(WINDOW_MODULE_FILE, error)) << error;
     const auto open =
-        reinterpret_cast<OpenWindowSessionRoutine>(module.symbol(OpenWindowSessionSymbol));
+        reinterpret_cast<OpenWindowSessionRoutine>(module.symbol(kOpenWindowSessionSymbol));
     ASSERT_NE(open, nullptr);
     char program[] = "SendrikSMS";
     char* argv[] = {program, nullptr};

@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
         });
     };
     return sendrik::RunSendrikSms(argc - 1, argv + 1, [&saveShot](char** qtArgv, std::string&) {
-        return std::make_unique<sendrik::TQtWindowSession>(qtArgv, saveShot);
+        return std::make_unique<sendrik::QtWindowSession>(qtArgv, saveShot);
     });
 }

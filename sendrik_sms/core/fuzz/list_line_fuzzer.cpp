@@ -21,13 +21,13 @@ bool Within(std::string_view part, std::string_view whole) {
 
 void Check(std::string_view line, sendrik::CodePage codePage) {
     const sendrik::ListFields fields = sendrik::SplitListLine(line, codePage);
-    Require(fields.count <= sendrik::ListFields::kUsed);
-    for (std::size_t i = 0; i < fields.count; ++i) {
-        Require(!fields.field[i].empty() && Within(fields.field[i], line));
+    Require(fields.Count <= sendrik::ListFields::kUsed);
+    for (std::size_t i = 0; i < fields.Count; ++i) {
+        Require(!fields.Field[i].empty() && Within(fields.Field[i], line));
     }
     // The message is FixedWidth's piece, at most with a tail turned to spaces.
     const std::size_t start = fields.MessageStart(line);
-    Require(fields.count < sendrik::ListFields::kUsed || start <= line.size() + 1);
+    Require(fields.Count < sendrik::ListFields::kUsed || start <= line.size() + 1);
     const sendrik::MessageText cut = sendrik::CutMessage(line, start, codePage);
     const std::string_view message = cut.View();
     const std::string piece =

@@ -9,17 +9,18 @@
 
 namespace sendrik {
 
-std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGateway& gateway,
-                             ProgressDisplay& display) {
+std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEvents& events) {
+    const SmsTable& table = state.Table;
+    const std::string& listFileName = state.Options.ListFileName;
     const std::uint64_t digest = ListDigest(ListFilePath(state));
-    const std::string path = JoinPath(state.LogFolderPath, JournalName(state));
+    const std::string path = JoinPath(state.Logs.FolderPath, JournalName(state.Logs));
     const JournalContents contents = RunJournal::Read(path, digest, table.EntryCount());
     if (!contents.Found) {
-        throw std::runtime_error("nothing to collect: no run of " + state.ListFileName +
+        throw std::runtime_error("nothing to collect: no run of " + listFileName +
                                  " waits for receipts (" + path + " is missing)");
     }
     if (!contents.MatchesList) {
-        throw std::runtime_error("cannot collect receipts: " + state.ListFileName +
+        throw std::runtime_error("cannot collect receipts: " + listFileName +
                                  " has changed since its run");
     }
     if (contents.DamagedLine > 0) {
@@ -29,14 +30,16 @@ std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGa
     }
     RunJournal journal(path, digest, table.EntryCount(), true);
     const TReceiptSettings receipts = gateway.Receipts();
-    TReceiptDesk desk(state, table, receipts.IdForm, journal);
+    ReceiptDesk desk(state.Logs, table, receipts.IdForm, journal);
     desk.ExpectRecorded(contents.MessageIds, contents.Receipted);
     std::int64_t outstanding = 0;
     {
         const ReceiptSinkHookup hookup(gateway, desk);
-        TGatewayEvents events(state, display);
-        const GatewayEventsHookup eventsHookup(gateway, events);
-        outstanding = WaitForReceipts(state, gateway, desk, display, receipts.Wait);
+        TotalLogGatewayLines totalLines(state.Logs);
+        RunEventsFanout runEvents{&totalLines, &events};
+        GatewayEvents gatewayEvents(runEvents);
+        const GatewayEventsHookup eventsHookup(gateway, gatewayEvents);
+        outstanding = WaitForReceipts(state, gateway, desk, runEvents, receipts.Wait);
     }
     journal.Flush();
     if (outstanding == 0 && contents.SendingDone) journal.Finish();

@@ -1,8 +1,5 @@
 #include "sendrik/command_line.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 #include "sendrik/integer_text.h"
 
 namespace sendrik {
@@ -67,38 +64,6 @@ std::vector<std::string> ArgumentsFromArgv(int argc, const char* const* argv) {
         }
     }
     return arguments;
-}
-
-std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::string> arguments) {
-    std::erase_if(arguments, [&state](const std::string& argument) {
-        if (argument == "--resend-uncertain") state.ResendUncertain = true;
-        if (argument == "--resume" || argument == "--resend-uncertain") {
-            state.Resume = true;
-            return true;
-        }
-        return false;
-    });
-    const auto collect = std::find(arguments.begin(), arguments.end(), "--collect-receipts");
-    if (collect == arguments.end()) return arguments;
-    if (collect + 1 == arguments.end()) {
-        throw std::runtime_error(
-            "--collect-receipts needs the list whose receipts to collect: SendrikSMS "
-            "--collect-receipts LISTFILE [address port]");
-    }
-    state.CollectReceipts = true;
-    state.ListFileName = *(collect + 1);
-    arguments.erase(collect, collect + 2);
-    return arguments;
-}
-
-void ApplyCommandLine(RunState& state, const std::vector<std::string>& arguments) {
-    if (arguments.size() >= 2) {
-        state.ServerIP = arguments[0];
-        state.ServerPort = arguments[1];
-    }
-    if (arguments.size() == 3) {
-        state.ListFileName = arguments[2];
-    }
 }
 
 std::int32_t PortNumber(std::string_view serverPort) {

@@ -3,7 +3,6 @@
 #include "run_logs.h"
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
-#include "sendrik/texts.h"
 
 namespace sendrik {
 namespace {
@@ -25,29 +24,25 @@ std::string Shown(std::string_view field) {
 
 }  // namespace
 
-std::string DeliveryLogName(const RunState& state) {
-    return state.ListFileName + texts::kDeliveryLogSuffix;
-}
+DeliveryLog::DeliveryLog(const LogPlan& plan)
+    : plan_(plan), log_(JoinPath(plan.FolderPath, DeliveryLogName(plan))) {}
 
-TDeliveryLog::TDeliveryLog(const RunState& state)
-    : state_(state), log_(JoinPath(state.LogFolderPath, DeliveryLogName(state))) {}
-
-void TDeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
-                           std::string_view destination, const TDeliveryReceipt& receipt) {
+void DeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
+                          std::string_view destination, const TDeliveryReceipt& receipt) {
     Write(std::to_string(entryNumber), name, destination, receipt);
 }
 
-void TDeliveryLog::OpenToCheck() {
-    RunLogs::OpenToCheck(state_, log_);
+void DeliveryLog::OpenToCheck() {
+    RunLogs::OpenToCheck(plan_, log_);
 }
 
-void TDeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
+void DeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
     Write(kNone, kNone, kNone, receipt);
 }
 
-void TDeliveryLog::Write(std::string_view entry, std::string_view name,
-                         std::string_view destination, const TDeliveryReceipt& receipt) {
-    if (state_.LogType == 1) return;
+void DeliveryLog::Write(std::string_view entry, std::string_view name, std::string_view destination,
+                        const TDeliveryReceipt& receipt) {
+    if (plan_.LogType == 1) return;
     std::string text(entry);
     text.append(kGap).append(name.empty() ? kNone : name);
     text.append(kGap).append(destination.empty() ? kNone : destination);
@@ -55,8 +50,8 @@ void TDeliveryLog::Write(std::string_view entry, std::string_view name,
          {&receipt.MessageId, &receipt.State, &receipt.Error, &receipt.DoneDate}) {
         text.append(kGap).append(Shown(*field));
     }
-    log_.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
-    state_.CreatedLogs.Written(log_.Path());
+    log_.Append(FormatLogLine(plan_.LogType, LocalLogStamp(), text));
+    plan_.CreatedLogs.Written(log_.Path());
 }
 
 }  // namespace sendrik

@@ -6,12 +6,9 @@
 
 #include "log_file.h"
 #include "sendrik/delivery_receipt.h"
-#include "sendrik/run_state.h"
+#include "sendrik/log_plan.h"
 
 namespace sendrik {
-
-// "<list>.DELIVERY.Log" in the log folder.
-std::string DeliveryLogName(const RunState& state);
 
 // The delivery log of a list: one line per receipt that told something new,
 // written as the other logs are (the stamp form of "Log Type", CR LF, each
@@ -19,9 +16,9 @@ std::string DeliveryLogName(const RunState& state);
 // number, the name, the destination, the message id, the final state, the
 // error code and the done date, two spaces apart; a field the receipt lacks
 // reads "-". A receipt for no message of the list has "-" for the first three.
-class TDeliveryLog {
+class DeliveryLog {
   public:
-    explicit TDeliveryLog(const RunState& state);
+    explicit DeliveryLog(const LogPlan& plan);
 
     void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
                  const TDeliveryReceipt& receipt);
@@ -33,7 +30,7 @@ class TDeliveryLog {
     void Write(std::string_view entry, std::string_view name, std::string_view destination,
                const TDeliveryReceipt& receipt);
 
-    const RunState& state_;
+    const LogPlan& plan_;
     LogFile log_;
 };
 

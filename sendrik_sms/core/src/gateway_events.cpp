@@ -31,17 +31,39 @@ std::string NoticeText(const TGatewayNotice& notice, const std::string& entryTex
     return notice.Reason;
 }
 
-TGatewayEvents::TGatewayEvents(const RunState& state, ProgressDisplay& display,
-                               TicketText ticketText)
-    : state_(state), display_(display), ticketText_(std::move(ticketText)) {}
+GatewayEvents::GatewayEvents(IRunEvents& events, TicketText ticketText)
+    : events_(events), ticketText_(std::move(ticketText)) {}
 
-void TGatewayEvents::Notice(const TGatewayNotice& notice) {
-    const bool namesEntry = notice.Kind == GatewayNoticeKind::Resent && ticketText_;
-    RunLogs(state_).Total(NoticeText(notice, namesEntry ? ticketText_(notice.Ticket) : ""));
+void GatewayEvents::Notice(const TGatewayNotice& notice) {
+    switch (notice.Kind) {
+        case GatewayNoticeKind::SessionLost:
+            events_.SessionLost(notice);
+            return;
+        case GatewayNoticeKind::Reconnected:
+            events_.SessionRegained(notice);
+            return;
+        default: {
+            const bool namesEntry = notice.Kind == GatewayNoticeKind::Resent && ticketText_;
+            events_.GatewayNoticed(notice, namesEntry ? ticketText_(notice.Ticket) : "");
+        }
+    }
 }
 
-bool TGatewayEvents::StopRequested() {
+bool GatewayEvents::StopRequested() {
     return PendingStopSignal() != 0;
+}
+
+void TotalLogGatewayLines::SessionLost(const TGatewayNotice& notice) {
+    RunLogs(logs_).Total(NoticeText(notice));
+}
+
+void TotalLogGatewayLines::SessionRegained(const TGatewayNotice& notice) {
+    RunLogs(logs_).Total(NoticeText(notice));
+}
+
+void TotalLogGatewayLines::GatewayNoticed(const TGatewayNotice& notice,
+                                          const std::string& entryText) {
+    RunLogs(logs_).Total(NoticeText(notice, entryText));
 }
 
 }  // namespace sendrik

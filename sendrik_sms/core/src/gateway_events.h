@@ -5,8 +5,8 @@
 #include <string>
 
 #include "sendrik/gateway_notice.h"
-#include "sendrik/progress_display.h"
-#include "sendrik/run_state.h"
+#include "sendrik/log_plan.h"
+#include "sendrik/run_events.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik {
@@ -15,26 +15,37 @@ namespace sendrik {
 // the entry a resend names.
 std::string NoticeText(const TGatewayNotice& notice, const std::string& entryText = {});
 
-// What the run does with the gateway's events: each notice becomes a line of
-// the total log as it happens, a wait to reconnect shows on the display, and
-// a stop signal ends such a wait.
-class TGatewayEvents : public IGatewayEvents {
+// The gateway's events as the run's: a session lost or regained, a wait to
+// reconnect, any other notice. A stop signal ends such a wait.
+class GatewayEvents : public IGatewayEvents {
   public:
     // The sent text of the entry a ticket stands for, for a resend's line.
     using TicketText = std::function<std::string(std::uint64_t ticket)>;
 
-    TGatewayEvents(const RunState& state, ProgressDisplay& display, TicketText ticketText = {});
+    explicit GatewayEvents(IRunEvents& events, TicketText ticketText = {});
 
     void Notice(const TGatewayNotice& notice) override;
     void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {
-        display_.SetReconnecting(attempt, nextIn);
+        events_.Reconnecting(attempt, nextIn);
     }
     bool StopRequested() override;
 
   private:
-    const RunState& state_;
-    ProgressDisplay& display_;
+    IRunEvents& events_;
     TicketText ticketText_;
+};
+
+// Each notice of the gateway becomes a line of the total log as it happens.
+class TotalLogGatewayLines : public IRunEvents {
+  public:
+    explicit TotalLogGatewayLines(const LogPlan& logs) : logs_(logs) {}
+
+    void SessionLost(const TGatewayNotice& notice) override;
+    void SessionRegained(const TGatewayNotice& notice) override;
+    void GatewayNoticed(const TGatewayNotice& notice, const std::string& entryText) override;
+
+  private:
+    const LogPlan& logs_;
 };
 
 // Gives the gateway the events for as long as this lives.

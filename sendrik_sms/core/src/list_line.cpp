@@ -34,23 +34,23 @@ std::size_t FieldEnd(std::string_view line, std::size_t pos, CodePage codePage) 
 }  // namespace
 
 std::size_t ListFields::MessageStart(std::string_view line) const {
-    if (count < kUsed) {
+    if (Count < kUsed) {
         return line.size() + 1;
     }
-    const std::string_view& third = field[kUsed - 1];
+    const std::string_view& third = Field[kUsed - 1];
     return static_cast<std::size_t>(third.data() - line.data()) + third.size() + 1;
 }
 
 ListFields SplitListLine(std::string_view line, CodePage codePage) {
     ListFields fields;
     std::size_t pos = 0;
-    while (pos < line.size() && fields.count < ListFields::kUsed) {
+    while (pos < line.size() && fields.Count < ListFields::kUsed) {
         while (pos < line.size() && SkippedBeforeField(line[pos])) {
             ++pos;
         }
         const std::size_t end = FieldEnd(line, pos, codePage);
         if (end > pos) {
-            fields.field[fields.count++] = line.substr(pos, end - pos);
+            fields.Field[fields.Count++] = line.substr(pos, end - pos);
         }
         pos = end + 1;  // the separator
     }

@@ -43,10 +43,10 @@ void LogCapacityReached(RunLogs& logs, std::int64_t lineNumber) {
 
 // A usable line: one whose second field is not blank.
 bool IsUsable(const ListFields& fields) {
-    if (fields.count < 2) {
+    if (fields.Count < 2) {
         throw ListIndexError(1);
     }
-    return !TrimControls(fields.field[1]).empty();
+    return !TrimControls(fields.Field[1]).empty();
 }
 
 // A line's entry before the table takes it: the texts made from the line,
@@ -62,17 +62,17 @@ struct LineEntry {
 
 void FillEntry(std::string_view line, const ListFields& fields, CodePage codePage,
                LineEntry& entry) {
-    if (fields.count < 3) {
+    if (fields.Count < 3) {
         throw ListIndexError(2);
     }
-    entry.Field1 = fields.field[0];
-    entry.Digits2 = OnlyDigits(fields.field[1]);
-    entry.Digits3 = OnlyDigits(fields.field[2]);
+    entry.Field1 = fields.Field[0];
+    entry.Digits2 = OnlyDigits(fields.Field[1]);
+    entry.Digits3 = OnlyDigits(fields.Field[2]);
     entry.Message = CutMessage(line, fields.MessageStart(line), codePage);
 }
 
 std::string LineName(const RunState& state, std::int64_t lineNumber) {
-    return state.ListFileName + " line " + std::to_string(lineNumber);
+    return state.Options.ListFileName + " line " + std::to_string(lineNumber);
 }
 
 // A line that cannot be brought into the system code page stops the loading
@@ -96,8 +96,9 @@ ListIndexError::ListIndexError(int index, const std::string& where)
     : std::out_of_range(where + ": " + IndexErrorText(index)), index_(index) {}
 
 std::string ListFilePath(const RunState& state) {
-    std::filesystem::path path = std::filesystem::path(state.WorkingDirectory) / state.ListFileName;
-    if (state.ListFileName == texts::kListFileName) {
+    const std::string& name = state.Options.ListFileName;
+    std::filesystem::path path = std::filesystem::path(state.WorkingDirectory) / name;
+    if (name == texts::kListFileName) {
         path = app_support::existingNameIgnoringCase(path);
     }
     return path.string();
@@ -109,16 +110,13 @@ bool ListFileExists(const RunState& state) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
+void LoadList(const RunState& state, const LogPlan& plan, SmsTable& table, IRunEvents& events) {
     table.Clear();
-    state.SuccessCount = 0;
-    display.SetSuccSendCaption(SuccSendCaption(0));
-    display.SetTotalSendCaption(TotalSendCaption(0));
-    display.SetTotalCaption("0");
+    events.ListLoading();
 
-    RunLogs logs(state);
+    RunLogs logs(plan);
     if (!ListFileExists(state)) {
-        const std::string text = state.ListFileName + SystemText(texts::kListMissing);
+        const std::string text = state.Options.ListFileName + SystemText(texts::kListMissing);
         logs.FailureAlways(text);
         logs.Total(text);
         return;
@@ -127,7 +125,7 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
     const std::string path = ListFilePath(state);
     ListFileReader reader(path);
     ListLineDecoder decoder(
-        ListCharacterSet(path, reader.Mark(), ParseListEncoding(state.ListEncoding)),
+        ListCharacterSet(path, reader.Mark(), ParseListEncoding(state.Settings.ListEncoding)),
         state.TextCharacterSet);
     std::string_view fileLine;
     LineEntry entry;
@@ -149,7 +147,7 @@ void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display) {
         // Counted only once its total-log line is written.
         LogEntry(logs, entry.View());
         table.Add(entry.View());
-        display.SetTotalCaption(std::to_string(table.EntryCount()));
+        events.EntryLoaded(table.EntryCount());
     }
     logs.Total(SystemText(texts::kEntryCount + std::to_string(table.EntryCount())));
 }

@@ -50,16 +50,6 @@ std::string FailedText(const ProgressFigures& figures) {
 
 }  // namespace
 
-ProgressRequest TakeProgressOptions(std::vector<std::string>& arguments) {
-    ProgressRequest request = ProgressRequest::Default;
-    std::erase_if(arguments, [&request](const std::string& argument) {
-        if (argument == "--progress") request = ProgressRequest::Forced;
-        if (argument == "--quiet") request = ProgressRequest::Quiet;
-        return argument == "--progress" || argument == "--quiet";
-    });
-    return request;
-}
-
 ProgressLineMode ProgressLineModeFor(ProgressRequest request, bool stderrIsTerminal) {
     if (request == ProgressRequest::Quiet) return ProgressLineMode::Off;
     if (stderrIsTerminal) return ProgressLineMode::Redrawn;
@@ -113,20 +103,18 @@ ProgressLine::ProgressLine(std::unique_ptr<IProgressOutput> out, ProgressLineMod
                            std::function<Clock::time_point()> now)
     : out_(std::move(out)), mode_(mode), now_(std::move(now)) {}
 
-void ProgressLine::SetProgressMaximum(std::int32_t maximum) {
-    total_ = maximum;
+void ProgressLine::ListLoaded(std::int32_t entryCount) {
+    total_ = entryCount;
     if (loaded_) return;
     loaded_ = true;
     started_ = now_();
     lastDraw_ = started_;
 }
 
-void ProgressLine::SetTotalPosition(std::int32_t position) {
-    sent_ = position;
-}
-
-void ProgressLine::SetSuccessPosition(std::int32_t position) {
-    succeeded_ = position;
+void ProgressLine::EntryAnswered(const AnswerCounts& counts) {
+    sent_ = counts.Answered;
+    succeeded_ = counts.Accepted;
+    uncertain_ = counts.Uncertain;
     DrawWhenDue();
 }
 
@@ -146,9 +134,8 @@ bool ProgressLine::Due(Clock::time_point now) const {
                                               : now - lastDraw_ >= kPeriodicInterval;
 }
 
-void ProgressLine::SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
-                                    std::int64_t outstanding) {
-    receipts_ = ReceiptFigures{delivered, notDelivered, outstanding};
+void ProgressLine::ReceiptsCounted(const ReceiptFigures& figures) {
+    receipts_ = figures;
     if (mode_ == ProgressLineMode::Off || !loaded_) return;
     const Clock::time_point now = now_();
     if (!Due(now)) return;
@@ -157,7 +144,7 @@ void ProgressLine::SetWaitingCounts(std::int64_t delivered, std::int64_t notDeli
 }
 
 // The wait is seen at once, then as the other lines are.
-void ProgressLine::SetReconnecting(std::int32_t attempt, seconds nextIn) {
+void ProgressLine::Reconnecting(std::int32_t attempt, seconds nextIn) {
     if (mode_ == ProgressLineMode::Off || !loaded_) return;
     const Clock::time_point now = now_();
     if (attempt == lastAttemptShown_ && !Due(now)) return;
@@ -206,7 +193,7 @@ void ProgressLine::Interrupt() {
     }
 }
 
-void ProgressLine::Finish() {
+void ProgressLine::SendingEnded() {
     if (mode_ == ProgressLineMode::Off || !loaded_ || finished_) return;
     finished_ = true;
     Interrupt();

@@ -2,12 +2,12 @@
 
 namespace sendrik {
 
-TReceiptBook::TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form)
+ReceiptBook::ReceiptBook(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form)
     : table_(table),
       matcher_(form, [&table](std::int32_t entry) { return table.Entry(entry).Digits2; }),
-      log_(state) {}
+      log_(logs) {}
 
-std::optional<std::int32_t> TReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
+std::optional<std::int32_t> ReceiptBook::Expect(const std::string& messageId, std::int32_t index) {
     matcher_.Expect(messageId, index);
     for (auto early = early_.begin(); early != early_.end(); ++early) {
         const ReceiptMatchResult found = matcher_.Peek(early->MessageId, early->Handset);
@@ -21,11 +21,11 @@ std::optional<std::int32_t> TReceiptBook::Expect(const std::string& messageId, s
     return std::nullopt;
 }
 
-void TReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t index) {
+void ReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t index) {
     matcher_.AlreadyReceipted(messageId, index);
 }
 
-TReceiptTaken TReceiptBook::Take(const TDeliveryReceipt& receipt) {
+ReceiptTaken ReceiptBook::Take(const TDeliveryReceipt& receipt) {
     if (!IsFinalState(receipt.State)) return {};
     // A receipt whose line could not be written stays untaken, so that the
     // SMSC's redelivery of it is written then.
@@ -44,19 +44,19 @@ TReceiptTaken TReceiptBook::Take(const TDeliveryReceipt& receipt) {
     return {std::nullopt, stranger};
 }
 
-void TReceiptBook::WriteMatched(std::int32_t index, const TDeliveryReceipt& receipt) {
+void ReceiptBook::WriteMatched(std::int32_t index, const TDeliveryReceipt& receipt) {
     const TSMSCounter entry = table_.Entry(index);
     log_.Matched(index + 1, entry.Field1, entry.Digits2, receipt);
     ++(receipt.State == "DELIVRD" ? counts_.Delivered : counts_.NotDelivered);
 }
 
-void TReceiptBook::KeepEarly(const TDeliveryReceipt& receipt) {
+void ReceiptBook::KeepEarly(const TDeliveryReceipt& receipt) {
     if (early_.size() == kEarlyKept) early_.pop_front();
     early_.push_back(receipt);
 }
 
-TDeliveryCounts TReceiptBook::Counts() const {
-    TDeliveryCounts counts = counts_;
+DeliveryCounts ReceiptBook::Counts() const {
+    DeliveryCounts counts = counts_;
     counts.Outstanding = static_cast<std::int64_t>(matcher_.Outstanding());
     return counts;
 }

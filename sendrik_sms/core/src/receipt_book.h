@@ -8,14 +8,14 @@
 
 #include "delivery_log.h"
 #include "sendrik/delivery_receipt.h"
+#include "sendrik/log_plan.h"
 #include "sendrik/receipt_matcher.h"
-#include "sendrik/run_state.h"
 #include "sendrik/sms_table.h"
 
 namespace sendrik {
 
 // Where the receipts of a list stand.
-struct TDeliveryCounts {
+struct DeliveryCounts {
     std::int64_t Delivered = 0;
     // Every other final state: undeliverable, expired, rejected, deleted,
     // unknown.
@@ -27,7 +27,7 @@ struct TDeliveryCounts {
 };
 
 // What Take made of a receipt.
-struct TReceiptTaken {
+struct ReceiptTaken {
     // The entry (0-based) whose final outcome it told first.
     std::optional<std::int32_t> Entry;
     // A final receipt of no message of this list: not to be acknowledged,
@@ -39,16 +39,16 @@ struct TReceiptTaken {
 // tells something new is written to the delivery log before Take returns,
 // so that the caller may then acknowledge it to the SMSC and the SMSC
 // redelivers whatever was not kept. A receipt names its message by id and
-// handset (see TReceiptMatcher). A duplicate writes nothing; an id of no
+// handset (see ReceiptMatcher). A duplicate writes nothing; an id of no
 // message of the list is written once, as unmatched, and left for its owner;
 // an intermediate state (ENROUTE, ACCEPTD) writes nothing and leaves its
 // message outstanding.
 // On two connections a receipt can overtake its submit's answer: it is
 // written as unmatched when it comes, and again, matched, when the answer
 // names its message; it then counts once, as matched.
-class TReceiptBook {
+class ReceiptBook {
   public:
-    TReceiptBook(const RunState& state, const SmsTable& table, ReceiptIdForm form);
+    ReceiptBook(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form);
 
     // The accepted submit of entry `index` (0-based) under this id. Returns
     // the entry when a receipt that came before the answer told its outcome
@@ -57,8 +57,8 @@ class TReceiptBook {
     // A receipt for it was written by an earlier run.
     void AlreadyReceipted(const std::string& messageId, std::int32_t index);
     // Throws as a log write does; the receipt then counts as not taken.
-    TReceiptTaken Take(const TDeliveryReceipt& receipt);
-    TDeliveryCounts Counts() const;
+    ReceiptTaken Take(const TDeliveryReceipt& receipt);
+    DeliveryCounts Counts() const;
 
   private:
     // The most unmatched receipts kept for an answer still to come: a race
@@ -69,9 +69,9 @@ class TReceiptBook {
     void KeepEarly(const TDeliveryReceipt& receipt);
 
     const SmsTable& table_;
-    TReceiptMatcher matcher_;
-    TDeliveryLog log_;
-    TDeliveryCounts counts_;
+    ReceiptMatcher matcher_;
+    DeliveryLog log_;
+    DeliveryCounts counts_;
     std::deque<TDeliveryReceipt> early_;
 };
 

@@ -2,12 +2,12 @@
 
 namespace sendrik {
 
-TReceiptDesk::TReceiptDesk(const RunState& state, const SmsTable& table, ReceiptIdForm form,
-                           RunJournal& journal)
-    : book_(state, table, form), journal_(journal) {}
+ReceiptDesk::ReceiptDesk(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form,
+                         RunJournal& journal)
+    : book_(logs, table, form), journal_(journal) {}
 
-void TReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::string>& messageIds,
-                                  const std::unordered_set<std::int32_t>& receipted) {
+void ReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::string>& messageIds,
+                                 const std::unordered_set<std::int32_t>& receipted) {
     for (const auto& [index, messageId] : messageIds) {
         if (receipted.contains(index)) {
             book_.AlreadyReceipted(messageId, index);
@@ -17,15 +17,15 @@ void TReceiptDesk::ExpectRecorded(const std::unordered_map<std::int32_t, std::st
     }
 }
 
-void TReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
+void ReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
     if (const auto entry = book_.Expect(messageId, index)) {
         journal_.Receipted(*entry);
         journal_.Flush();
     }
 }
 
-bool TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
-    const TReceiptTaken taken = book_.Take(receipt);
+bool ReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
+    const ReceiptTaken taken = book_.Take(receipt);
     if (taken.Entry) {
         journal_.Receipted(*taken.Entry);
         journal_.Flush();
@@ -33,8 +33,8 @@ bool TReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
     return !taken.LeftForOwner;
 }
 
-TDeliveryCounts TReceiptDesk::Counts() const {
-    TDeliveryCounts counts = book_.Counts();
+DeliveryCounts ReceiptDesk::Counts() const {
+    DeliveryCounts counts = book_.Counts();
     counts.Others = others_;
     return counts;
 }

@@ -16,10 +16,10 @@ namespace sendrik {
 // delivery log, and a matched one is recorded in the journal, both before
 // the gateway acknowledges it; a later collection then neither misses it nor
 // writes it twice. Deliveries that are no receipt are only counted.
-class TReceiptDesk : public IReceiptSink {
+class ReceiptDesk : public IReceiptSink {
   public:
-    TReceiptDesk(const RunState& state, const SmsTable& table, ReceiptIdForm form,
-                 RunJournal& journal);
+    ReceiptDesk(const LogPlan& logs, const SmsTable& table, ReceiptIdForm form,
+                RunJournal& journal);
 
     // The accepted messages a journal recorded (an earlier part of the run),
     // and which of them have their receipt already.
@@ -31,10 +31,10 @@ class TReceiptDesk : public IReceiptSink {
     bool TakeReceipt(const TDeliveryReceipt& receipt) override;
     void TakeOtherMessage() override { ++others_; }
 
-    TDeliveryCounts Counts() const;
+    DeliveryCounts Counts() const;
 
   private:
-    TReceiptBook book_;
+    ReceiptBook book_;
     RunJournal& journal_;
     std::int64_t others_ = 0;
 };

@@ -53,22 +53,22 @@ bool SameHandset(std::string_view receiptHandset, std::string_view entryNumber) 
                       entry.end() - kSubscriberDigits);
 }
 
-void TReceiptMatcher::Add(Ids& ids, const std::string& messageId, std::int32_t entry) {
+void ReceiptMatcher::Add(Ids& ids, const std::string& messageId, std::int32_t entry) {
     ids.exact[messageId].push_back(entry);
     if (const auto value = NumberIn(messageId, 16)) ids.asHex[*value].push_back(entry);
     if (const auto value = NumberIn(messageId, 10)) ids.asDecimal[*value].push_back(entry);
 }
 
 // Only this entry's keys go: "10" and "010" have one decimal value.
-void TReceiptMatcher::Remove(Ids& ids, const std::string& messageId, std::int32_t entry) {
+void ReceiptMatcher::Remove(Ids& ids, const std::string& messageId, std::int32_t entry) {
     EraseEntry(ids.exact, messageId, entry);
     if (const auto value = NumberIn(messageId, 16)) EraseEntry(ids.asHex, *value, entry);
     if (const auto value = NumberIn(messageId, 10)) EraseEntry(ids.asDecimal, *value, entry);
 }
 
 // The first of the entries under one id whose number is the receipt's handset.
-std::optional<std::int32_t> TReceiptMatcher::Pick(const Entries* entries,
-                                                  std::string_view handset) const {
+std::optional<std::int32_t> ReceiptMatcher::Pick(const Entries* entries,
+                                                 std::string_view handset) const {
     if (entries == nullptr) return std::nullopt;
     for (const std::int32_t entry : *entries) {
         if (!numberOf_ || SameHandset(handset, numberOf_(entry))) return entry;
@@ -76,9 +76,9 @@ std::optional<std::int32_t> TReceiptMatcher::Pick(const Entries* entries,
     return std::nullopt;
 }
 
-std::optional<std::int32_t> TReceiptMatcher::FindIn(const Ids& ids, ReceiptIdForm form,
-                                                    const std::string& receiptId,
-                                                    std::string_view handset) const {
+std::optional<std::int32_t> ReceiptMatcher::FindIn(const Ids& ids, ReceiptIdForm form,
+                                                   const std::string& receiptId,
+                                                   std::string_view handset) const {
     switch (form) {
         case ReceiptIdForm::Same:
             return Pick(Lookup(ids.exact, std::optional<std::string>(receiptId)), handset);
@@ -94,13 +94,12 @@ std::optional<std::int32_t> TReceiptMatcher::FindIn(const Ids& ids, ReceiptIdFor
     return std::nullopt;
 }
 
-ReceiptIdForm TReceiptMatcher::FormInUse() const {
+ReceiptIdForm ReceiptMatcher::FormInUse() const {
     return form_ == ReceiptIdForm::Auto && learned_ ? *learned_ : form_;
 }
 
-std::optional<ReceiptMatchResult> TReceiptMatcher::Find(const Ids& ids,
-                                                        const std::string& receiptId,
-                                                        std::string_view handset) const {
+std::optional<ReceiptMatchResult> ReceiptMatcher::Find(const Ids& ids, const std::string& receiptId,
+                                                       std::string_view handset) const {
     const ReceiptIdForm form = FormInUse();
     if (form != ReceiptIdForm::Auto) {
         const auto entry = FindIn(ids, form, receiptId, handset);
@@ -119,25 +118,25 @@ std::optional<ReceiptMatchResult> TReceiptMatcher::Find(const Ids& ids,
     return std::nullopt;
 }
 
-void TReceiptMatcher::Expect(const std::string& messageId, std::int32_t entry) {
+void ReceiptMatcher::Expect(const std::string& messageId, std::int32_t entry) {
     if (idOfEntry_.contains(entry)) return;
     Add(waiting_, messageId, entry);
     idOfEntry_[entry] = messageId;
     ++outstanding_;
 }
 
-void TReceiptMatcher::AlreadyReceipted(const std::string& messageId, std::int32_t entry) {
+void ReceiptMatcher::AlreadyReceipted(const std::string& messageId, std::int32_t entry) {
     Add(receipted_, messageId, entry);
 }
 
-ReceiptMatchResult TReceiptMatcher::Match(const std::string& receiptId, std::string_view handset) {
+ReceiptMatchResult ReceiptMatcher::Match(const std::string& receiptId, std::string_view handset) {
     const ReceiptMatchResult result = Peek(receiptId, handset);
     Settle(receiptId, result);
     return result;
 }
 
-ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId,
-                                         std::string_view handset) const {
+ReceiptMatchResult ReceiptMatcher::Peek(const std::string& receiptId,
+                                        std::string_view handset) const {
     // An id in the very form the SMSC answered with names its own message, receipted or not: read
     // in the other form, a repeated receipt could otherwise pass for another message's.
     if (FormInUse() == ReceiptIdForm::Auto) {
@@ -156,7 +155,7 @@ ReceiptMatchResult TReceiptMatcher::Peek(const std::string& receiptId,
     return {seen ? ReceiptMatch::UnmatchedAgain : ReceiptMatch::Unmatched, -1};
 }
 
-void TReceiptMatcher::Settle(const std::string& receiptId, const ReceiptMatchResult& result) {
+void ReceiptMatcher::Settle(const std::string& receiptId, const ReceiptMatchResult& result) {
     if (result.Match == ReceiptMatch::Unmatched) {
         unmatchedSeen_.insert(receiptId);
         return;

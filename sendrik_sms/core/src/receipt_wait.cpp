@@ -18,32 +18,36 @@ using Clock = std::chrono::steady_clock;
 // while nothing arrives.
 constexpr std::chrono::milliseconds kListenSlice{250};
 
-void LogReceiptEnd(const RunState& state, const std::string& notice, const std::string& failure,
-                   const TDeliveryCounts& counts) {
-    RunLogs logs(state);
-    if (!notice.empty()) logs.Total(notice);
-    if (!failure.empty()) logs.Total(SystemText(texts::kReceiptWaitStopped + failure));
-    logs.Total(SystemText(texts::kReceiptsDelivered + std::to_string(counts.Delivered) +
-                          texts::kReceiptsNotDelivered + std::to_string(counts.NotDelivered) +
-                          texts::kReceiptsOutstanding + std::to_string(counts.Outstanding) +
-                          texts::kCountUnit));
+void LogReceiptEnd(const LogPlan& logs, const std::string& notice, const std::string& failure,
+                   const DeliveryCounts& counts) {
+    RunLogs total(logs);
+    if (!notice.empty()) total.Total(notice);
+    if (!failure.empty()) total.Total(SystemText(texts::kReceiptWaitStopped + failure));
+    total.Total(SystemText(texts::kReceiptsDelivered + std::to_string(counts.Delivered) +
+                           texts::kReceiptsNotDelivered + std::to_string(counts.NotDelivered) +
+                           texts::kReceiptsOutstanding + std::to_string(counts.Outstanding) +
+                           texts::kCountUnit));
     if (counts.Unmatched > 0 || counts.Others > 0) {
-        logs.Total(SystemText(texts::kReceiptsUnmatched + std::to_string(counts.Unmatched) +
-                              texts::kReceiptsOthers + std::to_string(counts.Others) +
-                              texts::kCountUnit));
+        total.Total(SystemText(texts::kReceiptsUnmatched + std::to_string(counts.Unmatched) +
+                               texts::kReceiptsOthers + std::to_string(counts.Others) +
+                               texts::kCountUnit));
     }
+}
+
+ReceiptFigures Figures(const DeliveryCounts& counts) {
+    return {counts.Delivered, counts.NotDelivered, counts.Outstanding};
 }
 
 }  // namespace
 
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceiptDesk& desk,
-                             ProgressDisplay& display, std::chrono::seconds wait) {
+std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
+                             IRunEvents& events, std::chrono::seconds wait) {
     const Clock::time_point end = Clock::now() + wait;
     std::string failure;
     try {
         for (;;) {
-            const TDeliveryCounts counts = desk.Counts();
-            display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
+            const DeliveryCounts counts = desk.Counts();
+            events.ReceiptsCounted(Figures(counts));
             const Clock::time_point now = Clock::now();
             if (counts.Outstanding == 0 || now >= end || PendingStopSignal() != 0) break;
             gateway.ListenForReceipts(std::min(end, now + kListenSlice));
@@ -51,13 +55,13 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, TReceip
     } catch (const GatewayError& error) {
         failure = error.what();
     }
-    const TDeliveryCounts counts = desk.Counts();
-    display.SetWaitingCounts(counts.Delivered, counts.NotDelivered, counts.Outstanding);
+    const DeliveryCounts counts = desk.Counts();
+    events.ReceiptsCounted(Figures(counts));
     std::string notice;
     for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
         if (warning.Kind == GatewayNoticeKind::ReceiverFallback) notice = NoticeText(warning);
     }
-    LogReceiptEnd(state, notice, failure, counts);
+    LogReceiptEnd(state.Logs, notice, failure, counts);
     return counts.Outstanding;
 }
 

@@ -6,41 +6,34 @@
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/run_journal.h"
-#include "sendrik/texts.h"
 
 namespace sendrik {
-
-std::string JournalName(const RunState& state) {
-    return state.ListFileName + texts::kJournalSuffix;
-}
-
-std::string UncertainLogName(const RunState& state) {
-    return state.ListFileName + texts::kUncertainLogSuffix;
-}
 
 DamagedJournalError::DamagedJournalError(const std::string& journal, std::int64_t line)
     : std::runtime_error("cannot resume: line " + std::to_string(line) + " of " + journal +
                          " is damaged, so the journal cannot tell which entries after it were "
                          "sent; nothing was sent. The total and success logs show what went out") {}
 
-ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
+ResumePlan MakeResumePlan(const RunState& state) {
+    const SmsTable& table = state.Table;
+    const std::string& listFileName = state.Options.ListFileName;
     ResumePlan plan;
     plan.ListDigest = ListDigest(ListFilePath(state));
-    if (!state.Resume) {
+    if (!state.Options.Resume) {
         plan.Pending.resize(static_cast<std::size_t>(table.EntryCount()));
         for (std::int32_t i = 0; i < table.EntryCount(); ++i) {
             plan.Pending[static_cast<std::size_t>(i)] = i;
         }
         return plan;
     }
-    const std::string journal = JoinPath(state.LogFolderPath, JournalName(state));
+    const std::string journal = JoinPath(state.Logs.FolderPath, JournalName(state.Logs));
     const JournalContents contents = RunJournal::Read(journal, plan.ListDigest, table.EntryCount());
     if (!contents.Found) {
-        throw std::runtime_error("nothing to resume: no unfinished run of " + state.ListFileName +
-                                 " (" + journal + " is missing); nothing was sent");
+        throw std::runtime_error("nothing to resume: no unfinished run of " + listFileName + " (" +
+                                 journal + " is missing); nothing was sent");
     }
     if (!contents.MatchesList) {
-        throw std::runtime_error("cannot resume: " + state.ListFileName +
+        throw std::runtime_error("cannot resume: " + listFileName +
                                  " has changed since the interrupted run; nothing was sent");
     }
     if (contents.DamagedLine > 0) throw DamagedJournalError(journal, contents.DamagedLine);
@@ -54,7 +47,7 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
                 ++plan.Finished;
                 break;
             case EntryMark::HandedOver:
-                if (!state.ResendUncertain) {
+                if (!state.Options.ResendUncertain) {
                     plan.Uncertain.push_back(i);
                     ++plan.Finished;
                     break;
@@ -69,14 +62,14 @@ ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table) {
 }
 
 std::optional<std::string> UnfinishedRunNotice(const RunState& state) {
-    if (state.Resume) return std::nullopt;
+    if (state.Options.Resume) return std::nullopt;
     std::error_code ignored;
-    const std::string journal = JoinPath(state.LogFolderPath, JournalName(state));
+    const std::string journal = JoinPath(state.Logs.FolderPath, JournalName(state.Logs));
     // A run that sent everything and kept its journal for receipts finished.
     if (!std::filesystem::exists(journal, ignored) || RunJournal::KeptForReceipts(journal)) {
         return std::nullopt;
     }
-    return "SendrikSMS: an earlier run of " + state.ListFileName +
+    return "SendrikSMS: an earlier run of " + state.Options.ListFileName +
            " did not finish; this run sends the whole list again (--resume sends only what it "
            "did not finish)";
 }

@@ -7,18 +7,18 @@
 
 namespace sendrik {
 
-RunLogs::RunLogs(const RunState& state)
-    : state_(state),
-      success_(JoinPath(state.LogFolderPath, state.SuccessLogName)),
-      failure_(JoinPath(state.LogFolderPath, state.ErrorLogName)),
-      total_(JoinPath(state.LogFolderPath, state.TotalLogName)) {}
+RunLogs::RunLogs(const LogPlan& plan)
+    : plan_(plan),
+      success_(JoinPath(plan.FolderPath, plan.SuccessLogName)),
+      failure_(JoinPath(plan.FolderPath, plan.ErrorLogName)),
+      total_(JoinPath(plan.FolderPath, plan.TotalLogName)) {}
 
 void RunLogs::Success(std::string_view text) {
-    Write(state_.SuccessLog, success_, text);
+    Write(plan_.SuccessLog, success_, text);
 }
 
 void RunLogs::Failure(std::string_view text) {
-    Write(state_.FailureLog, failure_, text);
+    Write(plan_.FailureLog, failure_, text);
 }
 
 void RunLogs::FailureAlways(std::string_view text) {
@@ -26,33 +26,33 @@ void RunLogs::FailureAlways(std::string_view text) {
 }
 
 void RunLogs::Total(std::string_view text) {
-    Write(state_.TotalLog, total_, text);
+    Write(plan_.TotalLog, total_, text);
 }
 
 void RunLogs::OpenEnabled() {
     for (auto [enabled, log] :
-         {std::pair{state_.SuccessLog, &success_}, std::pair{state_.FailureLog, &failure_},
-          std::pair{state_.TotalLog, &total_}}) {
-        if (enabled) OpenToCheck(state_, *log);
+         {std::pair{plan_.SuccessLog, &success_}, std::pair{plan_.FailureLog, &failure_},
+          std::pair{plan_.TotalLog, &total_}}) {
+        if (enabled) OpenToCheck(plan_, *log);
     }
 }
 
-void RunLogs::OpenToCheck(const RunState& state, LogFile& log) {
-    if (state.LogType == 1) {
+void RunLogs::OpenToCheck(const LogPlan& plan, LogFile& log) {
+    if (plan.LogType == 1) {
         return;
     }
     std::error_code unknown;
     const bool existed = std::filesystem::exists(log.Path(), unknown);
     log.Open();
     log.Close();
-    if (!existed) state.CreatedLogs.Created(log.Path());
+    if (!existed) plan.CreatedLogs.Created(log.Path());
 }
 
 // The same bytes as WriteLog, without its open and close.
 void RunLogs::Write(bool enabled, LogFile& log, std::string_view text) {
-    if (enabled && state_.LogType != 1) {
-        log.Append(FormatLogLine(state_.LogType, LocalLogStamp(), text));
-        state_.CreatedLogs.Written(log.Path());
+    if (enabled && plan_.LogType != 1) {
+        log.Append(FormatLogLine(plan_.LogType, LocalLogStamp(), text));
+        plan_.CreatedLogs.Written(log.Path());
     }
 }
 

@@ -3,19 +3,19 @@
 #include <string_view>
 
 #include "log_file.h"
-#include "sendrik/run_state.h"
+#include "sendrik/log_plan.h"
 
 namespace sendrik {
 
-// The three logs of a run, written with the "Log Type" setting into the log
-// folder, each only when its setting is on unless said otherwise. Each log is
+// The three logs of a run, written as the plan says: with its "Log Type" into
+// its folder, each only when the plan has it on unless said otherwise. Each log is
 // held open from its first line until this object goes; every line is still
 // in its file when the call returns.
 class RunLogs {
   public:
-    explicit RunLogs(const RunState& state);
+    explicit RunLogs(const LogPlan& plan);
 
-    bool TotalOn() const { return state_.TotalLog; }
+    bool TotalOn() const { return plan_.TotalLog; }
 
     void Success(std::string_view text);
     void Failure(std::string_view text);
@@ -25,16 +25,16 @@ class RunLogs {
     void Total(std::string_view text);
     // Opens each enabled log for append, creating it, and closes it again:
     // throws as a write would when one cannot be opened. The logs it created
-    // go to the state's CreatedLogs.
+    // go to the plan's CreatedLogs.
     void OpenEnabled();
 
     // The same for one log of the run's; nothing with "Log Type" 1.
-    static void OpenToCheck(const RunState& state, LogFile& log);
+    static void OpenToCheck(const LogPlan& plan, LogFile& log);
 
   private:
     void Write(bool enabled, LogFile& log, std::string_view text);
 
-    const RunState& state_;
+    const LogPlan& plan_;
     LogFile success_;
     LogFile failure_;
     LogFile total_;

@@ -58,9 +58,9 @@ std::string SignalStopText(int signal, std::int32_t nextEntry, std::int32_t entr
            Unsent(nextEntry, entryCount);
 }
 
-void StopRun(const RunState& state, const std::string& text, int signal) {
+void StopRun(const LogPlan& logs, const std::string& text, int signal) {
     try {
-        RunLogs(state).Total(text);
+        RunLogs(logs).Total(text);
     } catch (const std::exception&) {
         // Already the reason of the stop, or reported with it below.
     }

@@ -19,15 +19,17 @@ bool StopRequested(int& signal) {
 
 }  // namespace
 
-SendPipeline::SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
-                           ProgressDisplay& display, RunJournal& journal, TReceiptDesk* receipts)
-    : state_(state),
+SendPipeline::SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
+                           SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
+                           ReceiptDesk* receipts)
+    : plan_(logs),
+      counters_(counters),
       table_(table),
       gateway_(gateway),
-      display_(display),
+      events_(events),
       journal_(journal),
       receipts_(receipts),
-      logs_(state) {}
+      logs_(logs) {}
 
 void SendPipeline::Run(std::span<const std::int32_t> pending, std::int32_t finishedBefore) {
     pending_ = pending;
@@ -64,7 +66,7 @@ void SendPipeline::Run(std::span<const std::int32_t> pending, std::int32_t finis
     journal_.Flush();
     // A signal after the last hand-over left nothing unsent: the run ends as usual.
     if (signal != 0 && nextToSubmit_ < pending_.size()) {
-        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
+        StopRun(plan_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
                 signal);
     }
 }
@@ -95,10 +97,10 @@ void SendPipeline::StopAfterError(const std::string& reason, int signal) {
         // The journal keeps what it had; the first failure is the one reported.
     }
     if (signal != 0) {
-        StopRun(state_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
+        StopRun(plan_, SignalStopText(signal, EntryNumber(nextToSubmit_), table_.EntryCount()),
                 signal);
     }
-    StopRun(state_,
+    StopRun(plan_,
             ErrorStopText(EntryNumber(at), EntryNumber(nextToSubmit_), table_.EntryCount(), stage,
                           unansweredAfter, reason),
             0);
@@ -110,10 +112,7 @@ std::string SendPipeline::SentTextOf(std::uint64_t ticket) const {
 
 // A resumed run shows from the start where the interrupted one stood.
 void SendPipeline::ShowFinishedBefore() {
-    display_.SetTotalPosition(finishedBefore_);
-    display_.SetTotalSendCaption(TotalSendCaption(finishedBefore_));
-    display_.SetSuccSendCaption(SuccSendCaption(state_.SuccessCount));
-    display_.SetSuccessPosition(state_.SuccessCount);
+    events_.EntryAnswered({finishedBefore_, counters_.SuccessCount, 0});
 }
 
 TSMSCounter SendPipeline::EntryAt(std::size_t position) const {
@@ -180,40 +179,36 @@ void SendPipeline::LogAnsweredAfterError(std::size_t stopAt) {
 }
 
 void SendPipeline::WriteSentLine(std::size_t position) {
-    static const std::string sentPrefix = SystemText(texts::kSentPrefix);
-    logs_.Total(sentPrefix + SentText(EntryAt(position)));
+    static const std::string kSentLinePrefix = SystemText(texts::kSentPrefix);
+    logs_.Total(kSentLinePrefix + SentText(EntryAt(position)));
 }
 
 void SendPipeline::LogOutcome(std::size_t position) {
     const std::string sent = SentText(EntryAt(position));
     const std::int32_t handedOver = finishedBefore_ + static_cast<std::int32_t>(position) + 1;
-    display_.SetTotalPosition(handedOver);
-    display_.SetTotalSendCaption(TotalSendCaption(handedOver));
     if (results_[position] == kUncertain) {
         // Not answered: the journal keeps it handed over, for the operator to check.
-        static const std::string uncertainPrefix = SystemText(texts::kUncertainPrefix);
-        logs_.Total(uncertainPrefix + sent);
+        static const std::string kUncertainLinePrefix = SystemText(texts::kUncertainPrefix);
+        logs_.Total(kUncertainLinePrefix + sent);
         uncertain_.push_back(pending_[position]);
-        display_.SetUncertainCount(static_cast<std::int32_t>(uncertain_.size()));
-        display_.SetSuccessPosition(state_.SuccessCount);
+        TellAnswered(handedOver);
         return;
     }
     const auto result = static_cast<std::int16_t>(results_[position]);
     if (result == 0) {
-        static const std::string acceptedPrefix = SystemText(texts::kAcceptedPrefix);
-        const std::string text = acceptedPrefix + sent;
+        static const std::string kAcceptedLinePrefix = SystemText(texts::kAcceptedPrefix);
+        const std::string text = kAcceptedLinePrefix + sent;
         logs_.Success(text);
         logs_.Total(text);
-        ++state_.SuccessCount;
-        display_.SetSuccSendCaption(SuccSendCaption(state_.SuccessCount));
+        ++counters_.SuccessCount;
     } else {
-        static const std::string refusedPrefix = SystemText(texts::kRefusedPrefix);
+        static const std::string kRefusedLinePrefix = SystemText(texts::kRefusedPrefix);
         const std::string text =
-            refusedPrefix + std::to_string(result) + texts::kRefusedResultEnd + sent;
+            kRefusedLinePrefix + std::to_string(result) + texts::kRefusedResultEnd + sent;
         logs_.Failure(text);
         logs_.Total(text);
     }
-    display_.SetSuccessPosition(state_.SuccessCount);
+    TellAnswered(handedOver);
     const auto id = messageIds_.find(position);
     if (id == messageIds_.end()) {
         journal_.Answered(pending_[position], result);
@@ -221,6 +216,13 @@ void SendPipeline::LogOutcome(std::size_t position) {
         journal_.Answered(pending_[position], result, id->second);
         messageIds_.erase(id);
     }
+}
+
+// Told once the entry's lines are written, so that whoever counts never has
+// an accepted message whose line is missing, nor counts it as failed.
+void SendPipeline::TellAnswered(std::int32_t handedOver) {
+    events_.EntryAnswered(
+        {handedOver, counters_.SuccessCount, static_cast<std::int32_t>(uncertain_.size())});
 }
 
 }  // namespace sendrik

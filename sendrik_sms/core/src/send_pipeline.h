@@ -8,7 +8,8 @@
 
 #include "receipt_desk.h"
 #include "run_logs.h"
-#include "sendrik/progress_display.h"
+#include "sendrik/log_plan.h"
+#include "sendrik/run_events.h"
 #include "sendrik/run_journal.h"
 #include "sendrik/run_state.h"
 #include "sendrik/sms_gateway.h"
@@ -18,7 +19,7 @@ namespace sendrik {
 
 // Hands entries to the gateway while up to its window wait for their
 // answers, and logs each outcome in list order as a one-at-a-time run does:
-// the same lines, counters and bars whatever the window and whatever order
+// the same lines, counters and events whatever the window and whatever order
 // the answers come in. An entry's hand-over line is written once every entry
 // before it is logged, so that with a window of one it comes before the
 // message leaves.
@@ -38,8 +39,9 @@ namespace sendrik {
 // does.
 class SendPipeline {
   public:
-    SendPipeline(RunState& state, const SmsTable& table, SmsGateway& gateway,
-                 ProgressDisplay& display, RunJournal& journal, TReceiptDesk* receipts = nullptr);
+    SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
+                 SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
+                 ReceiptDesk* receipts = nullptr);
 
     // pending: entry indexes in list order, read in place until Run returns;
     // finishedBefore: entries an interrupted run already dealt with, so the
@@ -65,14 +67,16 @@ class SendPipeline {
     std::int32_t EntryNumber(std::size_t position) const;
     void WriteSentLine(std::size_t position);
     void LogOutcome(std::size_t position);
+    void TellAnswered(std::int32_t handedOver);
     TSMSCounter EntryAt(std::size_t position) const;
 
-    RunState& state_;
+    const LogPlan& plan_;
+    RunCounters& counters_;
     const SmsTable& table_;
     SmsGateway& gateway_;
-    ProgressDisplay& display_;
+    IRunEvents& events_;
     RunJournal& journal_;
-    TReceiptDesk* receipts_;
+    ReceiptDesk* receipts_;
     RunLogs logs_;
 
     std::span<const std::int32_t> pending_;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "delivery_log.h"
@@ -26,18 +27,16 @@
 namespace sendrik {
 namespace {
 
-constexpr std::string_view kDefaultPort = "2000";
-
 // The uncertain entries are listed afresh on each resume, so each stands there
 // once. They are written whatever "Log Type" says: an operator must be able
 // to check them with the SMSC.
-void WriteUncertainLog(const RunState& state, const SmsTable& table,
+void WriteUncertainLog(const LogPlan& logs, const SmsTable& table,
                        const std::vector<std::int32_t>& uncertain) {
     constexpr std::int32_t kStampedLines = 4;
     std::error_code ignored;
-    std::filesystem::remove(JoinPath(state.LogFolderPath, UncertainLogName(state)), ignored);
+    std::filesystem::remove(JoinPath(logs.FolderPath, UncertainLogName(logs)), ignored);
     for (std::int32_t index : uncertain) {
-        WriteLog(kStampedLines, state.LogFolderPath, UncertainLogName(state),
+        WriteLog(kStampedLines, logs.FolderPath, UncertainLogName(logs),
                  SystemText(texts::kSentPrefix) + SentText(table.Entry(index)));
     }
 }
@@ -46,111 +45,101 @@ void WriteUncertainLog(const RunState& state, const SmsTable& table,
 // removes the logs its early check created without a line going to them.
 class UnwrittenLogsRemover {
   public:
-    explicit UnwrittenLogsRemover(const RunState& state) : state_(state) {}
-    ~UnwrittenLogsRemover() { state_.CreatedLogs.RemoveUnwritten(); }
+    explicit UnwrittenLogsRemover(const LogPlan& logs) : logs_(logs) {}
+    ~UnwrittenLogsRemover() { logs_.CreatedLogs.RemoveUnwritten(); }
     UnwrittenLogsRemover(const UnwrittenLogsRemover&) = delete;
     UnwrittenLogsRemover& operator=(const UnwrittenLogsRemover&) = delete;
 
   private:
-    const RunState& state_;
-};
-
-// Keeps "Total Log" off for a while and then as it was, whatever happens
-// meanwhile: the setting is written back to Sendrik.INI later.
-class LoaderLinesPaused {
-  public:
-    LoaderLinesPaused(RunState& state, bool pause) : state_(state), totalLog_(state.TotalLog) {
-        if (pause) state_.TotalLog = false;
-    }
-    ~LoaderLinesPaused() { state_.TotalLog = totalLog_; }
-    LoaderLinesPaused(const LoaderLinesPaused&) = delete;
-    LoaderLinesPaused& operator=(const LoaderLinesPaused&) = delete;
-
-  private:
-    RunState& state_;
-    bool totalLog_;
+    const LogPlan& logs_;
 };
 
 // Uncertain entries are listed with those an interrupted run left, and
 // counted at the total log's end.
-void LogUncertain(RunState& state, const SmsTable& table, std::vector<std::int32_t> before,
+void LogUncertain(RunState& state, std::vector<std::int32_t> before,
                   const std::vector<std::int32_t>& now) {
-    state.UncertainCount = static_cast<std::int32_t>(now.size());
+    state.Counters.UncertainCount = static_cast<std::int32_t>(now.size());
     if (now.empty()) return;
     before.insert(before.end(), now.begin(), now.end());
     std::sort(before.begin(), before.end());
-    WriteUncertainLog(state, table, before);
-    RunLogs(state).Total(SystemText(texts::kUncertainCount) + std::to_string(now.size()) +
-                         SystemText(texts::kUncertainReason) + UncertainLogName(state) +
-                         SystemText(texts::kUncertainSeeLog));
+    WriteUncertainLog(state.Logs, state.Table, before);
+    RunLogs(state.Logs)
+        .Total(SystemText(texts::kUncertainCount) + std::to_string(now.size()) +
+               SystemText(texts::kUncertainReason) + UncertainLogName(state.Logs) +
+               SystemText(texts::kUncertainSeeLog));
 }
 
-void LogThrottling(const RunState& state, const ThrottleCounts& counts) {
+void LogThrottling(const LogPlan& logs, const ThrottleCounts& counts) {
     if (counts.Pauses == 0) return;
-    RunLogs(state).Total(SystemText(texts::kThrottledPauses + std::to_string(counts.Pauses) +
-                                    texts::kThrottledRetries + std::to_string(counts.Retries) +
-                                    texts::kCountUnit));
+    RunLogs(logs).Total(SystemText(texts::kThrottledPauses + std::to_string(counts.Pauses) +
+                                   texts::kThrottledRetries + std::to_string(counts.Retries) +
+                                   texts::kCountUnit));
 }
 
 }  // namespace
 
-void RunCreateStep(RunState& state, const std::string& workingDirectory,
-                   const std::vector<std::string>& arguments,
+void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
                    const std::function<SmsGateway&()>& gatewayAccess) {
-    state.ServerPort = kDefaultPort;
     state.WorkingDirectory = workingDirectory;
     state.TextCharacterSet = SystemCharacterSet();
     state.TextCodePage = CodePageOf(state.TextCharacterSet);
     state.IniFileName = BuildIniFileName(workingDirectory);
-    ReadSettings(state);
-    state.ListFileName = texts::kListFileName;
-    ApplyCommandLine(state, TakeResumeOptions(state, arguments));
+    state.Settings = SenderSettings{};
+    ReadSettings(state.IniFileName, state.TextCodePage, state.Settings);
+    state.Options = std::move(options);
+    if (!state.Options.Refusal.empty()) throw std::runtime_error(state.Options.Refusal);
+    if (state.Options.ServerIP) state.Settings.ServerIP = *state.Options.ServerIP;
+    if (state.Options.ServerPort) state.Settings.ServerPort = *state.Options.ServerPort;
     SmsGateway& gateway = gatewayAccess();
-    if (state.CollectReceipts) gateway.ReceiveOnly();
-    state.ConnectResult = gateway.ConnectToServer(state.ServerIP, PortNumber(state.ServerPort));
+    if (state.Options.CollectReceipts) gateway.ReceiveOnly();
+    state.ConnectResult =
+        gateway.ConnectToServer(state.Settings.ServerIP, PortNumber(state.Settings.ServerPort));
 }
 
-void RunCreateStep(RunState& state, const std::string& workingDirectory,
-                   const std::vector<std::string>& arguments, SmsGateway& gateway) {
-    RunCreateStep(state, workingDirectory, arguments,
+void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
+                   SmsGateway& gateway) {
+    RunCreateStep(state, workingDirectory, std::move(options),
                   [&gateway]() -> SmsGateway& { return gateway; });
 }
 
 void PrepareLogs(RunState& state) {
     namespace fs = std::filesystem;
-    state.LogFolderPath = state.WorkingDirectory + NativeSeparators(state.LogFolder);
-    state.ErrorLogName = state.ListFileName + texts::kErrorLogSuffix;
-    state.SuccessLogName = state.ListFileName + texts::kSuccessLogSuffix;
-    state.TotalLogName = state.ListFileName + texts::kTotalLogSuffix;
+    state.Logs = PlanLogs(state.WorkingDirectory, state.Settings, state.Options.ListFileName);
+    const LogPlan& logs = state.Logs;
 
     // Errors show when the lock file cannot be made in the folder, with its
     // path.
     std::error_code ignored;
-    if (!fs::exists(state.LogFolderPath, ignored)) {
-        fs::create_directory(state.LogFolderPath, ignored);
+    if (!fs::exists(logs.FolderPath, ignored)) {
+        fs::create_directory(logs.FolderPath, ignored);
     }
-    state.ListLock =
-        RunLock::Acquire(JoinPath(state.LogFolderPath, LockFileName(state.ListFileName)));
+    state.ListLock = RunLock::Acquire(JoinPath(logs.FolderPath, LockFileName(logs.ListFileName)));
     // A resumed run goes on with the logs of the run it finishes, and a
     // collection of receipts with those of the run that sent them.
-    if (!state.FileAppend && !state.Resume && !state.CollectReceipts) {
+    if (!state.Settings.FileAppend && !state.Options.Resume && !state.Options.CollectReceipts) {
         for (const std::string* name :
-             {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
-            fs::remove(JoinPath(state.LogFolderPath, *name), ignored);
+             {&logs.ErrorLogName, &logs.SuccessLogName, &logs.TotalLogName}) {
+            fs::remove(JoinPath(logs.FolderPath, *name), ignored);
         }
     }
 }
 
-void RunShowStep(RunState& state, SmsTable& table, ProgressDisplay& display) {
+void RunShowStep(RunState& state, IRunEvents& events) {
     PrepareLogs(state);
     if (state.ConnectResult.Connected) {
+        state.Counters.SuccessCount = 0;
         // A collection loads the list only to name its entries: the total log
         // holds the loader's lines from the run that sent it.
-        const LoaderLinesPaused paused(state, state.CollectReceipts);
-        LoadList(state, table, display);
-        display.SetProgressMaximum(table.EntryCount());
+        LogPlan loaderLogs = state.Logs;
+        if (state.Options.CollectReceipts) loaderLogs.TotalLog = false;
+        LoadList(state, loaderLogs, state.Table, events);
+        events.ListLoaded(state.Table.EntryCount());
     }
-    WriteSettings(state);
+    WriteRunSettings(state);
+}
+
+void WriteRunSettings(const RunState& state) {
+    WriteSettings(state.IniFileName, state.TextCodePage, state.Settings);
 }
 
 std::string SentText(const TSMSCounter& entry) {
@@ -161,29 +150,30 @@ std::string SentText(const TSMSCounter& entry) {
     return text;
 }
 
-void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
-             ProgressDisplay& display) {
+void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
     if (state.SendRunStarted) {
         return;
     }
     state.SendRunStarted = true;
-    const ResumePlan plan = MakeResumePlan(state, table);
-    const UnwrittenLogsRemover removeUnwrittenAtEnd(state);
+    const LogPlan& logs = state.Logs;
+    const SmsTable& table = state.Table;
+    const ResumePlan plan = MakeResumePlan(state);
+    const UnwrittenLogsRemover removeUnwrittenAtEnd(logs);
     const TReceiptSettings receipts = gateway.Receipts();
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {
             // A log that cannot be written stops the run before anything is sent.
-            RunLogs(state).OpenEnabled();
-            if (receipts.On) TDeliveryLog(state).OpenToCheck();
+            RunLogs(logs).OpenEnabled();
+            if (receipts.On) DeliveryLog(logs).OpenToCheck();
         }
-        if (state.Resume) WriteUncertainLog(state, table, plan.Uncertain);
-        journal.emplace(JoinPath(state.LogFolderPath, JournalName(state)), plan.ListDigest,
+        if (state.Options.Resume) WriteUncertainLog(logs, table, plan.Uncertain);
+        journal.emplace(JoinPath(logs.FolderPath, JournalName(logs)), plan.ListDigest,
                         table.EntryCount(), plan.ContinueJournal);
     } catch (const std::exception& error) {
         const std::int32_t first =
             plan.Pending.empty() ? table.EntryCount() : plan.Pending.front() + 1;
-        StopRun(state,
+        StopRun(logs,
                 ErrorStopText(first, first, table.EntryCount(), EntryStage::NotHandedOver, 0,
                               error.what()),
                 0);
@@ -191,26 +181,29 @@ void SendAll(RunState& state, const SmsTable& table, SmsGateway& gateway,
     for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
         // A receipt fallback is told with the receipts, at the end.
         if (warning.Kind != GatewayNoticeKind::ReceiverFallback) {
-            RunLogs(state).Total(NoticeText(warning));
+            RunLogs(logs).Total(NoticeText(warning));
         }
     }
-    state.SuccessCount += plan.Accepted;
-    std::optional<TReceiptDesk> desk;
+    state.Counters.SuccessCount += plan.Accepted;
+    std::optional<ReceiptDesk> desk;
     std::optional<ReceiptSinkHookup> hookup;
     if (receipts.On) {
-        desk.emplace(state, table, receipts.IdForm, *journal);
+        desk.emplace(logs, table, receipts.IdForm, *journal);
         desk->ExpectRecorded(plan.MessageIds, plan.Receipted);
         hookup.emplace(gateway, *desk);
     }
-    SendPipeline pipeline(state, table, gateway, display, *journal, desk ? &*desk : nullptr);
-    TGatewayEvents events(
-        state, display, [&pipeline](std::uint64_t ticket) { return pipeline.SentTextOf(ticket); });
-    const GatewayEventsHookup eventsHookup(gateway, events);
+    TotalLogGatewayLines totalLines(logs);
+    RunEventsFanout runEvents{&totalLines, &events};
+    SendPipeline pipeline(logs, state.Counters, table, gateway, runEvents, *journal,
+                          desk ? &*desk : nullptr);
+    GatewayEvents gatewayEvents(
+        runEvents, [&pipeline](std::uint64_t ticket) { return pipeline.SentTextOf(ticket); });
+    const GatewayEventsHookup eventsHookup(gateway, gatewayEvents);
     pipeline.Run(plan.Pending, plan.Finished);
-    LogThrottling(state, gateway.Throttling());
-    LogUncertain(state, table, plan.Uncertain, pipeline.Uncertain());
+    LogThrottling(logs, gateway.Throttling());
+    LogUncertain(state, plan.Uncertain, pipeline.Uncertain());
     const bool receiptsOutstanding =
-        desk && WaitForReceipts(state, gateway, *desk, display, receipts.Wait) > 0;
+        desk && WaitForReceipts(state, gateway, *desk, runEvents, receipts.Wait) > 0;
     // The journal stays while receipts are outstanding, for --collect-receipts,
     // and while entries are uncertain, for --resume --resend-uncertain.
     if (receiptsOutstanding) {

@@ -44,15 +44,15 @@ std::string FormatLogLine(std::int32_t logType, const LogStamp& s, std::string_v
     char stamp[64];
     switch (logType) {
         case 2:
-            std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d\r\n", s.year, s.month, s.day);
+            std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d\r\n", s.Year, s.Month, s.Day);
             return stamp;
         case 3:
-            std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d\r\n", s.hour, s.minute,
-                          s.second, s.millisecond);
+            std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d\r\n", s.Hour, s.Minute,
+                          s.Second, s.Millisecond);
             return stamp;
         case 4: {
-            std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d:%02d:%02d.%03d ===> ", s.year,
-                          s.month, s.day, s.hour, s.minute, s.second, s.millisecond);
+            std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d:%02d:%02d.%03d ===> ", s.Year,
+                          s.Month, s.Day, s.Hour, s.Minute, s.Second, s.Millisecond);
             std::string line(stamp);
             line.append(text);
             line.append("\r\n");

@@ -19,17 +19,17 @@ using Texts = std::vector<std::string>;
 class DeliveryLogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        state.LogFolderPath = dir.path().string();
-        state.ListFileName = "sms.txt";
+        logs.FolderPath = dir.path().string();
+        logs.ListFileName = "sms.txt";
     }
     std::string Path() const { return (dir / "sms.txt.DELIVERY.Log").string(); }
 
     TempDir dir;
-    RunState state;
+    LogPlan logs;
 };
 
 TEST_F(DeliveryLogTest, matched_receipt_names_its_entry) {
-    TDeliveryLog log(state);
+    DeliveryLog log(logs);
     log.Matched(12, "홍길동", "01012345678", {"3e8a", "DELIVRD", "000", "2612161531", ""});
     log.Matched(13, "kim", "0102", {"3e8b", "UNDELIV", "", "", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"12  홍길동  01012345678  3e8a  DELIVRD  000  2612161531",
@@ -37,14 +37,14 @@ TEST_F(DeliveryLogTest, matched_receipt_names_its_entry) {
 }
 
 TEST_F(DeliveryLogTest, unmatched_receipt_has_no_entry) {
-    TDeliveryLog(state).Unmatched({"999", "EXPIRED", "001", "2612161600", ""});
+    DeliveryLog(logs).Unmatched({"999", "EXPIRED", "001", "2612161600", ""});
     EXPECT_EQ(LogTexts(Path()), (Texts{"-  -  -  999  EXPIRED  001  2612161600"}));
 }
 
 // The SMSC writes the id and the error: a line end or another control byte
 // in them must not start a line of its own in the log.
 TEST_F(DeliveryLogTest, control_bytes_from_the_smsc_never_reach_the_log) {
-    TDeliveryLog log(state);
+    DeliveryLog log(logs);
     log.Matched(1, "kim", "0101",
                 {"3e8a\r\n20991231-00:00:00.000 ===> 2  lee  0102  forged  DELIVRD", "DELIVRD",
                  "0\x1b[2J\t", "26\x7f", ""});
@@ -66,8 +66,8 @@ class DeliveryLogTypeTest : public DeliveryLogTest,
 
 // The line forms of the other logs: date, time, stamp and text, or nothing.
 TEST_P(DeliveryLogTypeTest, writes_the_line_form_of_the_log_type) {
-    state.LogType = GetParam().logType;
-    TDeliveryLog(state).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531", ""});
+    logs.LogType = GetParam().logType;
+    DeliveryLog(logs).Matched(1, "a", "1", {"7", "DELIVRD", "0", "2612161531", ""});
     ASSERT_EQ(std::filesystem::exists(Path()), GetParam().fileExists);
     if (GetParam().fileExists) {
         EXPECT_EQ(std::filesystem::file_size(Path()), GetParam().lineLength);
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Types, DeliveryLogTypeTest,
                          CaseName());
 
 TEST_F(DeliveryLogTest, folder_that_is_missing_is_an_error_with_the_path) {
-    state.LogFolderPath = (dir / "missing").string();
+    logs.FolderPath = (dir / "missing").string();
     try {
-        TDeliveryLog(state).Unmatched({"1", "DELIVRD", "", "", ""});
+        DeliveryLog(logs).Unmatched({"1", "DELIVRD", "", "", ""});
         FAIL() << "no error";
     } catch (const std::system_error& error) {
         EXPECT_NE(std::string(error.what())

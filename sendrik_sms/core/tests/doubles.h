@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sendrik/progress_display.h"
+#include "sendrik/run_events.h"
 #include "sendrik/sms_gateway.h"
 #include "sendrik/sms_table.h"
 
@@ -20,7 +21,7 @@ inline void FillFromEarlierList(SmsTable& table, std::int32_t count) {
 }
 
 // Keeps what the window would show last, and how often the bars moved.
-class RecordingDisplay : public ProgressDisplay {
+class RecordingDisplay : public IProgressDisplay {
   public:
     void SetTotalCaption(std::string_view caption) override { lblTotal = caption; }
     void SetTotalSendCaption(std::string_view caption) override { lblTotalSend = caption; }
@@ -37,6 +38,43 @@ class RecordingDisplay : public ProgressDisplay {
     std::int32_t progressMaximum = 100;
     std::vector<std::int32_t> totalPositions;
     std::vector<std::int32_t> successPositions;
+};
+
+// Keeps every event of the run, named, in the order they came.
+class RecordingRunEvents : public IRunEvents {
+  public:
+    void ListLoading() override { names.push_back("loading"); }
+    void EntryLoaded(std::int32_t loaded) override {
+        names.push_back("loaded " + std::to_string(loaded));
+    }
+    void ListLoaded(std::int32_t entryCount) override {
+        names.push_back("list of " + std::to_string(entryCount));
+    }
+    void EntryAnswered(const AnswerCounts& counts) override {
+        answers.push_back(counts);
+        names.push_back("answered " + std::to_string(counts.Answered) + "/" +
+                        std::to_string(counts.Accepted) + "/" + std::to_string(counts.Uncertain));
+    }
+    void ReceiptsCounted(const ReceiptFigures& figures) override {
+        names.push_back("receipts " + std::to_string(figures.Outstanding) + " outstanding");
+    }
+    void SessionLost(const TGatewayNotice& notice) override {
+        names.push_back("lost session " + std::to_string(notice.Session));
+    }
+    void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {
+        names.push_back("reconnecting " + std::to_string(attempt) + " in " +
+                        std::to_string(nextIn.count()));
+    }
+    void SessionRegained(const TGatewayNotice& notice) override {
+        names.push_back("regained session " + std::to_string(notice.Session));
+    }
+    void GatewayNoticed(const TGatewayNotice&, const std::string& entryText) override {
+        names.push_back("notice " + entryText);
+    }
+    void SendingEnded() override { names.push_back("ended"); }
+
+    std::vector<std::string> names;
+    std::vector<AnswerCounts> answers;
 };
 
 struct SentMessage {

@@ -12,7 +12,7 @@ using Fields = std::vector<std::string>;
 
 Fields Split(std::string_view line, CodePage codePage = CodePage::Utf8) {
     const ListFields fields = SplitListLine(line, codePage);
-    return Fields(fields.field.begin(), fields.field.begin() + fields.count);
+    return Fields(fields.Field.begin(), fields.Field.begin() + fields.Count);
 }
 
 struct SplitCase {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CutMessage, equals_fixed_width_on_plain_lines) {
     const std::string line = "name,010,02,plain text message";
     const ListFields fields = SplitListLine(line, CodePage::Utf8);
-    const auto lengths = fields.field[0].size() + fields.field[1].size() + fields.field[2].size();
+    const auto lengths = fields.Field[0].size() + fields.Field[1].size() + fields.Field[2].size();
     EXPECT_EQ(CutMessage(line, fields.MessageStart(line), CodePage::Utf8).View(),
               FixedWidth(line, static_cast<std::int64_t>(lengths) + 4, 80));
 }

@@ -10,6 +10,7 @@
 #include "sendrik/list_file_reader.h"
 #include "sendrik/list_line.h"
 #include "sendrik/send_run.h"
+#include "sendrik/window_run_view.h"
 #include "test_files.h"
 #include "test_support/letter_case_folder.h"
 
@@ -25,21 +26,20 @@ class ListLoaderTest : public ::testing::Test {
   protected:
     ListLoaderTest() {
         state.WorkingDirectory = dir.path().string();
-        state.ListFileName = "sms.txt";
-        state.SuccessCount = 9;
-        FillFromEarlierList(SMSTable, 7);
+        state.Options.ListFileName = "sms.txt";
+        FillFromEarlierList(state.Table, 7);
         PrepareLogs(state);
     }
 
     void WriteList(const std::string& bytes) { dir.write("sms.txt", bytes); }
-    void Load() { LoadList(state, SMSTable, display); }
-    TSMSCounter Entry(int i) const { return SMSTable.Entry(i); }
+    void Load() { LoadList(state, state.Logs, state.Table, view); }
+    TSMSCounter Entry(int i) const { return state.Table.Entry(i); }
     std::vector<std::string> Log(const std::string& name) const {
-        return LogTexts(state.LogFolderPath + "/" + name);
+        return LogTexts(state.Logs.FolderPath + "/" + name);
     }
     std::vector<std::string> Messages() const {
         std::vector<std::string> messages;
-        for (int i = 0; i < SMSTable.EntryCount(); ++i) {
+        for (int i = 0; i < state.Table.EntryCount(); ++i) {
             messages.emplace_back(TrimControls(Entry(i).Message));
         }
         return messages;
@@ -48,19 +48,19 @@ class ListLoaderTest : public ::testing::Test {
     TempDir dir;
     RunState state;
     RecordingDisplay display;
+    WindowRunView view{display};
 };
 
 TEST_F(ListLoaderTest, fills_entries_in_file_order) {
     WriteList("\"Kim, A\",010-1234-5678,(02) 555,안녕하세요\n이,011,x3,hi\n");
     Load();
-    ASSERT_EQ(SMSTable.EntryCount(), 2);
+    ASSERT_EQ(state.Table.EntryCount(), 2);
     EXPECT_EQ(Entry(0).Field1, "\"Kim, A\"");
     EXPECT_EQ(Entry(0).Digits2, "01012345678");
     EXPECT_EQ(Entry(0).Digits3, "02555");
     EXPECT_EQ(Entry(0).Message, "안녕하세요" + std::string(65, ' '));
     EXPECT_EQ(Entry(1).Field1, "이");
     EXPECT_EQ(Entry(1).Digits3, "3");
-    EXPECT_EQ(state.SuccessCount, 0);
     EXPECT_EQ(display.lblTotal, "2");
     EXPECT_EQ(display.lblTotalSend, "전체 : 0");
     EXPECT_EQ(display.lblSuccSend, "성공 : 0");
@@ -90,7 +90,7 @@ TEST_F(ListLoaderTest, blank_second_field_is_skipped_and_not_counted) {
 TEST_F(ListLoaderTest, ten_megabyte_line_gives_an_80_byte_message) {
     WriteList("a,1,2," + std::string(10 << 20, 'z') + "\nb,3,4,next\n");
     Load();
-    ASSERT_EQ(SMSTable.EntryCount(), 2);
+    ASSERT_EQ(state.Table.EntryCount(), 2);
     EXPECT_EQ(Entry(0).Message, std::string(80, 'z'));
 }
 
@@ -111,8 +111,8 @@ TEST_F(ListLoaderTest, list_with_cr_only_line_ends_is_refused_before_any_entry) 
     } catch (const CrOnlyListError& error) {
         EXPECT_NE(std::string(error.what()).find("Save the list with CR LF"), std::string::npos);
     }
-    EXPECT_EQ(SMSTable.EntryCount(), 0);
-    EXPECT_FALSE(std::filesystem::exists(state.LogFolderPath + "/" + state.TotalLogName));
+    EXPECT_EQ(state.Table.EntryCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(state.Logs.FolderPath + "/" + state.Logs.TotalLogName));
 }
 
 TEST_F(ListLoaderTest, spreadsheet_numbers_do_not_move_the_message) {
@@ -125,7 +125,7 @@ TEST_F(ListLoaderTest, spreadsheet_numbers_do_not_move_the_message) {
 TEST_F(ListLoaderTest, default_list_name_is_found_in_any_letter_case) {
     dir.write("SMS.TXT", "a,1,2,m\n");
     Load();
-    EXPECT_EQ(SMSTable.EntryCount(), 1);
+    EXPECT_EQ(state.Table.EntryCount(), 1);
 }
 
 // The host takes the same file of these; the folder's listing order never decides.
@@ -174,37 +174,39 @@ TEST_F(ListLoaderTest, total_log_has_each_entry_then_the_count) {
     WriteList("kim,010-1,02,hello\nlee,011,03,bye\n");
     Load();
     const std::string pad(75, ' ');
-    EXPECT_EQ(Log(state.TotalLogName),
+    EXPECT_EQ(Log(state.Logs.TotalLogName),
               (std::vector<std::string>{"kim      0101      02      hello" + pad,
                                         "lee      011      03      bye" + std::string(77, ' '),
                                         "전체 파일 개수 : 2"}));
 }
 
 TEST_F(ListLoaderTest, total_log_off_writes_no_total_log) {
-    state.TotalLog = false;
+    state.Logs.TotalLog = false;
     WriteList("kim,010,02,hello\n");
     Load();
-    EXPECT_FALSE(std::filesystem::exists(state.LogFolderPath + "/" + state.TotalLogName));
+    EXPECT_FALSE(std::filesystem::exists(state.Logs.FolderPath + "/" + state.Logs.TotalLogName));
 }
 
 TEST_F(ListLoaderTest, missing_list_is_logged_even_with_failure_log_off) {
-    state.FailureLog = false;
+    state.Logs.FailureLog = false;
     Load();
-    EXPECT_EQ(SMSTable.EntryCount(), 0);
+    EXPECT_EQ(state.Table.EntryCount(), 0);
     EXPECT_EQ(display.lblTotal, "0");
-    EXPECT_EQ(Log(state.ErrorLogName), (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
-    EXPECT_EQ(Log(state.TotalLogName), (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
+    EXPECT_EQ(Log(state.Logs.ErrorLogName),
+              (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
+    EXPECT_EQ(Log(state.Logs.TotalLogName),
+              (std::vector<std::string>{"sms.txt이 존재하지 않습니다."}));
 }
 
 TEST_F(ListLoaderTest, failing_log_write_stops_loading) {
-    state.LogFolderPath = (dir / "no/such/folder").string();
+    state.Logs.FolderPath = (dir / "no/such/folder").string();
     WriteList("a,1,2,m\n");
     EXPECT_THROW(Load(), std::system_error);
-    EXPECT_EQ(SMSTable.EntryCount(), 0);
+    EXPECT_EQ(state.Table.EntryCount(), 0);
 }
 
 TEST_F(ListLoaderTest, usable_lines_beyond_capacity_are_not_loaded_and_logged) {
-    state.TotalLog = false;
+    state.Logs.TotalLog = false;
     std::string list;
     for (int i = 0; i < SmsTable::kCapacity; ++i) {
         list += "n,1,2,m" + std::to_string(i) + "\n";
@@ -213,10 +215,10 @@ TEST_F(ListLoaderTest, usable_lines_beyond_capacity_are_not_loaded_and_logged) {
     list += "extra, ,3,blank second field\nextra,1,3,over\nextra,1,3,over\n";
     WriteList(list);
     Load();
-    EXPECT_EQ(SMSTable.EntryCount(), SmsTable::kCapacity);
+    EXPECT_EQ(state.Table.EntryCount(), SmsTable::kCapacity);
     EXPECT_EQ(TrimControls(Entry(SmsTable::kCapacity - 1).Message), "m500000");
     EXPECT_EQ(
-        Log(state.ErrorLogName),
+        Log(state.Logs.ErrorLogName),
         (std::vector<std::string>{
             "전송 목록이 최대 개수 500001개를 넘습니다. 500003번째 줄부터는 읽지 않았습니다."}));
 }

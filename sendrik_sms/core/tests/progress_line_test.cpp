@@ -15,43 +15,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using Arguments = std::vector<std::string>;
-
-struct OptionsCase {
-    const char* name;
-    Arguments arguments;
-    ProgressRequest request;
-    Arguments rest;
-};
-
-class TakeProgressOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
-
-TEST_P(TakeProgressOptionsTest, takes_the_options_and_keeps_the_rest_in_order) {
-    Arguments arguments = GetParam().arguments;
-    EXPECT_EQ(TakeProgressOptions(arguments), GetParam().request);
-    EXPECT_EQ(arguments, GetParam().rest);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, TakeProgressOptionsTest,
-    ::testing::Values(
-        OptionsCase{"none", {"1.2.3.4", "3000"}, ProgressRequest::Default, {"1.2.3.4", "3000"}},
-        OptionsCase{"progress_first",
-                    {"--progress", "1.2.3.4", "3000", "a.txt"},
-                    ProgressRequest::Forced,
-                    {"1.2.3.4", "3000", "a.txt"}},
-        OptionsCase{"quiet_between",
-                    {"1.2.3.4", "--quiet", "3000"},
-                    ProgressRequest::Quiet,
-                    {"1.2.3.4", "3000"}},
-        OptionsCase{"last_one_wins", {"--quiet", "--progress"}, ProgressRequest::Forced, {}},
-        OptionsCase{"other_options_stay",
-                    {"--resume", "--progress"},
-                    ProgressRequest::Forced,
-                    {"--resume"}},
-        OptionsCase{
-            "letter_case_counts", {"--PROGRESS"}, ProgressRequest::Default, {"--PROGRESS"}}),
-    CaseName());
 
 struct ModeCase {
     const char* name;
@@ -127,8 +90,7 @@ class ProgressLineTest : public ::testing::Test {
     void Answer(ProgressLine& line) {
         ++sent;
         if (sent % 2 == 1) ++succeeded;
-        line.SetTotalPosition(sent);
-        line.SetSuccessPosition(succeeded);
+        line.EntryAnswered({sent, succeeded, uncertain});
     }
     // Answers `count` messages spread evenly over `span`.
     void AnswerOver(ProgressLine& line, int count, milliseconds span) {
@@ -147,12 +109,13 @@ class ProgressLineTest : public ::testing::Test {
     ProgressLine::Clock::time_point now{seconds(1000)};
     std::int32_t sent = 0;
     std::int32_t succeeded = 0;
+    std::int32_t uncertain = 0;
 };
 
 TEST_F(ProgressLineTest,
        redraws_in_place_at_the_first_answer_and_then_at_most_four_times_a_second) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(100);
+    line.ListLoaded(100);
     EXPECT_EQ(Taken(), "") << "nothing before the first answer";
     Answer(line);
     EXPECT_EQ(Taken(), "\rSendrikSMS: 1 of 100 sent, 0 failed, --/s, --:-- left\033[K");
@@ -165,7 +128,7 @@ TEST_F(ProgressLineTest,
 
 TEST_F(ProgressLineTest, shows_the_rate_of_the_last_seconds_and_the_time_left_from_it) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(1000);
+    line.ListLoaded(1000);
     AnswerOver(line, 100, seconds(20));  // 5 a second
     AnswerOver(line, 400, seconds(20));  // then 20 a second; the last draw is at the 496th
     const std::string text = Taken();
@@ -175,7 +138,7 @@ TEST_F(ProgressLineTest, shows_the_rate_of_the_last_seconds_and_the_time_left_fr
 
 TEST_F(ProgressLineTest, writes_a_whole_line_every_ten_seconds_in_periodic_mode) {
     ProgressLine line = Line(ProgressLineMode::Periodic);
-    line.SetProgressMaximum(1000);
+    line.ListLoaded(1000);
     AnswerOver(line, 99, milliseconds(9900));
     EXPECT_EQ(Taken(), "") << "a short run writes only its final line";
     AnswerOver(line, 1, milliseconds(100));
@@ -188,36 +151,36 @@ TEST_F(ProgressLineTest, writes_a_whole_line_every_ten_seconds_in_periodic_mode)
 
 TEST_F(ProgressLineTest, ends_with_the_final_line_once) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(4);
+    line.ListLoaded(4);
     AnswerOver(line, 4, seconds(61));
     Taken();
-    line.Finish();
-    line.Finish();
+    line.SendingEnded();
+    line.SendingEnded();
     EXPECT_EQ(Taken(), "\r\033[KSendrikSMS: 4 of 4 sent, 2 accepted, 2 failed in 1:01\n");
 }
 
 TEST_F(ProgressLineTest, final_line_of_a_periodic_run_is_a_plain_line) {
     ProgressLine line = Line(ProgressLineMode::Periodic);
-    line.SetProgressMaximum(3);
+    line.ListLoaded(3);
     AnswerOver(line, 3, seconds(3));
-    line.Finish();
+    line.SendingEnded();
     EXPECT_EQ(Taken(), "SendrikSMS: 3 of 3 sent, 2 accepted, 1 failed in 0:03\n");
 }
 
 TEST_F(ProgressLineTest, shows_the_receipts_while_waiting_and_at_the_end) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(4);
+    line.ListLoaded(4);
     AnswerOver(line, 4, seconds(4));
     Taken();
     now += seconds(1);
-    line.SetWaitingCounts(1, 0, 2);
+    line.ReceiptsCounted({1, 0, 2});
     EXPECT_EQ(Taken(),
               "\rSendrikSMS: waiting for receipts: 1 delivered, 0 not delivered, 2 "
               "outstanding\033[K");
-    line.SetWaitingCounts(2, 0, 1);
+    line.ReceiptsCounted({2, 0, 1});
     EXPECT_EQ(Taken(), "") << "no redraw within a quarter of a second";
-    line.SetWaitingCounts(2, 1, 0);
-    line.Finish();
+    line.ReceiptsCounted({2, 1, 0});
+    line.SendingEnded();
     EXPECT_EQ(Taken(),
               "\r\033[KSendrikSMS: 4 of 4 sent, 2 accepted, 2 failed in 0:05; receipts: 2 "
               "delivered, 1 not delivered, 0 outstanding\n");
@@ -226,47 +189,47 @@ TEST_F(ProgressLineTest, shows_the_receipts_while_waiting_and_at_the_end) {
 // Entries a lost session left uncertain are neither accepted nor failed.
 TEST_F(ProgressLineTest, counts_uncertain_entries_apart_and_shows_a_wait_to_reconnect) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(10);
+    line.ListLoaded(10);
+    uncertain = 2;
     AnswerOver(line, 6, seconds(6));
-    line.SetUncertainCount(2);
     Taken();
     now += seconds(1);
-    line.SetReconnecting(1, seconds(1));
+    line.Reconnecting(1, seconds(1));
     EXPECT_EQ(
         Taken(),
         "\rSendrikSMS: 6 of 10 sent, 1 failed, 2 uncertain, reconnecting (attempt 1, next in 1 "
         "s)\033[K");
-    line.SetReconnecting(2, seconds(2));
+    line.Reconnecting(2, seconds(2));
     EXPECT_EQ(
         Taken(),
         "\rSendrikSMS: 6 of 10 sent, 1 failed, 2 uncertain, reconnecting (attempt 2, next in 2 "
         "s)\033[K")
         << "a new attempt is shown at once";
-    line.SetReconnecting(2, seconds(1));
+    line.Reconnecting(2, seconds(1));
     EXPECT_EQ(Taken(), "") << "no redraw within a quarter of a second";
-    line.Finish();
+    line.SendingEnded();
     EXPECT_EQ(Taken(),
               "\r\033[KSendrikSMS: 6 of 10 sent, 3 accepted, 1 failed, 2 uncertain in 0:07\n");
 }
 
 TEST_F(ProgressLineTest, writes_nothing_when_no_list_was_loaded) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.Finish();
+    line.SendingEnded();
     EXPECT_EQ(Taken(), "");
 }
 
 TEST_F(ProgressLineTest, writes_not_a_byte_when_off) {
     ProgressLine line = Line(ProgressLineMode::Off);
-    line.SetProgressMaximum(10);
+    line.ListLoaded(10);
     AnswerOver(line, 10, seconds(30));
     line.Interrupt();
-    line.Finish();
+    line.SendingEnded();
     EXPECT_EQ(Taken(), "");
 }
 
 TEST_F(ProgressLineTest, wipes_the_line_for_another_text_and_draws_it_again_at_the_next_answer) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(10);
+    line.ListLoaded(10);
     Answer(line);
     Taken();
     line.Interrupt();
@@ -280,7 +243,7 @@ TEST_F(ProgressLineTest, wipes_the_line_for_another_text_and_draws_it_again_at_t
 
 TEST_F(ProgressLineTest, rate_of_a_resumed_run_counts_only_its_own_messages) {
     ProgressLine line = Line(ProgressLineMode::Redrawn);
-    line.SetProgressMaximum(1000);
+    line.ListLoaded(1000);
     sent = 500;
     succeeded = 250;
     Answer(line);
@@ -326,7 +289,7 @@ class ProgressOnTerminalTest : public ProgressLineTest {
 // Wider than the terminal, the line would wrap and leave a row behind at every redraw.
 TEST_F(ProgressOnTerminalTest, line_is_cut_to_the_width_leaving_the_last_column_free) {
     ProgressLine line = On(30, true);
-    line.SetProgressMaximum(100);
+    line.ListLoaded(100);
     Answer(line);
     EXPECT_EQ(written, "\rSendrikSMS: 1 of 100 sent, 0 \033[K");
 }
@@ -334,12 +297,12 @@ TEST_F(ProgressOnTerminalTest, line_is_cut_to_the_width_leaving_the_last_column_
 // TERM=dumb or none: no escape sequence, spaces wipe what a longer line left.
 TEST_F(ProgressOnTerminalTest, dumb_terminal_is_wiped_with_spaces) {
     ProgressLine line = On(0, false);
-    line.SetProgressMaximum(100);
+    line.ListLoaded(100);
     sent = 9;
     Answer(line);
     written.clear();
     now += seconds(1);
-    line.SetWaitingCounts(1, 0, 2);
+    line.ReceiptsCounted({1, 0, 2});
     now += seconds(1);
     line.Interrupt();
     const std::string first = "SendrikSMS: 10 of 100 sent, 5 failed, --/s, --:-- left";
@@ -352,12 +315,12 @@ TEST_F(ProgressOnTerminalTest, dumb_terminal_is_wiped_with_spaces) {
 
 TEST_F(ProgressOnTerminalTest, a_shorter_line_on_a_dumb_terminal_is_padded_over_the_longer) {
     ProgressLine line = On(0, false);
-    line.SetProgressMaximum(100);
-    line.SetWaitingCounts(10, 0, 20);  // not drawn before the first answer
+    line.ListLoaded(100);
+    line.ReceiptsCounted({10, 0, 20});  // not drawn before the first answer
     Answer(line);
     written.clear();
     now += seconds(1);
-    line.SetWaitingCounts(1, 0, 2);
+    line.ReceiptsCounted({1, 0, 2});
     written.clear();
     now += seconds(1);
     sent = 99;
@@ -371,7 +334,7 @@ TEST_F(ProgressOnTerminalTest, a_shorter_line_on_a_dumb_terminal_is_padded_over_
 // A stopped terminal drops redraws and the run goes on; the next one that fits is drawn.
 TEST_F(ProgressOnTerminalTest, a_redraw_the_terminal_cannot_take_is_dropped) {
     ProgressLine line = On(0, true);
-    line.SetProgressMaximum(100);
+    line.ListLoaded(100);
     fake->result = OutputResult::Dropped;
     AnswerOver(line, 10, seconds(2));
     EXPECT_EQ(written, "");
@@ -383,11 +346,11 @@ TEST_F(ProgressOnTerminalTest, a_redraw_the_terminal_cannot_take_is_dropped) {
 // A pipe whose reader has gone: no more progress line, not even the final one.
 TEST_F(ProgressOnTerminalTest, an_output_that_failed_gets_no_more_line) {
     ProgressLine line = On(0, true);
-    line.SetProgressMaximum(100);
+    line.ListLoaded(100);
     fake->result = OutputResult::Failed;
     Answer(line);
     AnswerOver(line, 10, seconds(5));
-    line.Finish();
+    line.SendingEnded();
     EXPECT_EQ(fake->writes, 1);
 }
 

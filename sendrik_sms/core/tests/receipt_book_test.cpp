@@ -15,11 +15,11 @@ using test_support::TempDir;
 using testing::LogTexts;
 using Texts = std::vector<std::string>;
 
-RunState StateIn(const std::string& folder) {
-    RunState state;
-    state.LogFolderPath = folder;
-    state.ListFileName = "sms.txt";
-    return state;
+LogPlan LogsIn(const std::string& folder) {
+    LogPlan logs;
+    logs.FolderPath = folder;
+    logs.ListFileName = "sms.txt";
+    return logs;
 }
 
 // Three accepted entries of a small table, answered with ids 1a, 1b, 1c.
@@ -30,7 +30,7 @@ class ReceiptBookTest : public ::testing::Test {
         table.Add({"kim", "0101", "02", "a"});
         table.Add({"lee", "0102", "02", "b"});
         table.Add({"park", "0103", "02", "c"});
-        for (TReceiptBook* each : {&book, &bookInMissingFolder}) {
+        for (ReceiptBook* each : {&book, &bookInMissingFolder}) {
             each->Expect("1a", 0);
             each->Expect("1b", 1);
             each->Expect("1c", 2);
@@ -39,11 +39,11 @@ class ReceiptBookTest : public ::testing::Test {
     Texts Log() const { return LogTexts((dir / "sms.txt.DELIVERY.Log").string()); }
 
     TempDir dir;
-    RunState state = StateIn(dir.path().string());
-    RunState missingFolder = StateIn((dir / "gone").string());
-    SmsTable& table = SMSTable;
-    TReceiptBook book{state, table, ReceiptIdForm::Same};
-    TReceiptBook bookInMissingFolder{missingFolder, table, ReceiptIdForm::Same};
+    LogPlan logs = LogsIn(dir.path().string());
+    LogPlan missingFolder = LogsIn((dir / "gone").string());
+    SmsTable table;
+    ReceiptBook book{logs, table, ReceiptIdForm::Same};
+    ReceiptBook bookInMissingFolder{missingFolder, table, ReceiptIdForm::Same};
 };
 
 TEST_F(ReceiptBookTest, each_final_receipt_is_written_once_and_counted) {
@@ -52,7 +52,7 @@ TEST_F(ReceiptBookTest, each_final_receipt_is_written_once_and_counted) {
     book.Take({"1a", "DELIVRD", "000", "2612161531", ""});  // the SMSC sent it twice
     EXPECT_EQ(Log(), (Texts{"2  lee  0102  1b  UNDELIV  012  2612161540",
                             "1  kim  0101  1a  DELIVRD  000  2612161531"}));
-    const TDeliveryCounts counts = book.Counts();
+    const DeliveryCounts counts = book.Counts();
     EXPECT_EQ(counts.Delivered, 1);
     EXPECT_EQ(counts.NotDelivered, 1);
     EXPECT_EQ(counts.Outstanding, 1);
@@ -75,7 +75,7 @@ TEST_F(ReceiptBookTest, unknown_id_is_written_once_as_unmatched_and_left_for_its
     EXPECT_TRUE(book.Take({"ff", "DELIVRD", "000", "2612161531", ""}).LeftForOwner);
     EXPECT_EQ(Log(), (Texts{"-  -  -  ff  DELIVRD  000  2612161531"}));
     EXPECT_EQ(book.Counts().Unmatched, 1);
-    const TReceiptTaken own = book.Take({"1a", "DELIVRD", "000", "2612161531", "0101"});
+    const ReceiptTaken own = book.Take({"1a", "DELIVRD", "000", "2612161531", "0101"});
     EXPECT_FALSE(own.LeftForOwner);
     EXPECT_EQ(own.Entry, 0);
     EXPECT_FALSE(book.Take({"1a", "DELIVRD", "000", "2612161531", "0101"}).LeftForOwner)
@@ -101,7 +101,7 @@ TEST_F(ReceiptBookTest, receipt_that_overtakes_its_answer_is_matched_when_the_an
     book.Take({"1d", "DELIVRD", "000", "2612161531", ""});  // and again, from the SMSC
     EXPECT_EQ(Log(), (Texts{"-  -  -  1d  DELIVRD  000  2612161531",
                             "4  choi  0104  1d  DELIVRD  000  2612161531"}));
-    const TDeliveryCounts counts = book.Counts();
+    const DeliveryCounts counts = book.Counts();
     EXPECT_EQ(counts.Delivered, 1);
     EXPECT_EQ(counts.Unmatched, 0);
     EXPECT_EQ(counts.Outstanding, 4);

@@ -26,7 +26,7 @@ class ReceiptMatcherTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ReceiptMatcherTest, finds_the_entry_the_receipt_names) {
     const MatchCase& row = GetParam();
-    TReceiptMatcher matcher(row.form);
+    ReceiptMatcher matcher(row.form);
     for (const auto& [id, entry] : row.accepted) matcher.Expect(id, entry);
     const ReceiptMatchResult result = matcher.Match(row.receiptId);
     EXPECT_EQ(result.Match, row.match);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(ReceiptMatcher, second_receipt_for_a_message_is_a_duplicate) {
-    TReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
+    ReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
     matcher.Expect("a", 7);
     EXPECT_EQ(matcher.Match("10").Match, ReceiptMatch::Matched);
     const ReceiptMatchResult again = matcher.Match("10");
@@ -90,7 +90,7 @@ TEST(ReceiptMatcher, second_receipt_for_a_message_is_a_duplicate) {
 // Message 0x24 is receipted; message 36 still waits. With auto, the repeated "24" is message
 // 0x24's receipt again, not message 36's read in hexadecimal.
 TEST(ReceiptMatcher, repeated_receipt_in_auto_is_not_another_message_read_in_the_other_form) {
-    TReceiptMatcher matcher(ReceiptIdForm::Auto);
+    ReceiptMatcher matcher(ReceiptIdForm::Auto);
     matcher.Expect("24", 1);
     matcher.Expect("36", 2);
     EXPECT_EQ(matcher.Match("24").Entry, 1);
@@ -102,14 +102,14 @@ TEST(ReceiptMatcher, repeated_receipt_in_auto_is_not_another_message_read_in_the
 }
 
 TEST(ReceiptMatcher, unknown_id_is_unmatched_once) {
-    TReceiptMatcher matcher(ReceiptIdForm::Same);
+    ReceiptMatcher matcher(ReceiptIdForm::Same);
     EXPECT_EQ(matcher.Match("x").Match, ReceiptMatch::Unmatched);
     EXPECT_EQ(matcher.Match("x").Match, ReceiptMatch::UnmatchedAgain);
     EXPECT_EQ(matcher.Match("y").Match, ReceiptMatch::Unmatched);
 }
 
 TEST(ReceiptMatcher, receipt_written_by_an_earlier_run_is_a_duplicate) {
-    TReceiptMatcher matcher(ReceiptIdForm::Same);
+    ReceiptMatcher matcher(ReceiptIdForm::Same);
     matcher.AlreadyReceipted("42", 3);
     matcher.Expect("43", 4);
     EXPECT_EQ(matcher.Match("42").Match, ReceiptMatch::Duplicate);
@@ -118,7 +118,7 @@ TEST(ReceiptMatcher, receipt_written_by_an_earlier_run_is_a_duplicate) {
 
 // "10" and "010" share a decimal value; matching one keeps the other findable.
 TEST(ReceiptMatcher, matching_one_id_leaves_another_of_the_same_value) {
-    TReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
+    ReceiptMatcher matcher(ReceiptIdForm::HexToDecimal);
     matcher.Expect("10", 0);
     matcher.Expect("010", 1);
     const ReceiptMatchResult first = matcher.Match("16");
@@ -127,7 +127,7 @@ TEST(ReceiptMatcher, matching_one_id_leaves_another_of_the_same_value) {
 }
 
 // The numbers the entries' messages went to, by entry.
-TReceiptMatcher::NumberOfEntry Numbers(std::vector<std::string> numbers) {
+ReceiptMatcher::NumberOfEntry Numbers(std::vector<std::string> numbers) {
     return [numbers = std::move(numbers)](std::int32_t entry) -> std::string_view {
         return numbers[static_cast<std::size_t>(entry)];
     };
@@ -144,7 +144,7 @@ TEST(SameHandset, compares_the_number_or_its_last_eight_digits) {
 // An SMSC that restarted its counter gave two messages one id: each receipt
 // goes to the entry of its handset, and neither is dropped as a repeat.
 TEST(ReceiptMatcher, one_id_of_two_messages_is_told_apart_by_the_handset) {
-    TReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"0101", "01011112222", "01033334444"}));
+    ReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"0101", "01011112222", "01033334444"}));
     matcher.Expect("7", 1);
     matcher.Expect("7", 2);
     EXPECT_EQ(matcher.Match("7", "01033334444").Entry, 2);
@@ -156,7 +156,7 @@ TEST(ReceiptMatcher, one_id_of_two_messages_is_told_apart_by_the_handset) {
 }
 
 TEST(ReceiptMatcher, receipt_of_another_handset_is_not_the_entrys) {
-    TReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"01011112222"}));
+    ReceiptMatcher matcher(ReceiptIdForm::Same, Numbers({"01011112222"}));
     matcher.Expect("7", 0);
     EXPECT_EQ(matcher.Match("7", "01099990000").Match, ReceiptMatch::Unmatched);
     EXPECT_EQ(matcher.Outstanding(), 1u);
@@ -167,14 +167,14 @@ TEST(ReceiptMatcher, receipt_of_another_handset_is_not_the_entrys) {
 // decimal. Once this run's own receipts showed that ids come back as they
 // were given, the stranger's is not read in the other form.
 TEST(ReceiptMatcher, auto_keeps_the_form_its_own_receipts_showed) {
-    TReceiptMatcher matcher(ReceiptIdForm::Auto);
+    ReceiptMatcher matcher(ReceiptIdForm::Auto);
     matcher.Expect("20", 0);
     matcher.Expect("21", 1);
     EXPECT_EQ(matcher.Match("20").Entry, 0);
     EXPECT_EQ(matcher.Match("15").Match, ReceiptMatch::Unmatched);
     EXPECT_EQ(matcher.Match("21").Entry, 1);
 
-    TReceiptMatcher converting(ReceiptIdForm::Auto);
+    ReceiptMatcher converting(ReceiptIdForm::Auto);
     converting.Expect("1f", 0);
     converting.Expect("32", 1);
     EXPECT_EQ(converting.Match("31").Entry, 0) << "decimal receipt of a hexadecimal id";

@@ -10,7 +10,9 @@
 #include "doubles.h"
 #include "sendrik/file_names.h"
 #include "sendrik/run_journal.h"
+#include "sendrik/run_options.h"
 #include "sendrik/send_run.h"
+#include "sendrik/window_run_view.h"
 #include "test_files.h"
 #include "windowed_gateway.h"
 
@@ -79,22 +81,25 @@ class SendReceiptsTest : public ::testing::Test {
         dir.write("Sendrik.INI", "[LOG]\nFile Append=0\n");
         dir.write("sms.txt", List);
         RunCreateStep(state, dir.path().string(), {}, gateway);
-        RunShowStep(state, SMSTable, display);
+        RunShowStep(state, view);
     }
     Texts Log(const std::string& suffix) const {
-        return LogTexts(state.LogFolderPath + "/sms.txt" + suffix);
+        return LogTexts(state.Logs.FolderPath + "/sms.txt" + suffix);
     }
     Texts TotalEnd(std::size_t lines) const {
         const Texts total = Log(".TOTAL.Log");
         return {total.end() - static_cast<std::ptrdiff_t>(std::min(lines, total.size())),
                 total.end()};
     }
-    std::string Journal() const { return state.LogFolderPath + kPathSeparator + "sms.txt.JOURNAL"; }
+    std::string Journal() const {
+        return state.Logs.FolderPath + kPathSeparator + "sms.txt.JOURNAL";
+    }
 
     TempDir dir;
     RunState state;
     ReceiptGateway gateway;
     RecordingDisplay display;
+    WindowRunView view{display};
 };
 
 TEST_F(SendReceiptsTest, writes_what_is_new_once_and_keeps_the_journal_for_the_rest) {
@@ -103,7 +108,7 @@ TEST_F(SendReceiptsTest, writes_what_is_new_once_and_keeps_the_journal_for_the_r
                       Receipt("id-0103", "ENROUTE"), Reply,
                       Receipt("id-0104", "UNDELIV"), Receipt("nope", "DELIVRD"),
                       Receipt("nope", "DELIVRD")};
-    SendAll(state, SMSTable, gateway, display);
+    SendAll(state, gateway, view);
 
     EXPECT_EQ(Log(".DELIVERY.Log"),
               (Texts{"1  a  0101  id-0101  DELIVRD  -  -", "4  d  0104  id-0104  UNDELIV  -  -",
@@ -122,7 +127,7 @@ TEST_F(SendReceiptsTest, ends_listening_once_nothing_is_outstanding_and_removes_
     for (const char* id : {"id-0107", "id-0106", "id-0104", "id-0103", "id-0101"}) {
         gateway.script.push_back(Receipt(id, "DELIVRD"));
     }
-    SendAll(state, SMSTable, gateway, display);
+    SendAll(state, gateway, view);
 
     EXPECT_EQ(Log(".DELIVERY.Log").size(), 5u);
     EXPECT_EQ(TotalEnd(1), (Texts{"전달 결과 : 전달 5건, 미전달 0건, 미확인 0건"}));
@@ -132,9 +137,9 @@ TEST_F(SendReceiptsTest, ends_listening_once_nothing_is_outstanding_and_removes_
 // Checked with the other logs: found unwritable only at the first receipt,
 // it would stop the run with messages out and one of them in doubt.
 TEST_F(SendReceiptsTest, unwritable_delivery_log_stops_the_run_before_anything_is_sent) {
-    fs::create_directory(state.LogFolderPath + "/sms.txt.DELIVERY.Log");
+    fs::create_directory(state.Logs.FolderPath + "/sms.txt.DELIVERY.Log");
     try {
-        SendAll(state, SMSTable, gateway, display);
+        SendAll(state, gateway, view);
         ADD_FAILURE() << "the run went on";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("sms.txt.DELIVERY.Log"), std::string::npos)
@@ -145,7 +150,7 @@ TEST_F(SendReceiptsTest, unwritable_delivery_log_stops_the_run_before_anything_i
 
 TEST_F(SendReceiptsTest, a_resumed_run_still_matches_the_receipts_of_the_first) {
     gateway.wait = std::chrono::seconds(0);
-    SendAll(state, SMSTable, gateway, display);
+    SendAll(state, gateway, view);
     ASSERT_TRUE(fs::exists(Journal()));
     state.ListLock = RunLock();
 
@@ -153,9 +158,9 @@ TEST_F(SendReceiptsTest, a_resumed_run_still_matches_the_receipts_of_the_first) 
     ReceiptGateway again;
     again.script = {Receipt("id-0106", "EXPIRED")};
     again.wait = std::chrono::seconds(1);
-    RunCreateStep(resumed, dir.path().string(), {"--resume"}, again);
-    RunShowStep(resumed, SMSTable, display);
-    SendAll(resumed, SMSTable, again, display);
+    RunCreateStep(resumed, dir.path().string(), ParseRunOptions({"--resume"}), again);
+    RunShowStep(resumed, view);
+    SendAll(resumed, again, view);
 
     EXPECT_TRUE(again.sent.empty()) << "every entry was answered before";
     EXPECT_EQ(Log(".DELIVERY.Log"), (Texts{"6  f  0106  id-0106  EXPIRED  -  -"}));

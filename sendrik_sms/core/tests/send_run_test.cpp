@@ -15,8 +15,10 @@
 #include "sendrik/list_loader.h"
 #include "sendrik/profile_file.h"
 #include "sendrik/run_lock.h"
+#include "sendrik/run_options.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/stop_signals.h"
+#include "sendrik/window_run_view.h"
 #include "test_files.h"
 #ifndef _WIN32
 #include "test_support/file_size_limit.h"
@@ -37,10 +39,10 @@ using Texts = std::vector<std::string>;
 class SendRunTest : public ::testing::Test {
   protected:
     void Create(const std::vector<std::string>& arguments = {}) {
-        RunCreateStep(state, dir.path().string(), arguments, gateway);
+        RunCreateStep(state, dir.path().string(), ParseRunOptions(arguments), gateway);
     }
-    void Show() { RunShowStep(state, SMSTable, display); }
-    void Send() { SendAll(state, SMSTable, gateway, display); }
+    void Show() { RunShowStep(state, view); }
+    void Send() { SendAll(state, gateway, view); }
     // Start-up, show step and send run over this settings file and list,
     // the gateway answering with the results in turn.
     void RunWhole(const std::string& ini, const std::string& list,
@@ -53,7 +55,7 @@ class SendRunTest : public ::testing::Test {
         Send();
     }
     std::string LogPath(const std::string& name) const {
-        return state.LogFolderPath + kPathSeparator + name;
+        return state.Logs.FolderPath + kPathSeparator + name;
     }
     Texts Log(const std::string& name) const { return LogTexts(LogPath(name)); }
 
@@ -61,13 +63,14 @@ class SendRunTest : public ::testing::Test {
     RunState state;
     ScriptedGateway gateway;
     RecordingDisplay display;
+    WindowRunView view{display};
 };
 
 TEST_F(SendRunTest, create_step_with_no_settings_connects_to_the_defaults) {
     Create();
     EXPECT_EQ(gateway.connectedAddress, "localhost");
     EXPECT_EQ(gateway.connectedPort, 2000);
-    EXPECT_EQ(state.ListFileName, "sms.txt");
+    EXPECT_EQ(state.Options.ListFileName, "sms.txt");
     EXPECT_TRUE(state.ConnectResult.Connected);
     EXPECT_EQ(state.IniFileName, dir / "Sendrik.INI");
 }
@@ -86,7 +89,7 @@ TEST_F(SendRunTest, letters_in_port_connect_to_2000) {
     dir.write("Sendrik.INI", "[Sendrik Server]\nPort=abc\n");
     Create();
     EXPECT_EQ(gateway.connectedPort, 2000);
-    EXPECT_EQ(state.ServerPort, "abc");
+    EXPECT_EQ(state.Settings.ServerPort, "abc");
 }
 
 TEST_F(SendRunTest, refused_connection_is_kept_for_the_window) {
@@ -99,11 +102,11 @@ TEST_F(SendRunTest, refused_connection_is_kept_for_the_window) {
 TEST_F(SendRunTest, show_step_sets_log_folder_and_names) {
     Create();
     Show();
-    EXPECT_EQ(state.LogFolderPath, dir / "LOG");
-    EXPECT_TRUE(fs::is_directory(state.LogFolderPath));
-    EXPECT_EQ(state.ErrorLogName, "sms.txt.ERROR.Log");
-    EXPECT_EQ(state.SuccessLogName, "sms.txt.SUCCESS.Log");
-    EXPECT_EQ(state.TotalLogName, "sms.txt.TOTAL.Log");
+    EXPECT_EQ(state.Logs.FolderPath, dir / "LOG");
+    EXPECT_TRUE(fs::is_directory(state.Logs.FolderPath));
+    EXPECT_EQ(state.Logs.ErrorLogName, "sms.txt.ERROR.Log");
+    EXPECT_EQ(state.Logs.SuccessLogName, "sms.txt.SUCCESS.Log");
+    EXPECT_EQ(state.Logs.TotalLogName, "sms.txt.TOTAL.Log");
 }
 
 TEST_F(SendRunTest, log_folder_without_backslash_is_a_sibling) {
@@ -112,7 +115,7 @@ TEST_F(SendRunTest, log_folder_without_backslash_is_a_sibling) {
     dir.write("work/Sendrik.INI", "[LOG]\nLog Folder=LOG\n");
     RunCreateStep(state, work, {}, gateway);
     Show();
-    EXPECT_EQ(state.LogFolderPath, (dir / "workLOG").string());
+    EXPECT_EQ(state.Logs.FolderPath, (dir / "workLOG").string());
     EXPECT_TRUE(fs::is_directory(dir / "workLOG"));
 }
 
@@ -132,9 +135,9 @@ TEST_F(SendRunTest, file_append_off_deletes_old_logs_before_loading) {
     dir.write("sms.txt", "a,1,2,m\n");
     Create();
     Show();
-    EXPECT_FALSE(fs::exists(LogPath(state.ErrorLogName)));
-    EXPECT_FALSE(fs::exists(LogPath(state.SuccessLogName)));
-    EXPECT_EQ(Log(state.TotalLogName).front().substr(0, 1), "a");
+    EXPECT_FALSE(fs::exists(LogPath(state.Logs.ErrorLogName)));
+    EXPECT_FALSE(fs::exists(LogPath(state.Logs.SuccessLogName)));
+    EXPECT_EQ(Log(state.Logs.TotalLogName).front().substr(0, 1), "a");
 }
 
 TEST_F(SendRunTest, file_append_on_keeps_old_logs) {
@@ -142,14 +145,14 @@ TEST_F(SendRunTest, file_append_on_keeps_old_logs) {
     dir.write("LOG/sms.txt.TOTAL.Log", "20090314-15:09:26.535 ===> old\r\n");
     Create();
     Show();
-    EXPECT_EQ(Log(state.TotalLogName).front(), "old");
+    EXPECT_EQ(Log(state.Logs.TotalLogName).front(), "old");
 }
 
 TEST_F(SendRunTest, not_connected_loads_nothing_and_keeps_the_captions) {
     dir.write("sms.txt", "a,1,2,m\n");
     gateway.connected = false;
     Create();
-    SMSTable.Clear();
+    state.Table.Clear();
     Show();
     Send();
     EXPECT_TRUE(gateway.sent.empty());
@@ -180,16 +183,16 @@ TEST_F(SendRunTest, every_entry_is_handed_over_once_in_order) {
     EXPECT_EQ(display.lblSuccSend, "성공 : 2");
     EXPECT_EQ(display.totalPositions, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(display.successPositions, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(state.SuccessCount, 2);
+    EXPECT_EQ(state.Counters.SuccessCount, 2);
 }
 
 TEST_F(SendRunTest, outcomes_go_to_their_logs) {
     RunWhole("", "kim,010,02,hello\nlee,011,03,bye\n", {0, -3});
     const std::string kim = "kim 010  02  hello" + std::string(75, ' ');
     const std::string lee = "lee 011  03  bye" + std::string(77, ' ');
-    EXPECT_EQ(Log(state.SuccessLogName), (Texts{"(전송 성공)  " + kim}));
-    EXPECT_EQ(Log(state.ErrorLogName), (Texts{"(전송 실패 : -3 ) " + lee}));
-    const Texts total = Log(state.TotalLogName);
+    EXPECT_EQ(Log(state.Logs.SuccessLogName), (Texts{"(전송 성공)  " + kim}));
+    EXPECT_EQ(Log(state.Logs.ErrorLogName), (Texts{"(전송 실패 : -3 ) " + lee}));
+    const Texts total = Log(state.Logs.TotalLogName);
     ASSERT_EQ(total.size(), 7u);
     EXPECT_EQ(Texts(total.begin() + 3, total.end()),
               (Texts{"전송된 문자열 : " + kim, "(전송 성공)  " + kim, "전송된 문자열 : " + lee,
@@ -210,7 +213,7 @@ TEST_P(QuietLogTest, run_leaves_only_the_lock_file_in_the_log_folder) {
     RunWhole(GetParam().ini, "kim,010,02,hello\nlee,011,03,bye\n", {0, 5});
     EXPECT_EQ(gateway.sent.size(), 2u);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(state.LogFolderPath)) {
+    for (const auto& entry : fs::directory_iterator(state.Logs.FolderPath)) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"sms.txt.lock"}));
@@ -226,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SendRunTest, log_type_7_leaves_every_written_log_empty) {
     RunWhole("[LOG]\nLog Type=7\n", "kim,010,02,hello\nlee,011,03,bye\n", {0, 1});
     for (const std::string* name :
-         {&state.ErrorLogName, &state.SuccessLogName, &state.TotalLogName}) {
+         {&state.Logs.ErrorLogName, &state.Logs.SuccessLogName, &state.Logs.TotalLogName}) {
         EXPECT_TRUE(fs::exists(LogPath(*name)));
         EXPECT_EQ(fs::file_size(LogPath(*name)), 0u);
     }
@@ -245,7 +248,7 @@ TEST_F(SendRunTest, gateway_error_stops_the_run_and_says_where_on_disk) {
         EXPECT_EQ(std::string(stop.what()),
                   "the run stopped at entry 2 of 3, which was handed to the server without an "
                   "answer (it may have been sent); entry 3 was not sent: connection lost");
-        EXPECT_EQ(Log(state.TotalLogName).back(), stop.what());
+        EXPECT_EQ(Log(state.Logs.TotalLogName).back(), stop.what());
     }
     EXPECT_EQ(gateway.sent.size(), 2u);
     EXPECT_EQ(display.lblTotalSend, "전체 : 1");
@@ -263,7 +266,7 @@ TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_s
     dir.write("sms.txt", "a,1,2,m\n");
     Create();
     Show();
-    fs::create_directory(LogPath(state.SuccessLogName));
+    fs::create_directory(LogPath(state.Logs.SuccessLogName));
     try {
         Send();
         FAIL() << "no error raised";
@@ -271,7 +274,7 @@ TEST_F(SendRunTest, log_that_cannot_be_opened_stops_the_run_before_anything_is_s
         EXPECT_EQ(std::string(stop.what()),
                   "the run stopped at entry 1 of 1, before it was handed to the server; entry 1 "
                   "was not sent: " +
-                      LogPath(state.SuccessLogName) + ": " +
+                      LogPath(state.Logs.SuccessLogName) + ": " +
                       std::generic_category().message(kFolderOpenedAsFileError));
     }
     EXPECT_TRUE(gateway.sent.empty());
@@ -282,9 +285,9 @@ TEST_F(SendRunTest, log_folder_below_a_regular_file_stops_before_loading) {
     dir.write("file", "");
     dir.write("sms.txt", "a,1,2,m\n");
     Create();
-    FillFromEarlierList(SMSTable, 7);  // loading resets it
+    FillFromEarlierList(state.Table, 7);  // loading resets it
     EXPECT_THROW(Show(), std::system_error);
-    EXPECT_EQ(SMSTable.EntryCount(), 7);
+    EXPECT_EQ(state.Table.EntryCount(), 7);
 }
 
 #ifndef _WIN32
@@ -296,11 +299,11 @@ TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entr
     Create();
     Show();
     {
-        const test_support::FileSizeLimit fullDisk(fs::file_size(LogPath(state.TotalLogName)) +
+        const test_support::FileSizeLimit fullDisk(fs::file_size(LogPath(state.Logs.TotalLogName)) +
                                                    3000);
         EXPECT_THROW(Send(), RunStoppedError);
     }
-    const Texts total = Log(state.TotalLogName);
+    const Texts total = Log(state.Logs.TotalLogName);
     const auto handedOver = std::count_if(total.begin(), total.end(), [](const std::string& t) {
         return t.starts_with("전송된 문자열 : ");
     });
@@ -309,7 +312,7 @@ TEST_F(SendRunTest, full_disk_stops_the_run_with_whole_lines_and_every_sent_entr
     EXPECT_EQ(static_cast<std::size_t>(handedOver), gateway.sent.size());
     // The stop came at the total log: before the hand-over, or after the
     // success line of the last entry.
-    const std::size_t succeeded = Log(state.SuccessLogName).size();
+    const std::size_t succeeded = Log(state.Logs.SuccessLogName).size();
     EXPECT_TRUE(succeeded == gateway.sent.size() || succeeded + 1 == gateway.sent.size());
 }
 #endif
@@ -320,7 +323,7 @@ TEST_F(SendRunTest, second_run_on_the_same_list_is_refused_while_the_first_holds
     Show();
     RunState second;
     second.WorkingDirectory = dir.path().string();
-    second.ListFileName = "sms.txt";
+    second.Options.ListFileName = "sms.txt";
     second.ConnectResult.Connected = true;
     EXPECT_THROW(PrepareLogs(second), ListLockedError);
     state.ListLock = RunLock();
@@ -331,10 +334,10 @@ TEST_F(SendRunTest, locked_list_keeps_the_other_runs_logs) {
     RunWhole("[LOG]\nFile Append=0\n", "a,1,2,m\n");
     RunState second;
     second.WorkingDirectory = dir.path().string();
-    second.ListFileName = "sms.txt";
-    second.FileAppend = false;
+    second.Options.ListFileName = "sms.txt";
+    second.Settings.FileAppend = false;
     EXPECT_THROW(PrepareLogs(second), ListLockedError);
-    EXPECT_TRUE(fs::exists(LogPath(state.TotalLogName)));
+    EXPECT_TRUE(fs::exists(LogPath(state.Logs.TotalLogName)));
 }
 
 TEST(SendRunSignals, stop_signal_ends_the_run_before_the_next_entry) {
@@ -345,12 +348,13 @@ TEST(SendRunSignals, stop_signal_ends_the_run_before_the_next_entry) {
             RunState state;
             ScriptedGateway gateway;
             RecordingDisplay display;
+            WindowRunView view{display};
             RunCreateStep(state, dir.path().string(), {}, gateway);
-            RunShowStep(state, SMSTable, display);
+            RunShowStep(state, view);
             InstallStopSignals();
             std::raise(SIGTERM);
             try {
-                SendAll(state, SMSTable, gateway, display);
+                SendAll(state, gateway, view);
             } catch (const RunStoppedError& stop) {
                 std::cerr << stop.what() << " / "
                           << LogTexts((dir / "LOG/sms.txt.TOTAL.Log").string()).back();

@@ -15,9 +15,11 @@
 #include "sendrik/resume_plan.h"
 #include "sendrik/run_journal.h"
 #include "sendrik/run_lock.h"
+#include "sendrik/run_options.h"
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/stop_signals.h"
+#include "sendrik/window_run_view.h"
 #include "test_files.h"
 #include "windowed_gateway.h"
 
@@ -47,20 +49,23 @@ constexpr std::int32_t Entries = 7;
 struct Start {
     Start(TempDir& dir, std::vector<std::string> arguments, std::int32_t window) : gateway(window) {
         gateway.resultFor = {{"0102", -3}, {"0105", 69}};
-        RunCreateStep(state, dir.path().string(), arguments, gateway);
-        RunShowStep(state, SMSTable, display);
+        RunCreateStep(state, dir.path().string(), ParseRunOptions(arguments), gateway);
+        RunShowStep(state, view);
     }
-    void Send() { SendAll(state, SMSTable, gateway, display); }
+    void Send() { SendAll(state, gateway, view); }
     // As the program's exit does: the next start may take the list.
     void End() { state.ListLock = RunLock(); }
     Texts Log(const std::string& suffix) const {
-        return LogTexts(state.LogFolderPath + "/sms.txt" + suffix);
+        return LogTexts(state.Logs.FolderPath + "/sms.txt" + suffix);
     }
-    std::string Journal() const { return state.LogFolderPath + kPathSeparator + "sms.txt.JOURNAL"; }
+    std::string Journal() const {
+        return state.Logs.FolderPath + kPathSeparator + "sms.txt.JOURNAL";
+    }
 
     RunState state;
     WindowedGateway gateway;
     RecordingDisplay display;
+    WindowRunView view{display};
 };
 
 class SendWindowTest : public ::testing::Test {
@@ -202,7 +207,7 @@ TEST_F(SendWindowTest, resend_uncertain_sends_what_had_no_answer) {
     std::vector<std::string> destinations;
     for (const SentMessage& message : again.gateway.sent) destinations.push_back(message.digits2);
     EXPECT_EQ(destinations, (std::vector<std::string>{"0101", "0102", "0103", "0106", "0107"}));
-    EXPECT_FALSE(fs::exists(again.state.LogFolderPath + "/sms.txt.UNCERTAIN.Log"));
+    EXPECT_FALSE(fs::exists(again.state.Logs.FolderPath + "/sms.txt.UNCERTAIN.Log"));
     EXPECT_EQ(again.display.lblSuccSend, "성공 : 5");
 }
 
@@ -418,8 +423,8 @@ TEST_F(SendWindowTest, entries_a_lost_session_left_unanswered_are_uncertain_and_
     ASSERT_EQ(uncertain.size(), 2u);
     EXPECT_NE(uncertain[0].find(" 0103 "), std::string::npos);
     EXPECT_NE(uncertain[1].find(" 0106 "), std::string::npos);
-    EXPECT_EQ(run.state.UncertainCount, 2);
-    EXPECT_EQ(run.state.SuccessCount, 3);  // a, d, g; b and e refused
+    EXPECT_EQ(run.state.Counters.UncertainCount, 2);
+    EXPECT_EQ(run.state.Counters.SuccessCount, 3);  // a, d, g; b and e refused
     EXPECT_EQ(run.Log(".SUCCESS.Log").size(), 3u);
     ASSERT_TRUE(fs::exists(run.Journal())) << "kept for --resume --resend-uncertain";
     run.End();

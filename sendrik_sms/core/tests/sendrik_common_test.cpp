@@ -89,10 +89,10 @@ TEST(WriteLog, stamp_is_the_local_clock) {
     const LogStamp stamp = LocalLogStamp();
     const std::time_t now = std::time(nullptr);
     const std::tm local = *std::localtime(&now);
-    EXPECT_EQ(stamp.year, local.tm_year + 1900);
-    EXPECT_EQ(stamp.month, local.tm_mon + 1);
-    EXPECT_GE(stamp.millisecond, 0);
-    EXPECT_LE(stamp.millisecond, 999);
+    EXPECT_EQ(stamp.Year, local.tm_year + 1900);
+    EXPECT_EQ(stamp.Month, local.tm_mon + 1);
+    EXPECT_GE(stamp.Millisecond, 0);
+    EXPECT_LE(stamp.Millisecond, 999);
 }
 
 TEST(WriteLog, failing_open_raises_the_platform_text_with_the_path) {

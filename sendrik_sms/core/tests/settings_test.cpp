@@ -16,17 +16,15 @@ using test_support::writeFile;
 
 class SettingsTest : public ::testing::Test {
   protected:
-    SettingsTest() {
-        state.IniFileName = BuildIniFileName(dir.path().string());
-        state.ServerPort = "2000";
-    }
+    SettingsTest() { iniFileName = BuildIniFileName(dir.path().string()); }
 
     TempDir dir;
-    RunState state;
+    std::string iniFileName;
+    SenderSettings settings;
 };
 
 TEST_F(SettingsTest, ini_file_name_is_in_the_working_directory) {
-    EXPECT_EQ(state.IniFileName, (dir / "Sendrik.INI").string());
+    EXPECT_EQ(iniFileName, (dir / "Sendrik.INI").string());
 }
 
 // Windows matches any letter case by itself; elsewhere the name must be the file's own.
@@ -36,81 +34,81 @@ TEST_F(SettingsTest, ini_file_name_finds_a_file_in_other_letter_case) {
 }
 
 TEST_F(SettingsTest, no_file_gives_defaults_and_writes_all_eight_keys_in_order) {
-    ReadSettings(state);
-    EXPECT_EQ(state.ServerIP, "localhost");
-    EXPECT_EQ(state.ServerPort, "2000");
-    EXPECT_EQ(state.LogFolder, "\\LOG");
-    EXPECT_TRUE(state.FileAppend && state.SuccessLog && state.FailureLog && state.TotalLog);
-    EXPECT_EQ(state.LogType, 4);
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(settings.ServerIP, "localhost");
+    EXPECT_EQ(settings.ServerPort, "2000");
+    EXPECT_EQ(settings.LogFolder, "\\LOG");
+    EXPECT_TRUE(settings.FileAppend && settings.SuccessLog && settings.FailureLog &&
+                settings.TotalLog);
+    EXPECT_EQ(settings.LogType, 4);
 
-    WriteSettings(state);
-    EXPECT_EQ(readFile(state.IniFileName),
+    WriteSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(readFile(iniFileName),
               testing::NativeLines(
                   "[Sendrik Server]\nIP Address=localhost\nPort=2000\n\n[LOG]\nLog Folder=\\LOG\n"
                   "File Append=1\nSuccess Log=1\nFailure Log=1\nTotal Log=1\nLog Type=4\n"));
 }
 
 TEST_F(SettingsTest, port_default_is_the_value_held_before_reading) {
-    state.ServerPort = "2100";
-    ReadSettings(state);
-    EXPECT_EQ(state.ServerPort, "2100");
+    settings.ServerPort = "2100";
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(settings.ServerPort, "2100");
 }
 
 TEST_F(SettingsTest, windows_file_reads_the_same) {
-    writeFile(state.IniFileName,
+    writeFile(iniFileName,
               "[SENDRIK SERVER]\r\nip address=10.1.2.3\r\nPORT=3000\r\n\r\n[log]\r\n"
               "log folder=D:\\SMSLOG\r\nfile append=0\r\nsuccess log=0\r\nfailure log=1\r\n"
               "total log=0\r\nlog type=2\r\n");
-    ReadSettings(state);
-    EXPECT_EQ(state.ServerIP, "10.1.2.3");
-    EXPECT_EQ(state.ServerPort, "3000");
-    EXPECT_EQ(state.LogFolder, "D:\\SMSLOG");
-    EXPECT_FALSE(state.FileAppend);
-    EXPECT_FALSE(state.SuccessLog);
-    EXPECT_TRUE(state.FailureLog);
-    EXPECT_FALSE(state.TotalLog);
-    EXPECT_EQ(state.LogType, 2);
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(settings.ServerIP, "10.1.2.3");
+    EXPECT_EQ(settings.ServerPort, "3000");
+    EXPECT_EQ(settings.LogFolder, "D:\\SMSLOG");
+    EXPECT_FALSE(settings.FileAppend);
+    EXPECT_FALSE(settings.SuccessLog);
+    EXPECT_TRUE(settings.FailureLog);
+    EXPECT_FALSE(settings.TotalLog);
+    EXPECT_EQ(settings.LogType, 2);
 }
 
 TEST_F(SettingsTest, letters_in_port_are_written_back_unchanged) {
-    writeFile(state.IniFileName, "[Sendrik Server]\nPort=abc\n");
-    ReadSettings(state);
-    EXPECT_EQ(state.ServerPort, "abc");
-    WriteSettings(state);
-    EXPECT_EQ(ProfileFile::Load(state.IniFileName).ReadString("Sendrik Server", "Port", ""), "abc");
+    writeFile(iniFileName, "[Sendrik Server]\nPort=abc\n");
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(settings.ServerPort, "abc");
+    WriteSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(ProfileFile::Load(iniFileName).ReadString("Sendrik Server", "Port", ""), "abc");
 }
 
 TEST_F(SettingsTest, hexadecimal_log_type_is_written_back_in_decimal) {
-    writeFile(state.IniFileName, "[LOG]\nLog Type=0x3\nFile Append=x\n");
-    ReadSettings(state);
-    EXPECT_EQ(state.LogType, 3);
-    EXPECT_TRUE(state.FileAppend);
-    WriteSettings(state);
-    const ProfileFile written = ProfileFile::Load(state.IniFileName);
+    writeFile(iniFileName, "[LOG]\nLog Type=0x3\nFile Append=x\n");
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(settings.LogType, 3);
+    EXPECT_TRUE(settings.FileAppend);
+    WriteSettings(iniFileName, CodePage::Utf8, settings);
+    const ProfileFile written = ProfileFile::Load(iniFileName);
     EXPECT_EQ(written.ReadString("LOG", "Log Type", ""), "3");
     EXPECT_EQ(written.ReadString("LOG", "File Append", ""), "1");
 }
 
 TEST_F(SettingsTest, other_sections_and_keys_survive_a_write) {
-    writeFile(state.IniFileName,
-              "[Gateway]\r\nSystem ID=abc\r\n[LOG]\r\nExtra=5\r\nLog Type=3\r\n");
-    ReadSettings(state);
-    state.ServerIP = "10.0.0.9";
-    WriteSettings(state);
-    EXPECT_EQ(readFile(state.IniFileName),
+    writeFile(iniFileName, "[Gateway]\r\nSystem ID=abc\r\n[LOG]\r\nExtra=5\r\nLog Type=3\r\n");
+    ReadSettings(iniFileName, CodePage::Utf8, settings);
+    settings.ServerIP = "10.0.0.9";
+    WriteSettings(iniFileName, CodePage::Utf8, settings);
+    EXPECT_EQ(readFile(iniFileName),
               "[Gateway]\r\nSystem ID=abc\r\n[LOG]\r\nExtra=5\r\nLog Type=3\r\n"
               "Log Folder=\\LOG\r\nFile Append=1\r\nSuccess Log=1\r\nFailure Log=1\r\n"
               "Total Log=1\r\n\r\n[Sendrik Server]\r\nIP Address=10.0.0.9\r\nPort=2000\r\n");
 }
 
 TEST_F(SettingsTest, unwritable_file_raises_unable_to_write) {
-    state.IniFileName = (dir / "missing/Sendrik.INI").string();
+    iniFileName = (dir / "missing/Sendrik.INI").string();
     EXPECT_THROW(
         {
             try {
-                WriteSettings(state);
+                WriteSettings(iniFileName, CodePage::Utf8, settings);
             } catch (const ProfileWriteError& error) {
-                EXPECT_EQ(std::string(error.what()), "Unable to write to " + state.IniFileName);
+                EXPECT_EQ(std::string(error.what()), "Unable to write to " + iniFileName);
                 throw;
             }
         },

@@ -14,6 +14,7 @@
 #include "sendrik/run_stop.h"
 #include "sendrik/send_run.h"
 #include "sendrik/stop_signals.h"
+#include "sendrik/window_run_view.h"
 #include "test_support/temp_dir.h"
 
 namespace sendrik {
@@ -49,6 +50,7 @@ class RunEndTest : public ::testing::TestWithParam<EndCase> {
     RunState state;
     ScriptedGateway gateway;
     RecordingDisplay display;
+    WindowRunView view{display};
 };
 
 // The list has two entries; the early check opens every enabled log.
@@ -60,13 +62,13 @@ TEST_P(RunEndTest, leaves_only_the_logs_that_got_a_line_or_were_there_before) {
     for (const std::string& name : row.before) dir.write("LOG/" + name, "");
     gateway.results = row.results;
     RunCreateStep(state, dir.path().string(), {}, gateway);
-    RunShowStep(state, SMSTable, display);
+    RunShowStep(state, view);
     try {
-        SendAll(state, SMSTable, gateway, display);
+        SendAll(state, gateway, view);
     } catch (const RunStoppedError&) {
         // The stop is the subject of some rows; the files are what is checked.
     }
-    EXPECT_EQ(LogFolderNames(state.LogFolderPath), row.after);
+    EXPECT_EQ(LogFolderNames(state.Logs.FolderPath), row.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,14 +121,15 @@ TEST(RunEndSignals, stop_signal_before_the_first_entry_leaves_no_unwritten_log) 
             RunState state;
             ScriptedGateway gateway;
             RecordingDisplay display;
+            WindowRunView view{display};
             RunCreateStep(state, dir.path().string(), {}, gateway);
-            RunShowStep(state, SMSTable, display);
+            RunShowStep(state, view);
             InstallStopSignals();
             std::raise(SIGTERM);
             try {
-                SendAll(state, SMSTable, gateway, display);
+                SendAll(state, gateway, view);
             } catch (const RunStoppedError& stop) {
-                for (const std::string& name : LogFolderNames(state.LogFolderPath)) {
+                for (const std::string& name : LogFolderNames(state.Logs.FolderPath)) {
                     std::cerr << name << ' ';
                 }
                 std::exit(stop.Signal() == SIGTERM ? 0 : 1);

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "sendrik/progress_display.h"
+#include "sendrik/run_events.h"
 #include "sendrik/run_state.h"
 #include "sendrik/sms_gateway.h"
-#include "sendrik/sms_table.h"
 
 namespace sendrik {
 
@@ -17,9 +16,9 @@ namespace sendrik {
 // none is outstanding or the gateway's receipt wait has passed, and the total
 // log's last lines give the counts. A journal of a finished run with nothing
 // outstanding any more is removed; one of an unfinished run stays for
-// --resume. Throws std::runtime_error, before listening, when the list has no
+// --resume. The gateway's notices go to the total log and, with the counts, to
+// the events. Throws std::runtime_error, before listening, when the list has no
 // journal or has changed since. Returns the receipts still outstanding.
-std::int64_t CollectReceipts(const RunState& state, const SmsTable& table, SmsGateway& gateway,
-                             ProgressDisplay& display);
+std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEvents& events);
 
 }  // namespace sendrik

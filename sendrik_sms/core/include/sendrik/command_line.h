@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "sendrik/run_state.h"
-
 namespace sendrik {
 
 // The arguments of a whole Windows command line, the program's own name left
@@ -18,16 +16,6 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // The arguments of a POSIX argv (the shell has split and unquoted them);
 // an empty argument is skipped as an empty pair of quotes would be.
 std::vector<std::string> ArgumentsFromArgv(int argc, const char* const* argv);
-
-// Takes "--resume" and "--resend-uncertain" (which implies the first) out of
-// the arguments, wherever they stand, into the state, and "--collect-receipts"
-// with the list file that follows it (which becomes ListFileName); returns the
-// rest. Throws std::runtime_error when "--collect-receipts" has no list after it.
-std::vector<std::string> TakeResumeOptions(RunState& state, std::vector<std::string> arguments);
-
-// Two or more arguments: 1 becomes ServerIP and 2 ServerPort; exactly three:
-// 3 becomes ListFileName too; zero or one change nothing.
-void ApplyCommandLine(RunState& state, const std::vector<std::string>& arguments);
 
 // ServerPort as a number for the connection; 2000 when it is no number.
 std::int32_t PortNumber(std::string_view serverPort);

@@ -13,8 +13,8 @@ namespace sendrik {
 struct ListFields {
     static constexpr std::size_t kUsed = 3;
 
-    std::array<std::string_view, kUsed> field;
-    std::size_t count = 0;  // fields found, at most kUsed
+    std::array<std::string_view, kUsed> Field;
+    std::size_t Count = 0;  // fields found, at most kUsed
     // Index in `line` (the line the fields were split from) where the message
     // begins: right after the "," that ends the third field, or one past the
     // line's end when the third field ends the line or is missing. Skipped "="

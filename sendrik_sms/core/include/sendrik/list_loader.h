@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "sendrik/progress_display.h"
+#include "sendrik/log_plan.h"
+#include "sendrik/run_events.h"
 #include "sendrik/run_state.h"
 #include "sendrik/sms_table.h"
 
@@ -28,11 +29,13 @@ class ListIndexError : public std::out_of_range {
 std::string ListFilePath(const RunState& state);
 bool ListFileExists(const RunState& state);
 
-// Reads the whole list file into the table and resets EntryCount and
-// SuccessCount. A missing file is logged and leaves the table empty. A line
-// without the needed fields throws ListIndexError and keeps the entries
-// loaded before it, and names the file and line; a read or log failure throws std::system_error.
-// Usable lines beyond the table's capacity are not loaded; the failure and total logs say so.
-void LoadList(RunState& state, SmsTable& table, ProgressDisplay& display);
+// Reads the whole list file the state names, in its settings' encoding, into
+// the table, writing to the logs of the plan and telling the events each entry
+// loaded. A missing file is logged and leaves the table empty. A line without
+// the needed fields throws ListIndexError and keeps the entries loaded before
+// it, and names the file and line; a read or log failure throws
+// std::system_error. Usable lines beyond the table's capacity are not loaded;
+// the failure and total logs say so.
+void LoadList(const RunState& state, const LogPlan& plan, SmsTable& table, IRunEvents& events);
 
 }  // namespace sendrik

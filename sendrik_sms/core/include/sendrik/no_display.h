@@ -8,7 +8,7 @@
 namespace sendrik {
 
 // A display nobody sees: a run without a window, a benchmark. Every change goes nowhere.
-class NoDisplay : public ProgressDisplay {
+class NoDisplay : public IProgressDisplay {
   public:
     void SetTotalCaption(std::string_view) override {}
     void SetTotalSendCaption(std::string_view) override {}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,10 +9,11 @@ namespace sendrik {
 // What the window shows of loading and sending. The core produces the texts;
 // the window only puts them into its controls. Calls come once per loaded
 // line and several times per message, up to 500,001 times in a run, on the
-// caller's thread; an implementation keeps each call cheap.
-class ProgressDisplay {
+// caller's thread; an implementation keeps each call cheap. WindowRunView
+// makes them from the run's events.
+class IProgressDisplay {
   public:
-    virtual ~ProgressDisplay() = default;
+    virtual ~IProgressDisplay() = default;
 
     virtual void SetTotalCaption(std::string_view caption) = 0;      // lblTotal
     virtual void SetTotalSendCaption(std::string_view caption) = 0;  // lblTotalSend
@@ -22,16 +22,6 @@ class ProgressDisplay {
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetTotalPosition(std::int32_t position) = 0;    // pbTotal
     virtual void SetSuccessPosition(std::int32_t position) = 0;  // pbSuccess
-    // Where the delivery receipts stand while the run listens for them after
-    // its last answer, and once more when it stops listening. The window has
-    // no place for them; the progress line shows them.
-    virtual void SetWaitingCounts(std::int64_t /*delivered*/, std::int64_t /*notDelivered*/,
-                                  std::int64_t /*outstanding*/) {}
-    // The entries handed over so far that a lost session left uncertain.
-    virtual void SetUncertainCount(std::int32_t /*uncertain*/) {}
-    // A lost session waits to bind again: the attempt coming and in how long.
-    // Whatever is set next (a position, the counts) ends the wait's showing.
-    virtual void SetReconnecting(std::int32_t /*attempt*/, std::chrono::seconds /*nextIn*/) {}
 };
 
 // "전체 : N", the messages handed to the server so far.

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sendrik/progress_display.h"
 #include "sendrik/progress_output.h"
+#include "sendrik/run_events.h"
+#include "sendrik/run_options.h"
 
 namespace sendrik {
 
@@ -22,13 +23,6 @@ enum class ProgressLineMode {
     Redrawn,   // one line redrawn in place, for a terminal
     Periodic,  // a whole line now and then, for the log of a scheduler
 };
-
-// What the command line asked for: "--progress" forces the line, "--quiet" turns it off.
-enum class ProgressRequest { Default, Forced, Quiet };
-
-// Takes "--progress" and "--quiet" out of the arguments, wherever they stand; the last one given
-// wins. Returns the request; the arguments keep the rest in their order.
-ProgressRequest TakeProgressOptions(std::vector<std::string>& arguments);
 
 // A terminal gets the redrawn line unless --quiet; anything else only when --progress forces it.
 ProgressLineMode ProgressLineModeFor(ProgressRequest request, bool stderrIsTerminal);
@@ -49,12 +43,6 @@ std::string ProgressLineText(const ProgressFigures& figures);
 // ", 2 uncertain" after the failures when a lost session left some.
 std::string FinalLineText(const ProgressFigures& figures);
 
-// Where the delivery receipts stand.
-struct ReceiptFigures {
-    std::int64_t Delivered = 0;
-    std::int64_t NotDelivered = 0;
-    std::int64_t Outstanding = 0;
-};
 // "SendrikSMS: 1200 of 5000 sent, 3 failed, reconnecting (attempt 2, next in 4 s)".
 std::string ReconnectingLineText(const ProgressFigures& figures, std::int32_t attempt,
                                  std::chrono::seconds nextIn);
@@ -66,14 +54,14 @@ std::string ReceiptCountsText(const ReceiptFigures& figures);
 std::string DurationText(std::chrono::seconds duration);
 
 // The send run's progress as one line on standard error, beside or instead of the window: entries
-// sent of the total, failures, the rate of the last seconds and the time left. It takes the counts
-// the window gets (the bars' maximum and positions) and draws at most four times a second on a
-// terminal, once every ten seconds in periodic mode, so that half a million calls cost little.
-// It draws when the success position comes, which the run sets last for every answer, so that a
-// line never shows an accepted message as failed. It never holds the run up: a redraw the output
+// sent of the total, failures, the rate of the last seconds and the time left. It observes the
+// run's events (the list loaded, each answer, the receipts counted, a wait to reconnect) and draws
+// at most four times a second on a terminal, once every ten seconds in periodic mode, so that half
+// a million answers cost little; the final line comes when the send step is over, once, when a
+// list was loaded. It never holds the run up: a redraw the output
 // cannot take is dropped, and an output that fails for good gets no more line. A redrawn line is
 // cut to the terminal's width, so that it never wraps and leaves a row behind at every redraw.
-class ProgressLine : public ProgressDisplay {
+class ProgressLine : public IRunEvents {
   public:
     using Clock = std::chrono::steady_clock;
 
@@ -82,22 +70,17 @@ class ProgressLine : public ProgressDisplay {
     ProgressLine(std::unique_ptr<IProgressOutput> out, ProgressLineMode mode,
                  std::function<Clock::time_point()> now = Clock::now);
 
-    void SetTotalCaption(std::string_view) override {}
-    void SetTotalSendCaption(std::string_view) override {}
-    void SetSuccSendCaption(std::string_view) override {}
-    void SetProgressMaximum(std::int32_t maximum) override;
-    void SetTotalPosition(std::int32_t position) override;
-    void SetSuccessPosition(std::int32_t position) override;
-    void SetWaitingCounts(std::int64_t delivered, std::int64_t notDelivered,
-                          std::int64_t outstanding) override;
-    void SetUncertainCount(std::int32_t uncertain) override { uncertain_ = uncertain; }
-    void SetReconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override;
+    void ListLoaded(std::int32_t entryCount) override;
+    void EntryAnswered(const AnswerCounts& counts) override;
+    void ReceiptsCounted(const ReceiptFigures& figures) override;
+    // Whatever is drawn next (an answer, the counts) ends the wait's showing.
+    void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override;
+    // The final line with the counts and the run's time.
+    void SendingEnded() override;
 
     // Before someone else writes on the same stream: a redrawn line is wiped, so the other text
     // starts on a clean line; the next draw comes back below it.
     void Interrupt();
-    // The final line with the counts and the run's time, once, when a list was loaded.
-    void Finish();
 
   private:
     void DrawWhenDue();

@@ -44,12 +44,12 @@ bool SameHandset(std::string_view receiptHandset, std::string_view entryNumber);
 // of the first receipt matched is kept for the rest of the run, so that
 // another list's ids are never read in the other form. Lookups are hashed: a
 // receipt costs the same with one message outstanding or half a million.
-class TReceiptMatcher {
+class ReceiptMatcher {
   public:
     // The number an entry's message went to; none: handsets are not checked.
     using NumberOfEntry = std::function<std::string_view(std::int32_t)>;
 
-    explicit TReceiptMatcher(ReceiptIdForm form, NumberOfEntry numberOf = {})
+    explicit ReceiptMatcher(ReceiptIdForm form, NumberOfEntry numberOf = {})
         : form_(form), numberOf_(std::move(numberOf)) {}
 
     // A submit the SMSC accepted under this id waits for its receipt.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "sendrik/run_state.h"
-#include "sendrik/sms_table.h"
 
 namespace sendrik {
 
@@ -35,18 +34,13 @@ class DamagedJournalError : public std::runtime_error {
     DamagedJournalError(const std::string& journal, std::int64_t line);
 };
 
-// The journal's file name in the log folder.
-std::string JournalName(const RunState& state);
-// The uncertain entries' log name in the log folder.
-std::string UncertainLogName(const RunState& state);
-
 // Without --resume every entry is pending and the journal starts afresh. With
 // it, answered entries are skipped, and entries handed over without an answer
 // are uncertain (or pending again with --resend-uncertain). Throws
 // std::runtime_error, before anything is sent, when there is no journal of an
 // unfinished run or the list has changed since it was written, and
 // DamagedJournalError when a record in it is damaged.
-ResumePlan MakeResumePlan(const RunState& state, const SmsTable& table);
+ResumePlan MakeResumePlan(const RunState& state);
 
 // A line for the user when the list has an unfinished run and this start
 // sends the whole list again; nothing otherwise.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sendrik/run_state.h"
+#include "sendrik/log_plan.h"
 
 namespace sendrik {
 
@@ -40,6 +40,6 @@ std::string SignalStopText(int signal, std::int32_t nextEntry, std::int32_t entr
 // Writes the text to the total log when it is on, so that the disk says where
 // the run ended, then throws RunStoppedError. A total log that cannot take the
 // line is left as it is: the text still reaches the user.
-[[noreturn]] void StopRun(const RunState& state, const std::string& text, int signal);
+[[noreturn]] void StopRun(const LogPlan& logs, const std::string& text, int signal);
 
 }  // namespace sendrik

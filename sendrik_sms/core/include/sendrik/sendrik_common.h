@@ -9,13 +9,13 @@ namespace sendrik {
 // Local clock reading of one log call; every number is printed with leading
 // zeros, hours 00 to 23.
 struct LogStamp {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int millisecond = 0;
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    int Millisecond = 0;
 };
 
 LogStamp LocalLogStamp();

@@ -67,7 +67,4 @@ class SmsTable {
     std::vector<std::uint32_t> entryOffsets_;
 };
 
-// The program's one table, for the whole run.
-extern SmsTable SMSTable;
-
 }  // namespace sendrik

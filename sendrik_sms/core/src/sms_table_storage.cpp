@@ -1,7 +1,0 @@
-#include "sendrik/sms_table.h"
-
-namespace sendrik {
-
-SmsTable SMSTable;
-
-}  // namespace sendrik
