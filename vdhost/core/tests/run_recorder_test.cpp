@@ -15,6 +15,7 @@
 #include "support/run_test.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/announcing_prompt.h"
+#include "vdhost/append_journal.h"
 #include "vdhost/comm_run.h"
 #include "vdhost/poll_failures.h"
 
@@ -57,6 +58,17 @@ class RunRecorderTest : public testing::RunTest {
     // The clock stands still: every job takes no time.
     const RunClock stillClock = [] { return std::chrono::steady_clock::time_point{}; };
     CommRun commRun{settings, run, files, line, display, display, display, &recorder, stillClock};
+    // The same run with its boxes told to the record too, and an end step that records the
+    // program's end as the program does.
+    AnnouncingPrompt shownPrompt{prompt, recorder};
+    GuardedFiles shownFiles{shownPrompt,
+                            [this] {
+                                recorder.runEnded(exitCodeFatalError, RunOutcome::fatalError);
+                                throw testing::ProgramEnded{};
+                            },
+                            dir.path()};
+    CommRun shownRun{settings, run,     shownFiles, line,      display,
+                     display,  display, &recorder,  stillClock};
 };
 
 TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
@@ -122,20 +134,9 @@ TEST_F(RunRecorderTest, tells_a_job_a_fatal_error_cut_apart_from_a_stopped_one) 
     line.records = {onBox(jobRecord("HT0001", jobKindHostSends), 4)};
     line.recordResults = {hstLastRecord};
     line.pollResults = {1};
-    AnnouncingPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(
-        shownPrompt,
-        [this] {
-            recorder.runEnded(exitCodeFatalError, RunOutcome::fatalError);
-            throw testing::ProgramEnded{};
-        },
-        dir.path());
-    CommRun recordedRun{settings, run,     recordedFiles, line,      display,
-                        display,  display, &recorder,     stillClock};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(recordedFiles.endOnFatalError([&] { recordedRun.execute(); }),
-                 testing::ProgramEnded);
+    EXPECT_THROW(shownFiles.endOnFatalError([&] { shownRun.execute(); }), testing::ProgramEnded);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 5U) << copy.str();
@@ -235,13 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The run's end is told by the run itself now, so the record holds it after the box.
 TEST_F(RunRecorderTest, tells_the_box_of_a_failed_open) {
     line.openResult = -1;
-    AnnouncingPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());
-    CommRun recordedRun{settings, run,     recordedFiles, line,      display,
-                        display,  display, &recorder,     stillClock};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_EQ(recordedRun.execute(), RunOutcome::openFailed);
+    EXPECT_EQ(shownRun.execute(), RunOutcome::openFailed);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 3U) << copy.str();
@@ -260,13 +257,9 @@ TEST_F(RunRecorderTest, a_line_lost_in_a_job_is_named_and_no_job_follows_it) {
     line.transfers = {{-1, {}}};
     line.errorWords = {lineFailedBit};
     line.pollResults = {2};
-    AnnouncingPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());
-    CommRun recordedRun{settings, run,     recordedFiles, line,      display,
-                        display,  display, &recorder,     stillClock};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_EQ(recordedRun.execute(), RunOutcome::lineLost);
+    EXPECT_EQ(shownRun.execute(), RunOutcome::lineLost);
 
     EXPECT_THAT(line.lineCalls(),
                 ElementsAre("open 1", "filerecv", "disconnect 1", "disconnect 1", "close"));
@@ -286,13 +279,9 @@ TEST_F(RunRecorderTest, a_line_lost_in_a_job_is_named_and_no_job_follows_it) {
 TEST_F(RunRecorderTest, a_line_lost_while_polling_is_named_not_taken_for_unread_records) {
     line.pollResults = {0, -1};
     line.errorWords = {lineFailedBit};
-    AnnouncingPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());
-    CommRun recordedRun{settings, run,     recordedFiles, line,      display,
-                        display,  display, &recorder,     stillClock};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_EQ(recordedRun.execute(), RunOutcome::lineLost);
+    EXPECT_EQ(shownRun.execute(), RunOutcome::lineLost);
 
     const std::vector<std::string> record = texts();
     EXPECT_THAT(
@@ -323,6 +312,36 @@ TEST_F(RunRecorderTest, an_ht_released_as_already_delivered_gets_its_line) {
                             "job: HT0002 on box 4, Receive File, 0 files, 0 bytes, 0.0 s, Done, "
                             "no error",
                             "HT HT0001 on box 3 released: its job was already delivered",
+                            "run end: normal end, exit code 0"))
+        << copy.str();
+}
+
+// In append mode the line was cut after the HT's last file had arrived in the staging folder;
+// the HT now says its job was delivered. The reception moves nothing on the line, yet completes
+// the file: the record names it, as the window never could.
+TEST_F(RunRecorderTest, a_delivered_job_names_the_files_its_reception_completed) {
+    settings.envSetting.appendMode = "APPEND";
+    writeSettings();
+    dir.write("TEMP/A.DAT", "12345");
+    ConnInfo delivered = onBox(jobRecord("HT0001", jobKindHtSends), 1);
+    delivered.extraValue |= extraDeliveredBit;
+    ASSERT_FALSE(
+        ReceptionRecord(dir / "TEMP")
+            .set({dir / "recv", "HT0001 " + std::to_string(0x1234), false, JobCounts{1, 5}}));
+    line.records = {delivered};
+    line.recordResults = {hstLastRecord};
+    line.pollResults = {1};
+    cancelAtPendingEvents(2);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    EXPECT_EQ(dir.read("recv/A.DAT"), "12345");
+    const std::vector<std::string> record = texts();
+    EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
+                ElementsAre("HT connected: HT0001 on box 1",
+                            "job: HT0001 on box 1, Receive File, 1 file (\"A.DAT\" 5), 5 bytes, "
+                            "0.0 s, Done, no error",
+                            "HT HT0001 on box 1 released: its job was already delivered",
                             "run end: normal end, exit code 0"))
         << copy.str();
 }
