@@ -207,6 +207,7 @@ JobResult CommRun::runJob(FileJobs& jobs, std::size_t i, JobKind kind) {
         case JobKind::unknown:
             break;
     }
+    jobs.startJob();
     return jobFailed;
 }
 

@@ -109,6 +109,29 @@ TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
     EXPECT_EQ(errors.str(), "");
 }
 
+// An HT asking for a job this host does not know is not served: its line names no file, not
+// even those of the job before it in the cycle.
+TEST_F(RunRecorderTest, tells_a_job_not_served_without_the_files_of_the_job_before) {
+    line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
+                    onBox(jobRecord("HT0002", 7), 2)};
+    line.recordResults = {0, hstLastRecord};
+    line.transfers = {{0, [](const std::string& where, ConnInfo&) {
+                           test_support::writeFile(std::filesystem::path(where) / "UP.DAT", "12");
+                       }}};
+    line.pollResults = {2};
+    cancelAtPendingEvents(2);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::someHtFailed);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 6U) << copy.str();
+    EXPECT_EQ(record[3],
+              "job: HT0001 on box 1, Receive File, 1 file (\"UP.DAT\" 2), 2 bytes, 0.0 s, Done, "
+              "no error");
+    EXPECT_EQ(record[4],
+              "job: HT0002 on box 2, no job, 0 files, 0 bytes, 0.0 s, Error end, no error");
+}
+
 TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
     line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 7)};
     line.recordResults = {hstLastRecord};

@@ -36,6 +36,9 @@ class FileJobs {
     // part went well but the received files could not be appended, or when the job was refused
     // before the library took it.
     std::int16_t errorWord();
+    // Forgets the files of the job before. Each job starts with it; a job the run does not serve
+    // calls it too, so that it names no file.
+    void startJob();
     // True when the last job answered jobStopRun because the stop cut its file transfer.
     bool transferCut() const { return transferCut_; }
     // The files the last job moved, as it knows them: those it handed the line library to send,
@@ -52,7 +55,6 @@ class FileJobs {
     JobResult settleAppends(AppendResult result);
     bool emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d);
     std::vector<std::string> hostFilesIn(const std::string& d, std::string_view kind);
-    void startJob();
 
     const SettingsState& settings_;
     RunState& run_;
