@@ -95,7 +95,7 @@ class Host {
           files_(
               prompt_, [] { std::exit(1); }, dir),
           window_(settings_, files_),
-          hookup_(window_, settings_, files_, line, window_),
+          hookup_(window_, settings_, files_, line),
           session_(line, window_, [this] { hookup_.afterLineNotice(); }) {
         window_.load();
         session_.registerWithLibrary();

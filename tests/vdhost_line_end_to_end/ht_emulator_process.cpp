@@ -90,6 +90,11 @@ int HtEmulator::stop() {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+void HtEmulator::kill() {
+    process_.kill();
+    process_.waitForFinished(stopLimitMs);
+}
+
 void HtEmulator::pause() {
     ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP);
 }

@@ -47,6 +47,9 @@ class HtEmulator {
     bool readMore();
     // Stops it the way a user does; its exit code, -1 if it did not end normally.
     int stop();
+    // Ends it at once (SIGKILL): its pseudo-terminal vanishes without a word on the line, as with
+    // an adapter pulled out.
+    void kill();
     // Freezes it where it is (SIGSTOP), and lets it go on (SIGCONT).
     void pause();
     void resume();

@@ -189,6 +189,57 @@ TEST_F(VdhostRunRecordTest, auto_run_watched_on_a_terminal_shows_the_same_lines_
     }
 }
 
+// True once a file is being received into folder: the line library writes it under a hidden
+// name until it is whole.
+bool receptionUnderWay(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().starts_with(".")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The emulator is killed in the middle of the first HT's transfer, and its pseudo-terminal goes
+// with it, as when the adapter is pulled out. No job is started on the dead line: the second HT
+// keeps its file, and the record names the lost line instead of unread records.
+TEST_F(VdhostRunRecordTest, a_line_lost_in_a_job_is_named_and_no_job_follows_it) {
+    writeFile(dir / "ht1/BIG.DAT", data(60000, 8));
+    writeFile(dir / "ht2/SMALL.DAT", data(100, 9));
+    settings(2);
+    HtEmulator emulator(
+        dir.path(), {{1, "HT0001", "send", "ht1", ""}, {2, "HT0002", "send", "ht2", ""}}, 19200);
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+    QProcess vdhost;
+    ASSERT_TRUE(startHost(vdhost, dir / "host", hostEnvironment(device)));
+
+    QDeadlineTimer limit(runLimitMs);
+    while (!receptionUnderWay(dir / "host/recv") && !limit.hasExpired() && emulator.readMore()) {
+    }
+    ASSERT_TRUE(receptionUnderWay(dir / "host/recv")) << emulator.output();
+    emulator.kill();
+    if (!vdhost.waitForFinished(runLimitMs)) {
+        vdhost.kill();
+        vdhost.waitForFinished();
+        FAIL() << "vdhost did not end";
+    }
+
+    EXPECT_EQ(vdhost.exitCode(), 3) << vdhost.readAllStandardError().toStdString();
+    EXPECT_FALSE(fs::exists(dir / "host/recv/SMALL.DAT"));
+    const std::vector<std::string> texts = recordTexts(readFile(dir / "host/VDHOST.LOG"));
+    ASSERT_EQ(texts.size(), 7U) << readFile(dir / "host/VDHOST.LOG");
+    EXPECT_EQ(texts[1], "HT connected: HT0001 on box 1");
+    EXPECT_EQ(texts[2], "HT connected: HT0002 on box 2");
+    EXPECT_TRUE(texts[3].starts_with("job: HT0001 on box 1, Receive File, 0 files, 0 bytes, "))
+        << texts[3];
+    EXPECT_TRUE(texts[3].ends_with(", Error end, error Fatal Error (0x0010)")) << texts[3];
+    EXPECT_EQ(texts[4], "line lost: COM0 (device gone or hung up)");
+    EXPECT_EQ(texts[5], "box shown: Open error / COM0: the line failed (device gone or hung up)");
+    EXPECT_EQ(texts[6], "run end: the line was lost, exit code 3");
+}
+
 struct UnwritableCase {
     const char* name;
     std::string record;  // relative to the test folder

@@ -8,8 +8,10 @@
 namespace vdhost {
 
 RunHookup::RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& files,
-                     HostLine& line, RunDisplay& display)
-    : window_(window), line_(line), commRun_(settings, run_, files, line, display, window, window) {
+                     HostLine& line, RunEvents* observer)
+    : window_(window),
+      line_(line),
+      commRun_(settings, run_, files, line, window, window, window, observer) {
     window_.hooks.execute = [this] { execute(); };
     window_.hooks.cancel = [this] { commRun_.cancel(); };
     window_.hooks.settingsLoaded = [this, &files] { run_.tempDir = makeStagingFolder(files); };

@@ -13,9 +13,9 @@ class HostWindow;
 // which ends the program. The run's staging folder is made once, at the window's start-up.
 class RunHookup {
   public:
-    // The run shows itself on display, which is the window or stands in front of it.
+    // The run shows itself on the window and tells its events to observer, when given.
     RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& files, HostLine& line,
-              RunDisplay& display);
+              RunEvents* observer = nullptr);
 
     RunOutcome lastOutcome() const { return lastOutcome_; }
 

@@ -14,14 +14,14 @@
 #include "line_session.h"
 #include "run_hookup.h"
 #include "stream_prompt.h"
+#include "vdhost/announcing_prompt.h"
 #include "vdhost/command_line.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/protected_names.h"
 #include "vdhost/run_outcome.h"
-#include "vdhost/run_record_display.h"
-#include "vdhost/run_record_line.h"
 #include "vdhost/run_record_options.h"
+#include "vdhost/run_recorder.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/staging_folder.h"
 #include "vdhost/start_folder_lock.h"
@@ -44,7 +44,7 @@ std::string usageText() {
         {exitFatalError,
          "a fatal error ended the program (a settings or file error; its box said why)"},
         {exitOpenFailed, "AUTO: the line could not be opened, or no line library could be loaded"},
-        {exitLineError, "AUTO: reading the connection records failed"},
+        {exitLineError, "AUTO: reading the connection records failed, or the line was lost"},
         {exitSomeHtFailed, "AUTO: the run ended, but at least one HT's job failed"},
         {exitTransferCut, "AUTO: Cancel or a stop signal ended the run during a file transfer"},
         {exitFolderInUse, "another vdhost runs in the current folder; nothing was done"},
@@ -134,7 +134,7 @@ int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
     RunRecorder recorder(recordFile, autoRun);
     StreamPrompt lines(std::cerr);
     Prompt* const onScreen = session ? session->promptOnScreen() : nullptr;
-    RunRecordPrompt prompt(onScreen != nullptr ? *onScreen : lines, recorder);
+    AnnouncingPrompt prompt(onScreen != nullptr ? *onScreen : lines, recorder);
 
     std::error_code folderError;
     const std::filesystem::path workDir = std::filesystem::current_path(folderError);
@@ -167,7 +167,7 @@ int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
             if (mainWindow != nullptr) {
                 mainWindow->requestClose();
             }
-            recorder.fatalEnd(exitFatalError);
+            recorder.runEnded(exitFatalError, RunOutcome::fatalError);
             std::exit(exitFatalError);
         },
         workDir);
@@ -178,23 +178,16 @@ int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
     mainWindow = window.get();
 
     std::optional<RunHookup> run;
-    std::optional<RunRecordLine> recordLine;
     std::optional<LineSession> lineSession;
-    RunRecordDisplay recordDisplay(*window, recorder);
     if (line) {
-        recordLine.emplace(*line, settings, recorder);
-        run.emplace(*window, settings, files, *recordLine, recordDisplay);
+        run.emplace(*window, settings, files, *line, &recorder);
         lineSession.emplace(*line, *window, [&run] { run->afterLineNotice(); });
-        window->hooks.execute = [&recorder, &run, execute = window->hooks.execute] {
-            execute();
-            recorder.runEnded(run->lastOutcome());
-        };
     } else {
         // Without a line library Execute can only say what stands in its way; the staging folder
         // is made all the same, as every start makes it.
         window->hooks.execute = [&] {
             showAppError(prompt, openError, loadError);
-            recorder.runEnded(RunOutcome::openFailed);
+            recorder.runEnded(exitOpenFailed, RunOutcome::openFailed);
         };
         window->hooks.settingsLoaded = [&files] { makeStagingFolder(files); };
     }

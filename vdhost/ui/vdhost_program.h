@@ -18,7 +18,7 @@ enum VdhostExitCode : int {
     exitNormalEnd = 0,     // the window was closed, or the AUTO run ended normally
     exitFatalError = 1,    // a fatal error ended the program (its box said why)
     exitOpenFailed = 2,    // AUTO: the line could not be opened, or no line library could be loaded
-    exitLineError = 3,     // AUTO: reading the connection records failed
+    exitLineError = 3,     // AUTO: reading the connection records failed, or the line was lost
     exitSomeHtFailed = 4,  // AUTO: the run ended, but at least one HT's job failed
     exitTransferCut = 5,   // AUTO: Cancel or a stop signal ended the run during a file transfer
     exitFolderInUse = 6,   // another vdhost runs in the start folder; this one did nothing

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "vdhost/env_file.h"
+#include "vdhost/fatal_error.h"
 #include "vdhost/file_jobs.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/ht_id_table.h"
@@ -39,6 +41,16 @@ bool endAsked(const RunState& run) {
                        [](const ConnInfo& record) { return record.jobKind == jobKindEnd; });
 }
 
+JobKind jobKindOf(const ConnInfo& record) {
+    if (record.jobKind == jobKindHtSends) {
+        return JobKind::receiveFile;
+    }
+    if (record.jobKind == jobKindHostSends) {
+        return record.sendKind == sendKindApInstall ? JobKind::apInstall : JobKind::transmitFile;
+    }
+    return JobKind::unknown;
+}
+
 }  // namespace
 
 LineParam buildLineParams(const EnvSetting& envSetting) {
@@ -54,14 +66,22 @@ LineParam buildLineParams(const EnvSetting& envSetting) {
 }
 
 CommRun::CommRun(SettingsState& settings, RunState& run, GuardedFiles& files, HostLine& line,
-                 RunDisplay& display, RunWindow& window, EventPump& pump)
+                 RunDisplay& display, RunWindow& window, EventPump& pump, RunEvents* observer,
+                 RunClock now)
     : settings_(settings),
       run_(run),
       files_(files),
       line_(line),
       display_(display),
       window_(window),
-      pump_(pump) {}
+      pump_(pump),
+      now_(std::move(now)),
+      jobDisplay_(display) {
+    events_.add(jobDisplay_);
+    if (observer != nullptr) {
+        events_.add(*observer);
+    }
+}
 
 RunOutcome CommRun::execute() {
     const StopSignalScope stopSignals;
@@ -83,6 +103,7 @@ RunOutcome CommRun::execute() {
     display_.hideRunFrames();
     display_.showRunControls(false);
     window_.setRunMenusEnabled(true);
+    events_.runEnded(exitCodeOf(outcome), outcome);
     return outcome;
 }
 
@@ -92,6 +113,7 @@ void CommRun::cancel() {
 
 RunOutcome CommRun::runCommunication() {
     run_.cancelRequested = 0;
+    lineLost_ = false;
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
     protectHostFileNames(settings_.envSetting);
@@ -111,14 +133,18 @@ RunOutcome CommRun::runCommunication() {
         const JobResult waited = waitForConnections(n);
         if (waited != jobDone) {
             if (waited == jobFailed) {
-                outcome = RunOutcome::lineError;
+                outcome = lineLost_ ? RunOutcome::lineLost : RunOutcome::lineError;
             }
             break;
         }
         display_.hideErrorInfo();
         const CycleEnd cycleEnd = serveCycle(n, anyFailed);
         display_.hideScale();
-        line_.hst_disconnect(1, ConnInfo{});
+        releaseCycle();
+        if (cycleEnd == CycleEnd::lineLost) {
+            outcome = RunOutcome::lineLost;
+            break;
+        }
         if (cycleEnd == CycleEnd::stop || endAsked(run_)) {
             break;
         }
@@ -135,34 +161,80 @@ RunOutcome CommRun::runCommunication() {
 
 CommRun::CycleEnd CommRun::serveCycle(std::int16_t n, bool& anyFailed) {
     FileJobs jobs(settings_, run_, files_, line_, pump_);
+    deliveredServed_.clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         if (run_.connList[i].jobKind == jobKindEnd) {
             continue;
         }
-        display_.showPercent(0);
-        display_.showJobFrames();
-        const ConnInfo& record = run_.connList[i];
-        const std::string id = record.htId;
-        // An HT asking for a job this host does not know is not served, and shows it.
+        const CycleHt ht{static_cast<std::int16_t>(i), run_.connList[i]};
+        const JobKind kind = jobKindOf(ht.record);
+        events_.jobStarted(ht, kind);
+        const auto start = now_();
         JobResult r = jobFailed;
-        if (record.jobKind == jobKindHtSends) {
-            display_.showStatus(statusTransmitting, jobReceiveFile, id);
-            r = jobs.receiveFiles(i);
-        } else if (record.jobKind == jobKindHostSends) {
-            const bool install = record.sendKind == sendKindApInstall;
-            display_.showStatus(statusTransmitting, install ? jobApInstall : jobTransmitFile, id);
-            r = jobs.transmitFiles(i);
+        try {
+            r = runJob(jobs, i, kind);
+        } catch (const FatalError&) {
+            events_.jobEnded(ht, outcomeOf(jobs, JobEnd::cutByFatalError, 0, start));
+            throw;
         }
         if (r == jobStopRun) {
+            events_.jobEnded(ht, outcomeOf(jobs, JobEnd::stopped, 0, start));
             return jobs.transferCut() ? CycleEnd::transferCut : CycleEnd::stop;
         }
+        const std::int16_t word = jobs.errorWord();
+        events_.jobEnded(
+            ht, outcomeOf(jobs, r == jobFailed ? JobEnd::failed : JobEnd::done, word, start));
         anyFailed = anyFailed || r == jobFailed;
-        const auto k = static_cast<std::int16_t>(i);
-        display_.showTerminalLabel(k, id, r == jobFailed ? labelErrorEnd : labelDone);
-        display_.showErrorInfo(id, jobs.errorWord());
-        display_.hideScale();
+        // No job more is started on a line that is gone.
+        if (r == jobFailed && kind != JobKind::unknown && (word & lineFailedBit) != 0) {
+            reportLineLost();
+            return CycleEnd::lineLost;
+        }
+        if (r == jobDone && kind == JobKind::receiveFile && jobDeliveredOf(ht.record)) {
+            deliveredServed_.push_back(ht.record);
+        }
     }
     return CycleEnd::goOn;
+}
+
+JobResult CommRun::runJob(FileJobs& jobs, std::size_t i, JobKind kind) {
+    switch (kind) {
+        case JobKind::receiveFile:
+            return jobs.receiveFiles(i);
+        case JobKind::apInstall:
+        case JobKind::transmitFile:
+            return jobs.transmitFiles(i);
+        case JobKind::unknown:
+            break;
+    }
+    jobs.startJob();
+    return jobFailed;
+}
+
+JobOutcome CommRun::outcomeOf(const FileJobs& jobs, JobEnd end, std::int16_t errorWord,
+                              std::chrono::steady_clock::time_point start) const {
+    JobOutcome outcome{end, errorWord, jobs.movedFiles(), jobs.keptBack()};
+    for (const MovedFile& file : outcome.files) {
+        outcome.bytes += file.size;
+    }
+    outcome.duration = std::chrono::duration_cast<std::chrono::milliseconds>(now_() - start);
+    return outcome;
+}
+
+// A release the boxes did not confirm is tried again by the library at its next poll.
+void CommRun::releaseCycle() {
+    if (line_.hst_disconnect(1, ConnInfo{}) >= 0) {
+        for (const ConnInfo& record : deliveredServed_) {
+            events_.htReleasedDelivered(record);
+        }
+    }
+    deliveredServed_.clear();
+}
+
+void CommRun::reportLineLost() {
+    lineLost_ = true;
+    events_.lineLost(portName());
+    showAppError(files_.prompt(), openError, portName() + lineLostText);
 }
 
 // What a killed or failed run left in tempDir reaches its receive folder before any HT is
@@ -178,6 +250,7 @@ void CommRun::settleLeftAppends() {
 
 std::int16_t CommRun::openLine() {
     run_.lineParams = buildLineParams(settings_.envSetting);
+    events_.runStarted(settings_);
     const auto port = static_cast<std::int16_t>(numberOf(settings_.envSetting.comPort));
     if (line_.hst_open(port, run_.lineParams) >= 0) {
         return 0;
@@ -207,7 +280,7 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
         r = pollLine(line_, settings_.envSetting);
         letEventsThrough(pump_, line_, run_);
         if (lineVanished(line_, r)) {
-            showAppError(files_.prompt(), openError, portName() + lineLostText);
+            reportLineLost();
             return jobFailed;
         }
         failures.after(r, pump_, line_, run_);
@@ -225,6 +298,9 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
         g = i == 0 ? line_.hst_getcinffirst(record) : line_.hst_getcinfnext(record);
         if (g == hstStopped) {
             return jobStopRun;
+        }
+        if (g == 0 || g == hstLastRecord) {
+            events_.htConnected(record);
         }
         display_.showTerminalLabel(static_cast<std::int16_t>(i), record.htId, labelWaiting);
     }

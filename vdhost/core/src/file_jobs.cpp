@@ -3,12 +3,14 @@
 #include <chrono>
 #include <utility>
 
+#include "vdhost/arrival_watch.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/job_lookup.h"
 #include "vdhost/line_calls.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
+#include "vdhost/protected_names.h"
 #include "vdhost/run_display.h"
 
 namespace vdhost {
@@ -49,12 +51,20 @@ bool FileJobs::stopped(std::int16_t result) {
     return stop;
 }
 
+void FileJobs::startJob() {
+    moved_.clear();
+    keptBack_.clear();
+}
+
 JobResult FileJobs::receiveFiles(std::size_t i) {
+    startJob();
     ConnInfo& record = run_.connList[i];
     const std::string d =
         jobDirectory(settings_, record, findTerminalIndex(settings_, record.htId));
     if (!settings_.appendFlag) {
+        const ArrivalWatch watch(resolvePath(files_.workDir(), d));
         const std::int16_t c = line_.hst_filerecv(d, record);
+        moved_ = watch.arrived();
         return stopped(c) ? jobStopRun : c < 0 ? jobFailed : jobDone;
     }
     const ReceptionJob job = jobOf(record);
@@ -74,7 +84,7 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
         recorded != jobDone) {
         return recorded;
     }
-    return settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir));
+    return settleAppends(jobFiles_.appendReceivedFiles(d, run_.tempDir, &moved_));
 }
 
 // What an earlier run left in tempDir goes first: a new reception of the same name would replace
@@ -116,6 +126,7 @@ std::int16_t FileJobs::errorWord() {
 }
 
 JobResult FileJobs::transmitFiles(std::size_t i) {
+    startJob();
     ConnInfo& record = run_.connList[i];
     const std::int16_t k = findTerminalIndex(settings_, record.htId);
     const std::string d = jobDirectory(settings_, record, k);
@@ -136,6 +147,8 @@ JobResult FileJobs::transmitFiles(std::size_t i) {
     }
     record.fileCount = tally->fileCount;
     record.totalBytes = tally->totalBytes;
+    moved_ = tally->handedOver;
+    keptBack_ = hostFilesIn(d, record.sendKind == sendKindApInstall ? "ALL" : kind);
     std::string pattern = *staged;
     addBackslash(pattern);
     const std::int16_t c = line_.hst_filesend(pattern + "*.*", record);
@@ -162,6 +175,18 @@ bool FileJobs::emptyInstall(const ConnInfo& record, const FileTally& tally, cons
     files_.prompt().ask(
         {std::string(appTitle), std::string(emptyInstallText) + "\r" + d, PromptButtons::ok});
     return true;
+}
+
+// A folder sent whole hands them to the line library, which leaves them out; a staged kind never
+// copies them.
+std::vector<std::string> FileJobs::hostFilesIn(const std::string& d, std::string_view kind) {
+    std::vector<std::string> kept;
+    for (const std::string& name : jobFiles_.listFiles(d)) {
+        if (isHostFileName(name) && kindSelects(kind, name)) {
+            kept.push_back(name);
+        }
+    }
+    return kept;
 }
 
 JobResult FileJobs::repollTerminal(std::size_t i) {

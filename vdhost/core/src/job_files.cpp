@@ -228,12 +228,10 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
     addBackslash(dir);
     std::uintmax_t count = 0;
     std::uintmax_t total = 0;
+    FileTally tally;
     for (const std::string& name : listFiles(s)) {
-        // The map files of an application install travel with it but are not announced; the
-        // host's own files, which may lie in a folder sent whole, stay behind.
-        if ((record.sendKind == sendKindApInstall &&
-             endsWith(app_support::asciiUpperCased(name), mapFileEnding)) ||
-            isHostFileName(name)) {
+        // The host's own files, which may lie in a folder sent whole, stay behind.
+        if (isHostFileName(name)) {
             continue;
         }
         const fs::path path = resolvePath(files_.workDir(), dir + name);
@@ -246,18 +244,24 @@ std::optional<FileTally> JobFiles::countFiles(const ConnInfo& record, const std:
         if (!sized) {
             return std::nullopt;
         }
+        tally.handedOver.push_back({name, size});
+        // The map files of an application install travel with it but are not announced.
+        if (record.sendKind == sendKindApInstall &&
+            endsWith(app_support::asciiUpperCased(name), mapFileEnding)) {
+            continue;
+        }
         ++count;
         total += size;
     }
-    return FileTally{
-        static_cast<std::int16_t>(
-            std::min<std::uintmax_t>(count, std::numeric_limits<std::int16_t>::max())),
-        static_cast<std::int32_t>(
-            std::min<std::uintmax_t>(total, std::numeric_limits<std::int32_t>::max())),
-    };
+    tally.fileCount = static_cast<std::int16_t>(
+        std::min<std::uintmax_t>(count, std::numeric_limits<std::int16_t>::max()));
+    tally.totalBytes = static_cast<std::int32_t>(
+        std::min<std::uintmax_t>(total, std::numeric_limits<std::int32_t>::max()));
+    return tally;
 }
 
-AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::string& src) {
+AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::string& src,
+                                           std::vector<MovedFile>* appended) {
     std::string destDir = dest;
     addBackslash(destDir);
     std::string srcDir = src;
@@ -267,13 +271,18 @@ AppendResult JobFiles::appendReceivedFiles(const std::string& dest, const std::s
         if (!isReceivedFileName(name)) {
             continue;
         }
-        const AppendResult appended =
+        std::error_code sizeError;
+        const std::uintmax_t size =
+            fs::file_size(resolvePath(files_.workDir(), srcDir + name), sizeError);
+        const AppendResult one =
             appendFile(destDir + app_support::asciiUpperCased(name), srcDir + name);
-        if (appended == AppendResult::fatal) {
-            return appended;
+        if (one == AppendResult::fatal) {
+            return one;
         }
-        if (appended == AppendResult::failed) {
-            result = appended;
+        if (one == AppendResult::failed) {
+            result = one;
+        } else if (appended != nullptr) {
+            appended->push_back({name, sizeError ? 0 : size});
         }
     }
     if (result == AppendResult::done) {

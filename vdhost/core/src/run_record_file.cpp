@@ -1,5 +1,6 @@
 #include "vdhost/run_record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +9,11 @@
 #include <filesystem>
 #include <utility>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +32,45 @@ std::tm localTime(std::time_t when) {
 #endif
     return parts;
 }
+
+#if !defined(_WIN32)
+// Takes the last `written` bytes off a plain file again; a FIFO or a device keeps what it got.
+void cutBack(int fd, off_t written) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end >= written) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, end - written);
+    }
+}
+
+// One write of the whole line, which an append-mode file takes whole at its end. A write cut
+// short (a full disk) is tried once more for the rest, whose failure says why; the part written
+// is then taken off again, so that the next line does not go on from half a line.
+bool writeWhole(int fd, std::string_view line) {
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    if (written == static_cast<ssize_t>(line.size())) {
+        return true;
+    }
+    if (written <= 0) {
+        if (written == 0) {
+            errno = EIO;
+        }
+        return false;
+    }
+    const std::size_t left = line.size() - static_cast<std::size_t>(written);
+    const ssize_t rest = ::write(fd, line.data() + written, left);
+    if (rest == static_cast<ssize_t>(left)) {
+        return true;
+    }
+    const int writeError = rest < 0 ? errno : EIO;
+    cutBack(fd, static_cast<off_t>(written + std::max<ssize_t>(rest, 0)));
+    errno = writeError;
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -57,8 +100,10 @@ void RunRecordFile::write(std::string_view text) {
 }
 
 #if defined(_WIN32)
-// The stream's buffer holds the whole line, so closing it hands the line to the system in one
-// write, which an append-mode file takes whole at its end.
+// The stream's buffer holds the whole line, so flushing it hands the line to the system in one
+// write, which an append-mode file takes whole at its end. A write that fails part-way (a full
+// disk) is cut back to the record's length before it, so that the next line does not go on from
+// half a line.
 bool RunRecordFile::append(const std::string& line) {
     rotateWhenFull(line.size());
     std::FILE* file = openFile(app_support::pathFromNarrow(*path_), "ab").release();
@@ -66,8 +111,13 @@ bool RunRecordFile::append(const std::string& line) {
         return false;
     }
     std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    const __int64 before = _filelengthi64(_fileno(file));
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
     const int writeError = errno;
+    if (!written && before >= 0) {
+        _chsize_s(_fileno(file), before);
+    }
     const bool closed = std::fclose(file) == 0;
     if (!written) {
         errno = writeError;
@@ -75,9 +125,8 @@ bool RunRecordFile::append(const std::string& line) {
     return written && closed;
 }
 #else
-// One write of the whole line, which an append-mode file takes whole at its end. Neither the open
-// nor the write ever waits: a FIFO nobody reads (or a full one) loses the line instead of holding
-// the program before its line is opened, where no stop signal would end it.
+// Neither the open nor the write ever waits: a FIFO nobody reads (or a full one) loses the line
+// instead of holding the program before its line is opened, where no stop signal would end it.
 bool RunRecordFile::append(const std::string& line) {
     rotateWhenFull(line.size());
     const int fd =
@@ -85,10 +134,9 @@ bool RunRecordFile::append(const std::string& line) {
     if (fd < 0) {
         return false;
     }
-    const ssize_t written = ::write(fd, line.data(), line.size());
-    const int writeError = written < 0 ? errno : EIO;
+    const bool whole = writeWhole(fd, line);
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
-    const bool whole = written == static_cast<ssize_t>(line.size());
     if (!whole) {
         errno = writeError;
     }

@@ -23,7 +23,7 @@ std::int32_t numberOf(std::string_view field) {
     return settingNumber(field).value_or(-1);
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
@@ -53,13 +53,11 @@ std::string legendWords(int base) {
     return std::string(colon == std::string_view::npos ? legend : legend.substr(colon + 1));
 }
 
-std::string filesText(const std::vector<RecordedFile>& files) {
+std::string filesText(const std::vector<MovedFile>& files, std::uintmax_t bytes) {
     std::string text = plural(files.size(), "file", "files");
-    std::uintmax_t bytes = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         text +=
-            (i == 0 ? " (" : ", ") + quoted(files[i].name) + " " + std::to_string(files[i].size);
-        bytes += files[i].size;
+            (i == 0 ? " (" : ", ") + inQuotes(files[i].name) + " " + std::to_string(files[i].size);
     }
     if (!files.empty()) {
         text += ")";
@@ -70,7 +68,7 @@ std::string filesText(const std::vector<RecordedFile>& files) {
 std::string keptBackText(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
-        text += (text.empty() ? ", not sent as the host's own: " : ", ") + quoted(name);
+        text += (text.empty() ? ", not sent as the host's own: " : ", ") + inQuotes(name);
     }
     return text;
 }
@@ -81,15 +79,17 @@ std::string durationText(std::chrono::milliseconds duration) {
     return text;
 }
 
-std::string resultText(const RecordedJob& job) {
-    if (job.cutByFatalError) {
-        return "cut by a fatal error";
+std::string resultText(const JobOutcome& job) {
+    switch (job.end) {
+        case JobEnd::cutByFatalError:
+            return "cut by a fatal error";
+        case JobEnd::stopped:
+            return "Stopped";
+        case JobEnd::done:
+        case JobEnd::failed:
+            break;
     }
-    if (!job.labelColour) {
-        return "Stopped";
-    }
-    std::string text =
-        legendWords(*job.labelColour == labelErrorEnd ? legendErrorEndBase : legendDoneBase);
+    std::string text = legendWords(job.end == JobEnd::failed ? legendErrorEndBase : legendDoneBase);
     if (job.errorWord == 0) {
         return text + ", no error";
     }
@@ -97,6 +97,26 @@ std::string resultText(const RecordedJob& job) {
     std::snprintf(word, sizeof word, "0x%04X", static_cast<unsigned>(job.errorWord) & 0xFFFFU);
     return text + ", error " + std::string(hostText(errorInfoTextBase(job.errorWord))) + " (" +
            word + ")";
+}
+
+std::string runEndReasonText(RunOutcome reason) {
+    switch (reason) {
+        case RunOutcome::normalEnd:
+            return "normal end";
+        case RunOutcome::openFailed:
+            return "the line could not be opened";
+        case RunOutcome::lineError:
+            return "reading the connection records failed";
+        case RunOutcome::lineLost:
+            return "the line was lost";
+        case RunOutcome::someHtFailed:
+            return "at least one HT's job failed";
+        case RunOutcome::transferCut:
+            return "stopped during a file transfer";
+        case RunOutcome::fatalError:
+            break;
+    }
+    return "fatal error";
 }
 
 std::string htText(std::string_view htId, std::int32_t box) {
@@ -119,10 +139,10 @@ std::string runStartText(const SettingsState& settings) {
            ", line " + std::string(env.linePrmA) + "/" + std::string(env.linePrmB) + "/" +
            std::string(env.linePrmC) + ", " +
            plural(static_cast<std::uintmax_t>(std::max(0, numberOf(env.boxNum))), "box", "boxes") +
-           ", application " + quoted(env.dir[0]) + ", receive " + quoted(env.dir[1]) +
-           ", transmit " + quoted(env.dir[2]) + ", kind " + std::string(env.fileKind) +
+           ", application " + inQuotes(env.dir[0]) + ", receive " + inQuotes(env.dir[1]) +
+           ", transmit " + inQuotes(env.dir[2]) + ", kind " + std::string(env.fileKind) +
            ", append " + (settings.appendFlag ? "on" : "off") + ", HT ID file " +
-           quoted(env.htIdFile) + " (" +
+           inQuotes(env.htIdFile) + " (" +
            plural(static_cast<std::uintmax_t>(settings.htIdCount), "entry", "entries") + ")";
 }
 
@@ -133,9 +153,14 @@ std::string htConnectedText(const ConnInfo& record) {
     return "HT connected: " + htText(record.htId, boxOf(record));
 }
 
-std::string jobText(const RecordedJob& job) {
-    return "job: " + htText(job.htId, job.box) + ", " + job.kind + ", " + filesText(job.files) +
-           keptBackText(job.keptBack) + ", " + durationText(job.duration) + ", " + resultText(job);
+std::string releasedDeliveredText(const ConnInfo& record) {
+    return "HT " + htText(record.htId, boxOf(record)) + " released: its job was already delivered";
+}
+
+std::string jobText(const ConnInfo& record, const std::string& kind, const JobOutcome& outcome) {
+    return "job: " + htText(record.htId, boxOf(record)) + ", " + kind + ", " +
+           filesText(outcome.files, outcome.bytes) + keptBackText(outcome.keptBack) + ", " +
+           durationText(outcome.duration) + ", " + resultText(outcome);
 }
 
 std::string boxShownText(const PromptBox& box) {
@@ -146,30 +171,16 @@ std::string boxShownText(const PromptBox& box) {
     return "box shown: " + text;
 }
 
-std::string runEndText(RunOutcome outcome, bool autoRun) {
-    std::string text = "run end: ";
-    switch (outcome) {
-        case RunOutcome::normalEnd:
-            text += "normal end";
-            break;
-        case RunOutcome::openFailed:
-            text += "the line could not be opened";
-            break;
-        case RunOutcome::lineError:
-            text += "reading the connection records failed";
-            break;
-        case RunOutcome::someHtFailed:
-            text += "at least one HT's job failed";
-            break;
-        case RunOutcome::transferCut:
-            text += "stopped during a file transfer";
-            break;
-    }
-    return autoRun ? text + ", exit code " + std::to_string(exitCodeOf(outcome)) : text;
+std::string lineLostText(const std::string& port) {
+    return "line lost: " + port + " (device gone or hung up)";
 }
 
-std::string fatalEndText(int exitCode) {
-    return "program end: fatal error, exit code " + std::to_string(exitCode);
+std::string runEndText(RunOutcome reason, int exitCode, bool autoRun) {
+    const std::string code = ", exit code " + std::to_string(exitCode);
+    if (reason == RunOutcome::fatalError) {
+        return "program end: " + runEndReasonText(reason) + code;
+    }
+    return "run end: " + runEndReasonText(reason) + (autoRun ? code : "");
 }
 
 }  // namespace vdhost

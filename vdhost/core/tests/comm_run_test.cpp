@@ -253,14 +253,14 @@ TEST_F(CommRunTest, open_failure_names_the_port_and_leaves_the_line_alone) {
     EXPECT_EQ(line.count("disconnect 1") + line.count("close"), 0);
 }
 
-TEST_F(CommRunTest, a_vanished_line_names_the_port_and_ends_the_run_as_a_line_error) {
+TEST_F(CommRunTest, a_vanished_line_names_the_port_and_ends_the_run_as_a_lost_line) {
     settings.envSetting.comPort = "01";
     writeSettings();
     line.pollResults = {0, -1};
     line.errorWords = {lineFailedBit};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_EQ(commRun.execute(), RunOutcome::lineError);
+    EXPECT_EQ(commRun.execute(), RunOutcome::lineLost);
 
     ASSERT_EQ(prompt.boxes.size(), 1u);
     EXPECT_EQ(prompt.boxes[0].text, "Open error\rCOM1: the line failed (device gone or hung up)");
@@ -432,6 +432,8 @@ TEST(RunOutcome, exit_codes_tell_a_scheduler_how_the_run_went) {
     EXPECT_EQ(exitCodeFatalError, 1);
     EXPECT_EQ(exitCodeOf(RunOutcome::openFailed), 2);
     EXPECT_EQ(exitCodeOf(RunOutcome::lineError), 3);
+    EXPECT_EQ(exitCodeOf(RunOutcome::lineLost), 3);
+    EXPECT_EQ(exitCodeOf(RunOutcome::fatalError), exitCodeFatalError);
     EXPECT_EQ(exitCodeOf(RunOutcome::someHtFailed), 4);
     EXPECT_EQ(exitCodeOf(RunOutcome::transferCut), 5);
 }

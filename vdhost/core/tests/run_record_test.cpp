@@ -12,8 +12,12 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "support/row_name.h"
@@ -117,57 +121,88 @@ TEST(RunRecordTexts, connection_names_the_ht_and_its_box) {
 
 struct JobCase {
     const char* name;
-    RecordedJob job;
+    std::string htId;
+    std::int32_t box;  // 0: the record names none
+    std::string kind;
+    JobOutcome outcome;
     std::string text;
 };
 
 class JobLineTest : public ::testing::TestWithParam<JobCase> {};
 
 TEST_P(JobLineTest, tells_kind_files_bytes_time_and_result_in_the_window_s_words) {
-    EXPECT_EQ(jobText(GetParam().job), GetParam().text);
+    ConnInfo record;
+    record.htId = GetParam().htId;
+    record.extraValue = (0x77 << 8) | GetParam().box;
+    EXPECT_EQ(jobText(record, GetParam().kind, GetParam().outcome), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, JobLineTest,
     ::testing::Values(
         JobCase{"received_two_files",
-                {"HT0001",
-                 1,
-                 "Receive File",
-                 {{"A.DAT", 3000}, {"B.TXT", 1029}},
-                 milliseconds(1849),
-                 labelDone,
-                 0},
+                "HT0001",
+                1,
+                "Receive File",
+                {JobEnd::done, 0, {{"A.DAT", 3000}, {"B.TXT", 1029}}, {}, 4029, milliseconds(1849)},
                 "job: HT0001 on box 1, Receive File, 2 files (\"A.DAT\" 3000, \"B.TXT\" 1029), "
                 "4029 bytes, 1.8 s, Done, no error"},
         JobCase{"failed_on_a_time_out",
-                {"HT0004", 4, "Receive File", {}, milliseconds(6000), labelErrorEnd, 0x0100},
+                "HT0004",
+                4,
+                "Receive File",
+                {JobEnd::failed, 0x0100, {}, {}, 0, milliseconds(6000)},
                 "job: HT0004 on box 4, Receive File, 0 files, 0 bytes, 6.0 s, Error end, error "
                 "Time Out (0x0100)"},
-        JobCase{
-            "parity_and_transfer_show_the_first_bit",
-            {"HT0001", 2, "Transmit File", {{"P.LOD", 1}}, milliseconds(50), labelErrorEnd, 0x0801},
-            "job: HT0001 on box 2, Transmit File, 1 file (\"P.LOD\" 1), 1 byte, 0.1 s, Error "
-            "end, error Parity Error (0x0801)"},
-        JobCase{
-            "stopped_by_cancel",
-            {"HT0005", 5, "AP Install", {{"APP.LOD", 2500}}, milliseconds(300), std::nullopt, 0},
-            "job: HT0005 on box 5, AP Install, 1 file (\"APP.LOD\" 2500), 2500 bytes, 0.3 s, "
-            "Stopped"},
+        JobCase{"parity_and_transfer_show_the_first_bit",
+                "HT0001",
+                2,
+                "Transmit File",
+                {JobEnd::failed, 0x0801, {{"P.LOD", 1}}, {}, 1, milliseconds(50)},
+                "job: HT0001 on box 2, Transmit File, 1 file (\"P.LOD\" 1), 1 byte, 0.1 s, Error "
+                "end, error Parity Error (0x0801)"},
+        JobCase{"stopped_by_cancel",
+                "HT0005",
+                5,
+                "AP Install",
+                {JobEnd::stopped, 0, {{"APP.LOD", 2500}}, {}, 2500, milliseconds(300)},
+                "job: HT0005 on box 5, AP Install, 1 file (\"APP.LOD\" 2500), 2500 bytes, 0.3 s, "
+                "Stopped"},
+        JobCase{"cut_by_a_fatal_error",
+                "HT0006",
+                6,
+                "Transmit File",
+                {JobEnd::cutByFatalError, 0, {}, {}, 0, milliseconds(0)},
+                "job: HT0006 on box 6, Transmit File, 0 files, 0 bytes, 0.0 s, cut by a fatal "
+                "error"},
         JobCase{"host_files_kept_back",
-                {.htId = "HT0002",
-                 .box = 1,
-                 .kind = "Transmit File",
-                 .files = {{"ORDERS.DAT", 900}},
-                 .duration = milliseconds(400),
-                 .labelColour = labelDone,
-                 .keptBack = {"HOSTPC.INI", "VDHOST.LOG"}},
+                "HT0002",
+                1,
+                "Transmit File",
+                {JobEnd::done,
+                 0,
+                 {{"ORDERS.DAT", 900}},
+                 {"HOSTPC.INI", "VDHOST.LOG"},
+                 900,
+                 milliseconds(400)},
                 "job: HT0002 on box 1, Transmit File, 1 file (\"ORDERS.DAT\" 900), 900 bytes, not "
                 "sent as the host's own: \"HOSTPC.INI\", \"VDHOST.LOG\", 0.4 s, Done, no error"},
         JobCase{"box_unknown",
-                {"HT0009", 0, "no job", {}, milliseconds(0), labelErrorEnd, 0},
+                "HT0009",
+                0,
+                "no job",
+                {JobEnd::failed, 0, {}, {}, 0, milliseconds(0)},
                 "job: HT0009, no job, 0 files, 0 bytes, 0.0 s, Error end, no error"}),
     testing::rowName);
+
+TEST(RunRecordTexts, an_ht_released_as_delivered_and_a_lost_line_have_lines_of_their_own) {
+    ConnInfo record;
+    record.htId = "HT0003";
+    record.extraValue = extraDeliveredBit | (0x12 << 8) | 7;
+    EXPECT_EQ(releasedDeliveredText(record),
+              "HT HT0003 on box 7 released: its job was already delivered");
+    EXPECT_EQ(lineLostText("COM2"), "line lost: COM2 (device gone or hung up)");
+}
 
 TEST(RunRecordTexts, box_shows_its_two_lines_on_one) {
     EXPECT_EQ(boxShownText({"VARDOMAT", "Open error\rCOM0", PromptButtons::ok}),
@@ -175,12 +210,15 @@ TEST(RunRecordTexts, box_shows_its_two_lines_on_one) {
 }
 
 TEST(RunRecordTexts, run_end_gives_the_exit_code_of_an_unattended_run_only) {
-    EXPECT_EQ(runEndText(RunOutcome::someHtFailed, true),
+    EXPECT_EQ(runEndText(RunOutcome::someHtFailed, 4, true),
               "run end: at least one HT's job failed, exit code 4");
-    EXPECT_EQ(runEndText(RunOutcome::openFailed, true),
+    EXPECT_EQ(runEndText(RunOutcome::openFailed, 2, true),
               "run end: the line could not be opened, exit code 2");
-    EXPECT_EQ(runEndText(RunOutcome::normalEnd, false), "run end: normal end");
-    EXPECT_EQ(fatalEndText(1), "program end: fatal error, exit code 1");
+    EXPECT_EQ(runEndText(RunOutcome::lineLost, 3, true), "run end: the line was lost, exit code 3");
+    EXPECT_EQ(runEndText(RunOutcome::normalEnd, 0, false), "run end: normal end");
+    // A fatal error ends the program, also one started from the menu.
+    EXPECT_EQ(runEndText(RunOutcome::fatalError, 1, false),
+              "program end: fatal error, exit code 1");
 }
 
 const std::regex stampedLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [^\n]*\n)");
@@ -281,6 +319,46 @@ void expectNoWait(const fs::path& fifo, const std::function<void()>& writes) {
         ::close(reader);
     }
     done.get();
+}
+
+// A full disk takes part of a line and then refuses the rest. A limit on the size of files a
+// process may write does the same to one child process: its first line fits, its second only in
+// part; then the limit is lifted and a third line comes.
+TEST_F(RunRecordFileTest, a_line_that_fits_only_in_part_is_taken_off_again) {
+    const fs::path record = dir / "VDHOST.LOG";
+    dir.write("VDHOST.LOG", "2026-01-01 00:00:00 an older line\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::ostringstream said;
+        RunRecordFile file(record.string(), nullptr, said);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{static_cast<rlim_t>(fs::file_size(record)) + 60, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        file.write("run start: fits");
+        file.write("job: HT0001 on box 1, Receive File, a line too long for what is left");
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        file.write("run end: after the disk had room again");
+        const bool saidOnce = said.str().starts_with("vdhost: the run record " + record.string() +
+                                                     " cannot be written (") &&
+                              linesOf(said.str()).size() == 1;
+        std::_Exit(saidOnce ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is said once";
+
+    const std::vector<std::string> lines = linesOf(dir.read("VDHOST.LOG"));
+    ASSERT_EQ(lines.size(), 3U) << dir.read("VDHOST.LOG");
+    EXPECT_EQ(lines[0], "2026-01-01 00:00:00 an older line\n");
+    for (const std::string& line : {lines[1], lines[2]}) {
+        EXPECT_TRUE(std::regex_match(line, stampedLine)) << line;
+    }
+    EXPECT_EQ(lines[1].substr(20), "run start: fits\n");
+    EXPECT_EQ(lines[2].substr(20), "run end: after the disk had room again\n");
 }
 
 TEST_F(RunRecordFileTest, a_fifo_nobody_reads_never_holds_the_program) {

@@ -1,5 +1,5 @@
-// The run record of whole scripted runs: the recording line and display in front of the scripted
-// library and the recording window, the run itself unchanged.
+// The run record of whole scripted runs: the recorder observes the run's events while the run
+// drives the scripted library and the recording window.
 #include "vdhost/run_recorder.h"
 
 #include <gmock/gmock.h>
@@ -14,9 +14,10 @@
 #include "support/row_name.h"
 #include "support/run_test.h"
 #include "test_support/temp_dir.h"
+#include "vdhost/announcing_prompt.h"
+#include "vdhost/append_journal.h"
 #include "vdhost/comm_run.h"
-#include "vdhost/run_record_display.h"
-#include "vdhost/run_record_line.h"
+#include "vdhost/poll_failures.h"
 
 namespace vdhost {
 namespace {
@@ -42,14 +43,6 @@ class RunRecorderTest : public testing::RunTest {
         return result;
     }
 
-    // As the program does: the run's end is told once Execute has returned.
-    RunOutcome executeAndRecordTheEnd() { return executeAndRecordTheEnd(commRun); }
-    RunOutcome executeAndRecordTheEnd(CommRun& executed) {
-        const RunOutcome outcome = executed.execute();
-        recorder.runEnded(outcome);
-        return outcome;
-    }
-
     void cancelAtPendingEvents(int call) {
         display.onPendingEvents = [this, call](int n) {
             if (n == call) {
@@ -61,11 +54,21 @@ class RunRecorderTest : public testing::RunTest {
     std::ostringstream copy;
     std::ostringstream errors;
     RunRecordFile file{std::nullopt, &copy, errors};
+    RunRecorder recorder{file, true};
     // The clock stands still: every job takes no time.
-    RunRecorder recorder{file, true, [] { return RunRecorder::Clock::time_point{}; }};
-    RunRecordLine recordLine{line, settings, recorder};
-    RunRecordDisplay recordDisplay{display, recorder};
-    CommRun commRun{settings, run, files, recordLine, recordDisplay, display, display};
+    const RunClock stillClock = [] { return std::chrono::steady_clock::time_point{}; };
+    CommRun commRun{settings, run, files, line, display, display, display, &recorder, stillClock};
+    // The same run with its boxes told to the record too, and an end step that records the
+    // program's end as the program does.
+    AnnouncingPrompt shownPrompt{prompt, recorder};
+    GuardedFiles shownFiles{shownPrompt,
+                            [this] {
+                                recorder.runEnded(exitCodeFatalError, RunOutcome::fatalError);
+                                throw testing::ProgramEnded{};
+                            },
+                            dir.path()};
+    CommRun shownRun{settings, run,     shownFiles, line,      display,
+                     display,  display, &recorder,  stillClock};
 };
 
 TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
@@ -88,7 +91,7 @@ TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
     line.pollResults = {3, 1};
     cancelAtPendingEvents(3);
 
-    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::someHtFailed);
+    EXPECT_EQ(commRun.execute(), RunOutcome::someHtFailed);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 8U) << copy.str();
@@ -106,13 +109,36 @@ TEST_F(RunRecorderTest, tells_connections_jobs_with_their_files_and_the_end) {
     EXPECT_EQ(errors.str(), "");
 }
 
+// An HT asking for a job this host does not know is not served: its line names no file, not
+// even those of the job before it in the cycle.
+TEST_F(RunRecorderTest, tells_a_job_not_served_without_the_files_of_the_job_before) {
+    line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
+                    onBox(jobRecord("HT0002", 7), 2)};
+    line.recordResults = {0, hstLastRecord};
+    line.transfers = {{0, [](const std::string& where, ConnInfo&) {
+                           test_support::writeFile(std::filesystem::path(where) / "UP.DAT", "12");
+                       }}};
+    line.pollResults = {2};
+    cancelAtPendingEvents(2);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::someHtFailed);
+
+    const std::vector<std::string> record = texts();
+    ASSERT_EQ(record.size(), 6U) << copy.str();
+    EXPECT_EQ(record[3],
+              "job: HT0001 on box 1, Receive File, 1 file (\"UP.DAT\" 2), 2 bytes, 0.0 s, Done, "
+              "no error");
+    EXPECT_EQ(record[4],
+              "job: HT0002 on box 2, no job, 0 files, 0 bytes, 0.0 s, Error end, no error");
+}
+
 TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
     line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 7)};
     line.recordResults = {hstLastRecord};
     line.transfers = {{hstStopped, [this](const std::string&, ConnInfo&) { commRun.cancel(); }}};
     line.pollResults = {1};
 
-    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::transferCut);
+    EXPECT_EQ(commRun.execute(), RunOutcome::transferCut);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 4U) << copy.str();
@@ -131,19 +157,9 @@ TEST_F(RunRecorderTest, tells_a_job_a_fatal_error_cut_apart_from_a_stopped_one) 
     line.records = {onBox(jobRecord("HT0001", jobKindHostSends), 4)};
     line.recordResults = {hstLastRecord};
     line.pollResults = {1};
-    RunRecordPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(
-        shownPrompt,
-        [this] {
-            recorder.fatalEnd(exitCodeFatalError);
-            throw testing::ProgramEnded{};
-        },
-        dir.path());
-    CommRun recordedRun{settings, run, recordedFiles, recordLine, recordDisplay, display, display};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_THROW(recordedFiles.endOnFatalError([&] { executeAndRecordTheEnd(recordedRun); }),
-                 testing::ProgramEnded);
+    EXPECT_THROW(shownFiles.endOnFatalError([&] { shownRun.execute(); }), testing::ProgramEnded);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 5U) << copy.str();
@@ -160,7 +176,7 @@ TEST_F(RunRecorderTest, tells_an_ht_asking_for_the_end) {
     line.recordResults = {hstLastRecord};
     line.pollResults = {1};
 
-    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
 
     const std::vector<std::string> record = texts();
     ASSERT_EQ(record.size(), 3U) << copy.str();
@@ -212,7 +228,7 @@ TEST_P(RunRecorderHostFilesTest, a_send_from_the_start_folder_keeps_the_hosts_fi
                            }
                        }}};
 
-    EXPECT_EQ(executeAndRecordTheEnd(), RunOutcome::normalEnd);
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
 
     ASSERT_EQ(line.sentRecords.size(), 1U);
     EXPECT_EQ(line.sentRecords[0].fileCount, row.fileCount);
@@ -240,18 +256,117 @@ INSTANTIATE_TEST_SUITE_P(
                                     2, 7, "2 files (\"ORDERS.DAT\" 3, \"P1.LOD\" 4), 7 bytes"}),
     testing::rowName);
 
+// The run's end is told by the run itself now, so the record holds it after the box.
 TEST_F(RunRecorderTest, tells_the_box_of_a_failed_open) {
     line.openResult = -1;
-    RunRecordPrompt shownPrompt(prompt, recorder);
-    GuardedFiles recordedFiles(shownPrompt, testing::throwingEndStep(), dir.path());
-    CommRun recordedRun{settings, run, recordedFiles, recordLine, recordDisplay, display, display};
     prompt.script({PromptAnswer::ok});
 
-    EXPECT_EQ(recordedRun.execute(), RunOutcome::openFailed);
+    EXPECT_EQ(shownRun.execute(), RunOutcome::openFailed);
 
     const std::vector<std::string> record = texts();
-    ASSERT_EQ(record.size(), 2U) << copy.str();
+    ASSERT_EQ(record.size(), 3U) << copy.str();
     EXPECT_EQ(record[1], "box shown: Open error / COM0");
+    EXPECT_EQ(record[2], "run end: the line could not be opened, exit code 2");
+}
+
+// A line that fails under a job (the library's error word has the line-failed bit) ends the
+// run there: the HT behind it is not served on the dead line, and the record names the loss.
+TEST_F(RunRecorderTest, a_line_lost_in_a_job_is_named_and_no_job_follows_it) {
+    settings.envSetting.comPort = "01";
+    writeSettings();
+    line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
+                    onBox(jobRecord("HT0002", jobKindHostSends), 2)};
+    line.recordResults = {0, hstLastRecord};
+    line.transfers = {{-1, {}}};
+    line.errorWords = {lineFailedBit};
+    line.pollResults = {2};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(shownRun.execute(), RunOutcome::lineLost);
+
+    EXPECT_THAT(line.lineCalls(),
+                ElementsAre("open 1", "filerecv", "disconnect 1", "disconnect 1", "close"));
+    EXPECT_THAT(display.shownLabels(), ElementsAre("HT0001 red", "HT0002 white"));
+    const std::vector<std::string> record = texts();
+    EXPECT_THAT(
+        std::vector(record.begin() + 1, record.end()),
+        ElementsAre("HT connected: HT0001 on box 1", "HT connected: HT0002 on box 2",
+                    "job: HT0001 on box 1, Receive File, 0 files, 0 bytes, 0.0 s, Error "
+                    "end, error Fatal Error (0x0010)",
+                    "line lost: COM1 (device gone or hung up)",
+                    "box shown: Open error / COM1: the line failed (device gone or hung up)",
+                    "run end: the line was lost, exit code 3"))
+        << copy.str();
+}
+
+TEST_F(RunRecorderTest, a_line_lost_while_polling_is_named_not_taken_for_unread_records) {
+    line.pollResults = {0, -1};
+    line.errorWords = {lineFailedBit};
+    prompt.script({PromptAnswer::ok});
+
+    EXPECT_EQ(shownRun.execute(), RunOutcome::lineLost);
+
+    const std::vector<std::string> record = texts();
+    EXPECT_THAT(
+        std::vector(record.begin() + 1, record.end()),
+        ElementsAre("line lost: COM0 (device gone or hung up)",
+                    "box shown: Open error / COM0: the line failed (device gone or hung up)",
+                    "run end: the line was lost, exit code 3"))
+        << copy.str();
+}
+
+// The HT says every file of its job was moved already: its reception moves nothing, and once its
+// cycle is released the record says why it went without a transfer.
+TEST_F(RunRecorderTest, an_ht_released_as_already_delivered_gets_its_line) {
+    ConnInfo delivered = onBox(jobRecord("HT0001", jobKindHtSends), 3);
+    delivered.extraValue |= extraDeliveredBit;
+    line.records = {delivered, onBox(jobRecord("HT0002", jobKindHtSends), 4)};
+    line.recordResults = {0, hstLastRecord};
+    line.pollResults = {2};
+    cancelAtPendingEvents(2);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    const std::vector<std::string> record = texts();
+    EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
+                ElementsAre("HT connected: HT0001 on box 3", "HT connected: HT0002 on box 4",
+                            "job: HT0001 on box 3, Receive File, 0 files, 0 bytes, 0.0 s, Done, "
+                            "no error",
+                            "job: HT0002 on box 4, Receive File, 0 files, 0 bytes, 0.0 s, Done, "
+                            "no error",
+                            "HT HT0001 on box 3 released: its job was already delivered",
+                            "run end: normal end, exit code 0"))
+        << copy.str();
+}
+
+// In append mode the line was cut after the HT's last file had arrived in the staging folder;
+// the HT now says its job was delivered. The reception moves nothing on the line, yet completes
+// the file: the record names it, as the window never could.
+TEST_F(RunRecorderTest, a_delivered_job_names_the_files_its_reception_completed) {
+    settings.envSetting.appendMode = "APPEND";
+    writeSettings();
+    dir.write("TEMP/A.DAT", "12345");
+    ConnInfo delivered = onBox(jobRecord("HT0001", jobKindHtSends), 1);
+    delivered.extraValue |= extraDeliveredBit;
+    ASSERT_FALSE(
+        ReceptionRecord(dir / "TEMP")
+            .set({dir / "recv", "HT0001 " + std::to_string(0x1234), false, JobCounts{1, 5}}));
+    line.records = {delivered};
+    line.recordResults = {hstLastRecord};
+    line.pollResults = {1};
+    cancelAtPendingEvents(2);
+
+    EXPECT_EQ(commRun.execute(), RunOutcome::normalEnd);
+
+    EXPECT_EQ(dir.read("recv/A.DAT"), "12345");
+    const std::vector<std::string> record = texts();
+    EXPECT_THAT(std::vector(record.begin() + 1, record.end()),
+                ElementsAre("HT connected: HT0001 on box 1",
+                            "job: HT0001 on box 1, Receive File, 1 file (\"A.DAT\" 5), 5 bytes, "
+                            "0.0 s, Done, no error",
+                            "HT HT0001 on box 1 released: its job was already delivered",
+                            "run end: normal end, exit code 0"))
+        << copy.str();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class RunHookupTest : public ::testing::Test {
     SettingsState settings;
     FrmVardomat window{settings, files};
     testing::ScriptedLine line;
-    RunHookup hookup{window, settings, files, line, window};
+    RunHookup hookup{window, settings, files, line};
 };
 
 TEST_F(RunHookupTest, the_escape_key_cancels_a_run_while_it_polls) {

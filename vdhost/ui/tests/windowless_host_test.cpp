@@ -60,7 +60,7 @@ TEST_F(WindowlessHostTest, a_broken_settings_file_takes_the_end_step_before_the_
 // the library at the transfer's next notice.
 TEST_F(WindowlessHostTest, a_stop_signal_during_a_transfer_stops_the_run_there) {
     testing::ScriptedLine line;
-    RunHookup hookup{window, settings, files, line, window};
+    RunHookup hookup{window, settings, files, line};
     window.load();
     ASSERT_TRUE(fs::is_directory(dir / "TEMP")) << "the hook made the staging folder";
     line.pollResults = {1};

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vdhost/host_line.h"
 #include "vdhost/job_files.h"
@@ -34,14 +36,25 @@ class FileJobs {
     // part went well but the received files could not be appended, or when the job was refused
     // before the library took it.
     std::int16_t errorWord();
+    // Forgets the files of the job before. Each job starts with it; a job the run does not serve
+    // calls it too, so that it names no file.
+    void startJob();
     // True when the last job answered jobStopRun because the stop cut its file transfer.
     bool transferCut() const { return transferCut_; }
+    // The files the last job moved, as it knows them: those it handed the line library to send,
+    // or those its reception brought (in append mode, those it appended). None for a job refused
+    // before the line library took it.
+    const std::vector<MovedFile>& movedFiles() const { return moved_; }
+    // The host's own files that the last transmission's folder held and its kind would take:
+    // they stayed where they are.
+    const std::vector<std::string>& keptBack() const { return keptBack_; }
 
   private:
     bool stopped(std::int16_t result);
     JobResult prepareStaging(const std::string& d, const ReceptionJob& job);
     JobResult settleAppends(AppendResult result);
     bool emptyInstall(const ConnInfo& record, const FileTally& tally, const std::string& d);
+    std::vector<std::string> hostFilesIn(const std::string& d, std::string_view kind);
 
     const SettingsState& settings_;
     RunState& run_;
@@ -52,6 +65,8 @@ class FileJobs {
     bool appendFailed_ = false;
     bool refusedBeforeLine_ = false;  // the job failed before the line library was asked
     bool transferCut_ = false;
+    std::vector<MovedFile> moved_;
+    std::vector<std::string> keptBack_;
 };
 
 // The library's file-open bit: what a reception whose files could not be stored shows.

@@ -16,10 +16,19 @@ class GuardedFiles;
 
 enum class AppendResult { done, failed, fatal };
 
-// What a transmission tells the HT it is about to get.
+// A file a job moved, by its name and size in bytes.
+struct MovedFile {
+    std::string name;
+    std::uintmax_t size = 0;
+    friend bool operator==(const MovedFile&, const MovedFile&) = default;
+};
+
+// What a transmission tells the HT it is about to get, and what it hands the line library.
 struct FileTally {
     std::int16_t fileCount = 0;   // capped at 32767
     std::int32_t totalBytes = 0;  // capped at 2147483647
+    // Every file sent, the map files of an install among them, in name order.
+    std::vector<MovedFile> handedOver;
 };
 
 // The HT's job at a reception: its ID and number (empty for a job without a number), what it
@@ -52,8 +61,8 @@ class JobFiles {
                                           std::string_view kind);
     // Removes every staged copy; nothing for kind "ALL" or an application install.
     void removeStagedFiles(const ConnInfo& record, std::string_view kind);
-    // The plain files of s; an application install leaves out the ".MAP" files (any case). None
-    // when a size query was given up.
+    // The plain files of s but the host's own; an application install announces no ".MAP" file
+    // (any case), though it sends them. None when a size query was given up.
     std::optional<FileTally> countFiles(const ConnInfo& record, const std::string& s);
     // Appends every file of src (hidden names left out) to the file of the same upper-cased name
     // in dest (an existing one found whatever its letter case, else created), 512 bytes at a time,
@@ -62,8 +71,10 @@ class JobFiles {
     // leaves dest as it was and stays in src for the next reception. A file whose destination is a
     // folder (or anything but a plain file) is set aside in quarantineDir, with a box that names
     // its new place, and the others go on. failed when some file could not be appended; fatal
-    // (the rest left alone) when the error's box ends the program.
-    AppendResult appendReceivedFiles(const std::string& dest, const std::string& src);
+    // (the rest left alone) when the error's box ends the program. Each file appended whole is
+    // added to appended, under its name in src, when given.
+    AppendResult appendReceivedFiles(const std::string& dest, const std::string& src,
+                                     std::vector<MovedFile>* appended = nullptr);
     // Settles the append a killed program left in the temporary folder: cuts its destination
     // back to the length it had and appends the file again, once. done when there was none.
     AppendResult completeUnfinishedAppend();

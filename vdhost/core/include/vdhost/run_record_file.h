@@ -18,8 +18,9 @@ constexpr std::string_view olderRecordEnding = ".1";
 
 // Where the record's lines go: appended to a file (none when the record is turned off), and a copy
 // to a terminal when one watches an unattended run. Each line is written whole, with one write,
-// and the file is opened and closed for it, so a reader or a crash never finds half a line. A line
-// that cannot be written never stops the run: the first failure is said once on errors, the record
+// and the file is opened and closed for it, so a reader or a crash never finds half a line; a line
+// that only fits in part (a full disk) is taken off again. A line that cannot be written never
+// stops the run: the first failure is said once on errors, the record
 // goes on trying with the next line.
 class RunRecordFile {
   public:
