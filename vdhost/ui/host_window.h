@@ -16,6 +16,8 @@ class HostWindow : public RunDisplay, public RunWindow, public EventPump, public
     struct Hooks {
         std::function<void()> execute;  // Execute: one communication run
         std::function<void()> cancel;   // the Cancel button, and a close refused during a run
+        // Whether a run is under way, which a close attempt stops instead of closing the window.
+        std::function<bool()> runUnderWay;
         // At start-up, once the settings files are read and before the window shows.
         std::function<void()> settingsLoaded;
         std::function<void()> operativeSetting;

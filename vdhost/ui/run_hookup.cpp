@@ -12,6 +12,7 @@ RunHookup::RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& 
     : window_(window), line_(line), commRun_(settings, run_, files, line, display, window, window) {
     window_.hooks.execute = [this] { execute(); };
     window_.hooks.cancel = [this] { commRun_.cancel(); };
+    window_.hooks.runUnderWay = [this] { return runUnderWay_; };
     window_.hooks.settingsLoaded = [this, &files] { run_.tempDir = makeStagingFolder(files); };
 }
 
@@ -21,7 +22,9 @@ void RunHookup::afterLineNotice() {
 }
 
 void RunHookup::execute() {
+    runUnderWay_ = true;
     lastOutcome_ = commRun_.execute();
+    runUnderWay_ = false;
     // A service manager that stopped the run wants the program gone, not an idle window.
     if (stopSignalReceived()) {
         window_.requestClose();

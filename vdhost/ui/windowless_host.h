@@ -19,11 +19,11 @@ class WindowlessHost : public HostWindow {
     void requestClose() override {}
 
     // RunDisplay
-    void showStatus(std::int16_t, std::int16_t, const std::string&) override {}
-    void showTerminalLabel(std::int16_t, const std::string&, std::int16_t) override {}
+    void showStatus(StatusText, JobTypeText, const std::string&) override {}
+    void showTerminalLabel(std::int16_t, const std::string&, LabelColour) override {}
     void showPercent(std::int16_t) override {}
     void showErrorInfo(const std::string&, std::int16_t) override {}
-    void setIconCaption(std::int16_t) override {}
+    void setIconCaption(IconCaption) override {}
     void showJobFrames() override {}
     void hideRunFrames() override {}
     void hideErrorInfo() override {}

@@ -5,14 +5,14 @@ namespace vdhost {
 RunRecordDisplay::RunRecordDisplay(RunDisplay& display, RunRecorder& recorder)
     : display_(display), recorder_(recorder) {}
 
-void RunRecordDisplay::showStatus(std::int16_t s, std::int16_t j, const std::string& id) {
+void RunRecordDisplay::showStatus(StatusText s, JobTypeText j, const std::string& id) {
     if (s == statusTransmitting) {
         recorder_.jobStarted(id, j);
     }
     display_.showStatus(s, j, id);
 }
 
-void RunRecordDisplay::showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) {
+void RunRecordDisplay::showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) {
     if (!id.empty() && c != labelWaiting) {
         recorder_.jobResult(id, c);
     }
@@ -28,7 +28,7 @@ void RunRecordDisplay::showErrorInfo(const std::string& id, std::int16_t e) {
     display_.showErrorInfo(id, e);
 }
 
-void RunRecordDisplay::setIconCaption(std::int16_t k) {
+void RunRecordDisplay::setIconCaption(IconCaption k) {
     display_.setIconCaption(k);
 }
 

@@ -124,7 +124,7 @@ TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
 
 // A staged copy that cannot replace a folder of its name: its box ends the program inside the job.
 TEST_F(RunRecorderTest, tells_a_job_a_fatal_error_cut_apart_from_a_stopped_one) {
-    settings.envSetting.fileKind = "LOD";
+    settings.host.fileKind = FileKind::lod;
     writeSettings();
     test_support::writeFile(dir / "send/A.LOD", "aaaa");
     std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
@@ -186,8 +186,10 @@ class RunRecorderHostFilesTest : public RunRecorderTest,
 // record names them as kept back; the job is Done.
 TEST_P(RunRecorderHostFilesTest, a_send_from_the_start_folder_keeps_the_hosts_files_back) {
     const HostFilesCase& row = GetParam();
-    settings.envSetting.dir = {dir.path().string(), path("recv"), dir.path().string()};
-    settings.envSetting.fileKind = row.kind;
+    settings.host.applicationDir = dir.path();
+    settings.host.receiveDir = path("recv");
+    settings.host.transmitDir = dir.path();
+    settings.host.fileKind = fileKindOf(row.kind).value();
     writeSettings();
     test_support::writeFile(dir / "HOSTPCID.INF", "hostpcid.inf\r\n&&&&&&,,,\r\n");
     test_support::writeFile(dir / "VDHOST.LOG", "record");

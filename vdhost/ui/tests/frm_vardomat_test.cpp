@@ -34,6 +34,7 @@ class FrmVardomatTest : public ::testing::Test {
     FrmVardomatTest() {
         window = std::make_unique<FrmVardomat>(settings, files);
         window->hooks.cancel = [this] { ++cancels; };
+        window->hooks.runUnderWay = [this] { return runUnderWay; };
     }
 
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
@@ -46,6 +47,7 @@ class FrmVardomatTest : public ::testing::Test {
     SettingsState settings;
     std::unique_ptr<FrmVardomat> window;
     int cancels = 0;
+    bool runUnderWay = false;
 };
 
 TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_shows) {
@@ -139,11 +141,11 @@ TEST_F(FrmVardomatTest, menu_hooks_are_called_and_a_run_disables_its_menus) {
 
 TEST_F(FrmVardomatTest, closing_during_a_run_is_refused_and_becomes_the_stop_request) {
     window->load();
-    window->setRunMenusEnabled(false);
+    runUnderWay = true;
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(cancels, 1);
-    window->setRunMenusEnabled(true);
+    runUnderWay = false;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(cancels, 1);
 }
@@ -157,7 +159,7 @@ TEST_F(FrmVardomatTest, the_cancel_button_calls_the_cancel_hook) {
 
 TEST_F(FrmVardomatTest, close_all_ends_even_during_a_run) {
     window->load();
-    window->setRunMenusEnabled(false);
+    runUnderWay = true;
     window->closeAll();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(cancels, 0);

@@ -13,11 +13,11 @@ class RunRecordDisplay : public RunDisplay {
   public:
     RunRecordDisplay(RunDisplay& display, RunRecorder& recorder);
 
-    void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override;
-    void showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) override;
+    void showStatus(StatusText s, JobTypeText j, const std::string& id) override;
+    void showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) override;
     void showPercent(std::int16_t p) override;
     void showErrorInfo(const std::string& id, std::int16_t e) override;
-    void setIconCaption(std::int16_t k) override;
+    void setIconCaption(IconCaption k) override;
     void showJobFrames() override;
     void hideRunFrames() override;
     void hideErrorInfo() override;
