@@ -94,7 +94,7 @@ class Host {
         : dir_(dir),
           files_(
               prompt_, [] { std::exit(1); }, dir),
-          window_(settings_, files_),
+          window_(files_),
           hookup_(window_, settings_, files_, line, window_),
           session_(line, window_, [this] { hookup_.afterLineNotice(); }) {
         window_.load();

@@ -5,6 +5,7 @@
 #include "dialogs/host_dialogs.h"
 #include "frm_vardomat.h"
 #include "vdhost/env_file.h"
+#include "vdhost/settings_state.h"
 
 namespace vdhost {
 namespace {

@@ -10,7 +10,6 @@
 #include "app_support/caption_buttons.h"
 #include "app_support/window_placement.h"
 #include "program_icon.h"
-#include "vdhost/settings_files.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -47,8 +46,7 @@ double screenDpi() {
 
 }  // namespace
 
-FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files)
-    : settings_(settings), files_(files) {
+FrmVardomat::FrmVardomat(GuardedFiles& files) : files_(files) {
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));
     setWindowIcon(programIcon());
@@ -131,7 +129,9 @@ void FrmVardomat::load() {
     showTerminalLabel(0, "", labelWaiting);
     setIconCaption(iconIdle);
     initScale();
-    loadSettingsFiles(settings_, files_, hooks.settingsLoaded);
+    if (hooks.loadSettings) {
+        hooks.loadSettings();
+    }
     adjustSize();
     app_support::placeOnScreen(*this);
     show();

@@ -11,7 +11,6 @@
 #include "run_frames.h"
 #include "vdhost/display_rules.h"
 #include "vdhost/guarded_files.h"
-#include "vdhost/settings_state.h"
 
 namespace vdhost {
 
@@ -19,10 +18,10 @@ namespace vdhost {
 // cycle.
 class FrmVardomat : public QMainWindow, public HostWindow {
   public:
-    FrmVardomat(SettingsState& settings, GuardedFiles& files);
+    // files ends the program on a fatal error raised inside a hook.
+    explicit FrmVardomat(GuardedFiles& files);
 
-    // The start-up sequence: captions, display tables, settings files, the settingsLoaded hook,
-    // centred and shown.
+    // The start-up sequence: captions, display tables, the loadSettings hook, centred and shown.
     void load() override;
     void requestClose() override;
 
@@ -64,7 +63,6 @@ class FrmVardomat : public QMainWindow, public HostWindow {
     // Every hook is an entry into the host: a fatal error raised inside it ends the program here.
     void callHook(const std::function<void()>& hook);
 
-    SettingsState& settings_;
     GuardedFiles& files_;
     RunFrames frames_;
     DisplayTables tables_;

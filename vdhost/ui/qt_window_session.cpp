@@ -15,7 +15,7 @@ namespace {
 class MainWindowWithDialogs : public FrmVardomat {
   public:
     MainWindowWithDialogs(SettingsState& settings, GuardedFiles& files)
-        : FrmVardomat(settings, files), dialogs_(files, this) {
+        : FrmVardomat(files), dialogs_(files, this) {
         hookDialogs(*this, dialogs_, settings, files);
     }
 

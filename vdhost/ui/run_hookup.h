@@ -10,8 +10,8 @@ class HostWindow;
 
 // Hooks the communication run into the main window: Execute runs it, the Cancel button and a close
 // refused during the run stop it, and the window learns whether a run is under way. A run stopped
-// by SIGTERM or SIGINT closes the window afterwards, which ends the program. The run's staging
-// folder is made once, at the window's start-up.
+// by SIGTERM or SIGINT closes the window afterwards, which ends the program. At the window's
+// start-up it reads the settings files and makes the run's staging folder.
 class RunHookup {
   public:
     // The run shows itself on display, which is the window or stands in front of it.

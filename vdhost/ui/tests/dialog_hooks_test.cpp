@@ -20,6 +20,7 @@
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/env_file.h"
+#include "vdhost/settings_state.h"
 
 namespace vdhost {
 namespace {
@@ -79,7 +80,7 @@ class DialogHooksTest : public ::testing::Test {
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
     std::string storedSettings;
-    FrmVardomat window{settings, files};
+    FrmVardomat window{files};
     HostDialogs dialogs{files, &window};
 };
 

@@ -8,10 +8,13 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
 #include "test_support/window_placement_expectations.h"
+#include "vdhost/settings_files.h"
+#include "vdhost/settings_state.h"
 
 namespace vdhost {
 namespace {
@@ -28,11 +31,13 @@ QStringList texts(const QList<QAction*>& actions) {
     return list;
 }
 
-// The window over a working folder of its own.
+// The window over a working folder of its own, its start-up reading the settings files as the
+// program's does.
 class FrmVardomatTest : public ::testing::Test {
   protected:
     FrmVardomatTest() {
-        window = std::make_unique<FrmVardomat>(settings, files);
+        window = std::make_unique<FrmVardomat>(files);
+        window->hooks.loadSettings = [this] { loadSettingsFiles(settings, files, settingsLoaded); };
         window->hooks.cancel = [this] { ++cancels; };
         window->hooks.runUnderWay = [this] { return runUnderWay; };
     }
@@ -45,6 +50,7 @@ class FrmVardomatTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
+    std::function<void()> settingsLoaded;
     std::unique_ptr<FrmVardomat> window;
     int cancels = 0;
     bool runUnderWay = false;
@@ -52,7 +58,7 @@ class FrmVardomatTest : public ::testing::Test {
 
 TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_shows) {
     int hookCalls = 0;
-    window->hooks.settingsLoaded = [&] {
+    settingsLoaded = [&] {
         ++hookCalls;
         EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF")) << "after the settings files";
         EXPECT_FALSE(window->isVisible()) << "before the window shows";

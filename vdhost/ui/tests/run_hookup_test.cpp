@@ -42,7 +42,7 @@ class RunHookupTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files};
+    FrmVardomat window{files};
     testing::ScriptedLine line;
     RunHookup hookup{window, settings, files, line, window};
 };
