@@ -166,6 +166,20 @@ TEST_F(EnvFileTest, repairs_stay_in_memory_until_written) {
     EXPECT_EQ(dir.read("hostpc.ini"), text);
 }
 
+// The record of a HOSTPC.INI with these lines 1, 5 and 7, repaired as its reading does.
+EnvSetting repairedRecord(const std::string& line1, const std::string& kind = "ALL",
+                          const std::string& line7 = "") {
+    EnvFileLines lines;
+    lines[0] = line1;
+    lines[4] = kind;
+    lines[5] = "HOSTPCID.INF";
+    lines[6] = line7;
+    EnvSetting envSetting;
+    applyEnvFileLines(lines, envSetting);
+    repairEnvValues(envSetting);
+    return envSetting;
+}
+
 struct FieldCase {
     const char* name;
     std::size_t column;  // 0-based start on line 1
@@ -177,14 +191,10 @@ class EnvFieldRepairTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(EnvFieldRepairTest, keeps_values_in_range_and_replaces_the_rest) {
     const FieldCase& c = GetParam();
-    EnvFileLines lines;
-    lines[0] = defaultLine1;
-    lines[0].replace(c.column, c.text.size(), c.text);
-    lines[4] = "ALL";
-    EnvSetting envSetting;
-    applyEnvFileLines(lines, envSetting);
-    repairEnvValues(envSetting);
-    EXPECT_EQ(envFileLines(envSetting)[0].substr(c.column, c.expected.size()), c.expected);
+    std::string line1(defaultLine1);
+    line1.replace(c.column, c.text.size(), c.text);
+    EXPECT_EQ(envFileLines(repairedRecord(line1))[0].substr(c.column, c.expected.size()),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,12 +266,7 @@ class EnvFileSpellingTest : public ::testing::TestWithParam<SpellingCase> {};
 
 TEST_P(EnvFileSpellingTest, keeps_the_files_text_of_values_left_unchanged) {
     const SpellingCase& c = GetParam();
-    EnvFileLines lines;
-    lines[0] = c.line1;
-    lines[4] = "ALL";
-    EnvSetting asRead;
-    applyEnvFileLines(lines, asRead);
-    repairEnvValues(asRead);
+    const EnvSetting asRead = repairedRecord(c.line1);
     HostSettings settings = hostSettingsOf(asRead);
     c.change(settings);
     const EnvSetting written = envSettingFor(settings, asRead);
@@ -309,13 +314,7 @@ class EnvFileKindAndAppendTest : public ::testing::TestWithParam<KindAndAppendCa
 
 TEST_P(EnvFileKindAndAppendTest, keep_their_text_until_changed) {
     const KindAndAppendCase& c = GetParam();
-    EnvFileLines lines;
-    lines[0] = defaultLine1;
-    lines[4] = c.kindRead;
-    lines[5] = "HOSTPCID.INF";
-    lines[6] = c.appendRead;
-    EnvSetting asRead;
-    applyEnvFileLines(lines, asRead);
+    const EnvSetting asRead = repairedRecord(std::string(defaultLine1), c.kindRead, c.appendRead);
     HostSettings settings = hostSettingsOf(asRead);
     settings.fileKind = c.kind;
     settings.appendMode = c.appendMode;

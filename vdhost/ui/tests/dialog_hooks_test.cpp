@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "dialogs/frm_comm_set.h"
@@ -19,6 +18,7 @@
 #include "support/row_name.h"
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
+#include "test_support/when_modal.h"
 #include "vdhost/env_file.h"
 #include "vdhost/settings_state.h"
 
@@ -43,14 +43,7 @@ class DialogHooksTest : public ::testing::Test {
     }
 
     void whenModal(std::function<void(QWidget&)> act) {
-        QTimer::singleShot(0, &window, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isActiveWindow()) {
-                whenModal(act);
-                return;
-            }
-            act(*modal);
-        });
+        test_support::whenModal(window, std::move(act));
     }
 
     // Triggers the menu entry and answers which dialog it showed modally over the window; Esc
@@ -63,14 +56,9 @@ class DialogHooksTest : public ::testing::Test {
     }
 
     void leaveWhenModal(QString& shown) {
-        QTimer::singleShot(0, &window, [this, &shown] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isActiveWindow()) {
-                leaveWhenModal(shown);
-                return;
-            }
-            EXPECT_EQ(modal->parentWidget(), &window);
-            shown = QString::fromLatin1(modal->metaObject()->className());
+        whenModal([this, &shown](QWidget& modal) {
+            EXPECT_EQ(modal.parentWidget(), &window);
+            shown = QString::fromLatin1(modal.metaObject()->className());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
     }

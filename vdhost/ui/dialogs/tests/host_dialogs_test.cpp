@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "dialog_test.h"
@@ -13,6 +12,7 @@
 #include "dialogs/frm_file_set.h"
 #include "dialogs/frm_unyo_set.h"
 #include "dialogs/frm_version.h"
+#include "test_support/when_modal.h"
 #include "test_support/window_placement_expectations.h"
 
 namespace vdhost {
@@ -20,17 +20,10 @@ namespace {
 
 class HostDialogsTest : public testing::DialogTest {
   protected:
-    // Runs act on the modal dialog as soon as it is up and keyboard-active; the show call that
-    // opened it returns once act has left it.
+    // Runs act on the modal dialog as soon as it is up; the show call that opened it returns once
+    // act has left it.
     void whenModal(std::function<void(QWidget&)> act) {
-        QTimer::singleShot(0, &mainWindow, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isActiveWindow()) {
-                whenModal(act);
-                return;
-            }
-            act(*modal);
-        });
+        test_support::whenModal(mainWindow, std::move(act));
     }
 
     static void pressEscape(QWidget&) {
