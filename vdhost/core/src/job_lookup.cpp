@@ -13,7 +13,7 @@ const HtIdEntry* loadedEntry(const SettingsState& state, std::int16_t k) {
 }
 
 std::string orDefault(const std::string& own, const std::filesystem::path& settings) {
-    return own.empty() ? settings.string() : own;
+    return own.empty() ? folderName(settings) : own;
 }
 
 // A kind of blanks asks for the settings' kind; one of NULs is a field the file never reached.
@@ -46,7 +46,7 @@ std::string jobDirectory(const SettingsState& state, const ConnInfo& record, std
     const HtIdEntry* entry = loadedEntry(state, k);
     if (record.jobKind != jobKindHtSends) {
         if (record.sendKind == sendKindApInstall) {
-            return settings.applicationDir.string();
+            return folderName(settings.applicationDir);
         }
         return orDefault(entry ? entry->transDir : std::string(), settings.transmitDir);
     }

@@ -103,8 +103,9 @@ std::string runStartText(const SettingsState& settings) {
            plural(static_cast<std::uintmax_t>(host.stopBits), "stop bit", "stop bits") + ", line " +
            lineValuesText(host.line) + ", " +
            plural(static_cast<std::uintmax_t>(host.boxCount), "box", "boxes") + ", application " +
-           quoted(host.applicationDir.string()) + ", receive " + quoted(host.receiveDir.string()) +
-           ", transmit " + quoted(host.transmitDir.string()) + ", kind " +
+           quoted(folderName(host.applicationDir)) + ", receive " +
+           quoted(folderName(host.receiveDir)) + ", transmit " +
+           quoted(folderName(host.transmitDir)) + ", kind " +
            std::string(fileKindCode(host.fileKind)) + ", append " +
            (host.appendMode ? "on" : "off") + ", HT ID file " + quoted(host.htIdFile) + " (" +
            plural(static_cast<std::uintmax_t>(settings.htIdCount), "entry", "entries") + ")";

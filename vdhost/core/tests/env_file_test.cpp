@@ -360,6 +360,28 @@ TEST_F(EnvFileTest, stored_settings_are_written_and_read_back_alike) {
     EXPECT_EQ(again.host, changed);
 }
 
+// Folder names are bytes in the system's code page (here 949's "\xC7\xD1\xB1\xDB" and 932's
+// "\x83\x5C", whose second byte is a backslash): they come back from the settings as they went in.
+TEST(SettingsFolder, keeps_the_bytes_of_its_name) {
+    for (const std::string& name :
+         {std::string("C:\\DATA\\"), std::string("/srv/\xC7\xD1\xB1\xDB/"),
+          std::string("\x83\x5C\\recv"), std::string()}) {
+        EXPECT_EQ(folderName(settingsFolder(name)), name);
+    }
+}
+
+TEST_F(EnvFileTest, folders_with_bytes_of_a_code_page_are_written_back_unchanged) {
+    const std::string folder = (dir / "\xC7\xD1\xB1\xDB").string();
+    fs::create_directory(folder);
+    const std::string text = std::string(defaultLine1) + "\r\n" + folder + "\r\n" + folder +
+                             "\r\n" + folder + "\\\r\nALL\r\nHOSTPCID.INF\r\n\r\n";
+    dir.write("hostpc.ini", text);
+    readEnvFile(state, files);
+    EXPECT_EQ(state.host.receiveDir, folder);
+    ASSERT_TRUE(writeEnvFile(state, files));
+    EXPECT_EQ(dir.read("hostpc.ini"), text);
+}
+
 // A directory named HOSTPC.INI: the existence test finds no plain file, and writing the defaults
 // over it fails with EISDIR (error 75); the program ends without touching anything.
 TEST_F(EnvFileTest, a_directory_in_place_of_the_file_ends_with_pass_error) {

@@ -142,7 +142,7 @@ void FrmFileSet::showStoredValues() {
     const std::array<const std::filesystem::path*, dirCount> dirs = {
         &settings.applicationDir, &settings.receiveDir, &settings.transmitDir};
     for (int i = 0; i < dirCount; ++i) {
-        txtDir_[i]->setText(fromRecordText(dirs[i]->string()));
+        txtDir_[i]->setText(fromRecordText(folderName(*dirs[i])));
         txtDir_[i]->selectAll();
     }
     dblFileKind_->setCurrentIndex(static_cast<int>(settings.fileKind));
@@ -174,7 +174,7 @@ FrmFileSet::checkedDirectories() {
             txtDir_[i]->setFocus();
             return std::nullopt;
         }
-        dirs[i] = dir;
+        dirs[i] = settingsFolder(dir);
     }
     return dirs;
 }
