@@ -94,7 +94,7 @@ class Host {
         : dir_(dir),
           files_(
               prompt_, [] { std::exit(1); }, dir),
-          window_(settings_, files_),
+          window_(files_),
           hookup_(window_, settings_, files_, line),
           session_(line, window_, [this] { hookup_.afterLineNotice(); }) {
         window_.load();
@@ -110,13 +110,13 @@ class Host {
 
     // 16 boxes at 19,200 bit/s and line value A; only acceptedId may connect.
     void configure(int linePrmA, const std::string& acceptedId) {
-        char a[16];
-        std::snprintf(a, sizeof a, "%04d", linePrmA);
-        settings_.envSetting.boxNum = "16";
-        settings_.envSetting.comPort = "00";
-        settings_.envSetting.comSpeed = "04";
-        settings_.envSetting.linePrmA = a;
-        settings_.envSetting.dir = {dir_.string(), dir_.string(), dir_.string()};
+        settings_.host.boxCount = 16;
+        settings_.host.comPort = 0;
+        settings_.host.speed = vdhost::LineSpeed::bps19200;
+        settings_.host.line.a = linePrmA;
+        settings_.host.applicationDir = dir_;
+        settings_.host.receiveDir = dir_;
+        settings_.host.transmitDir = dir_;
         vdhost::writeEnvFile(settings_, files_);
         settings_.htIdTable[0].htId = acceptedId;
         settings_.htIdTable[0].fileKind = "   ";

@@ -10,7 +10,6 @@
 #include "app_support/caption_buttons.h"
 #include "app_support/window_placement.h"
 #include "program_icon.h"
-#include "vdhost/settings_files.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -47,8 +46,7 @@ double screenDpi() {
 
 }  // namespace
 
-FrmVardomat::FrmVardomat(SettingsState& settings, GuardedFiles& files)
-    : settings_(settings), files_(files) {
+FrmVardomat::FrmVardomat(GuardedFiles& files) : files_(files) {
     const TwipsScale px(screenDpi());
     setWindowTitle(qText(mainCaption));
     setWindowIcon(programIcon());
@@ -131,7 +129,9 @@ void FrmVardomat::load() {
     showTerminalLabel(0, "", labelWaiting);
     setIconCaption(iconIdle);
     initScale();
-    loadSettingsFiles(settings_, files_, hooks.settingsLoaded);
+    if (hooks.loadSettings) {
+        hooks.loadSettings();
+    }
     adjustSize();
     app_support::placeOnScreen(*this);
     show();
@@ -145,7 +145,7 @@ void FrmVardomat::initScale() {
     frames_.shpScale->resize(0, frames_.picScale->height());
 }
 
-void FrmVardomat::showStatus(std::int16_t s, std::int16_t j, const std::string& id) {
+void FrmVardomat::showStatus(StatusText s, JobTypeText j, const std::string& id) {
     setCaption(frames_.lblStatus, tableText(tables_.statusTexts, s));
     if (s != statusPolling) {
         setCaption(frames_.lblKind, tableText(tables_.jobTypeTexts, j));
@@ -156,7 +156,7 @@ void FrmVardomat::showStatus(std::int16_t s, std::int16_t j, const std::string& 
     }
 }
 
-void FrmVardomat::showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) {
+void FrmVardomat::showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) {
     if (id.empty()) {
         for (QLabel* label : frames_.lblHandyID) {
             label->clear();
@@ -196,7 +196,7 @@ void FrmVardomat::showErrorInfo(const std::string& id, std::int16_t e) {
     frames_.fraErrorInfo->show();
 }
 
-void FrmVardomat::setIconCaption(std::int16_t k) {
+void FrmVardomat::setIconCaption(IconCaption k) {
     iconCaption_ = tableText(tables_.iconCaptions, k);
 }
 
@@ -267,7 +267,7 @@ void FrmVardomat::changeEvent(QEvent* event) {
 void FrmVardomat::closeEvent(QCloseEvent* event) {
     // A run under way keeps the window: the attempt becomes the stop request, and the user closes
     // again once the run has ended.
-    if (!mnuTransmit_->isEnabled() && !closingAll_) {
+    if (hooks.runUnderWay && hooks.runUnderWay() && !closingAll_) {
         event->ignore();
         callHook(hooks.cancel);
         return;

@@ -11,7 +11,6 @@
 #include "run_frames.h"
 #include "vdhost/display_rules.h"
 #include "vdhost/guarded_files.h"
-#include "vdhost/settings_state.h"
 
 namespace vdhost {
 
@@ -19,21 +18,21 @@ namespace vdhost {
 // cycle.
 class FrmVardomat : public QMainWindow, public HostWindow {
   public:
-    FrmVardomat(SettingsState& settings, GuardedFiles& files);
+    // files ends the program on a fatal error raised inside a hook.
+    explicit FrmVardomat(GuardedFiles& files);
 
-    // The start-up sequence: captions, display tables, settings files, the settingsLoaded hook,
-    // centred and shown.
+    // The start-up sequence: captions, display tables, the loadSettings hook, centred and shown.
     void load() override;
     void requestClose() override;
 
     void loadCaptions();
 
     // RunDisplay
-    void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override;
-    void showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) override;
+    void showStatus(StatusText s, JobTypeText j, const std::string& id) override;
+    void showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) override;
     void showPercent(std::int16_t p) override;
     void showErrorInfo(const std::string& id, std::int16_t e) override;
-    void setIconCaption(std::int16_t k) override;
+    void setIconCaption(IconCaption k) override;
     void showJobFrames() override;
     void hideRunFrames() override;
     void hideErrorInfo() override;
@@ -64,7 +63,6 @@ class FrmVardomat : public QMainWindow, public HostWindow {
     // Every hook is an entry into the host: a fatal error raised inside it ends the program here.
     void callHook(const std::function<void()>& hook);
 
-    SettingsState& settings_;
     GuardedFiles& files_;
     RunFrames frames_;
     DisplayTables tables_;

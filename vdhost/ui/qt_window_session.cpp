@@ -15,8 +15,8 @@ namespace {
 class MainWindowWithDialogs : public FrmVardomat {
   public:
     MainWindowWithDialogs(SettingsState& settings, GuardedFiles& files)
-        : FrmVardomat(settings, files), dialogs_(settings, files, this) {
-        hookDialogs(*this, dialogs_);
+        : FrmVardomat(files), dialogs_(files, this) {
+        hookDialogs(*this, dialogs_, settings, files);
     }
 
   private:

@@ -2,6 +2,7 @@
 
 #include "host_window.h"
 #include "vdhost/line_calls.h"
+#include "vdhost/settings_files.h"
 #include "vdhost/staging_folder.h"
 #include "vdhost/stop_signal.h"
 
@@ -14,7 +15,11 @@ RunHookup::RunHookup(HostWindow& window, SettingsState& settings, GuardedFiles& 
       commRun_(settings, run_, files, line, window, window, window, observer) {
     window_.hooks.execute = [this] { execute(); };
     window_.hooks.cancel = [this] { commRun_.cancel(); };
-    window_.hooks.settingsLoaded = [this, &files] { run_.tempDir = makeStagingFolder(files); };
+    window_.hooks.runUnderWay = [this] { return runUnderWay_; };
+    window_.hooks.loadSettings = [this, &settings, &files] {
+        loadSettingsFiles(settings, files,
+                          [this, &files] { run_.tempDir = makeStagingFolder(files); });
+    };
 }
 
 // Notices come only while a job runs; the library accepts hst_stopreq from inside them.
@@ -23,7 +28,9 @@ void RunHookup::afterLineNotice() {
 }
 
 void RunHookup::execute() {
+    runUnderWay_ = true;
     lastOutcome_ = commRun_.execute();
+    runUnderWay_ = false;
     // A service manager that stopped the run wants the program gone, not an idle window.
     if (stopSignalReceived()) {
         window_.requestClose();

@@ -9,8 +9,9 @@ namespace vdhost {
 class HostWindow;
 
 // Hooks the communication run into the main window: Execute runs it, the Cancel button and a close
-// refused during the run stop it. A run stopped by SIGTERM or SIGINT closes the window afterwards,
-// which ends the program. The run's staging folder is made once, at the window's start-up.
+// refused during the run stop it, and the window learns whether a run is under way. A run stopped
+// by SIGTERM or SIGINT closes the window afterwards, which ends the program. At the window's
+// start-up it reads the settings files and makes the run's staging folder.
 class RunHookup {
   public:
     // The run shows itself on the window and tells its events to observer, when given.
@@ -30,6 +31,9 @@ class RunHookup {
     HostLine& line_;
     RunState run_;
     CommRun commRun_;
+    // From Execute until the run has given the menus back; a run a fatal error ends stays under
+    // way, so that the closing of the window on the way out is its stop request.
+    bool runUnderWay_ = false;
     RunOutcome lastOutcome_ = RunOutcome::normalEnd;
 };
 

@@ -22,6 +22,7 @@
 #include "vdhost/run_outcome.h"
 #include "vdhost/run_record_options.h"
 #include "vdhost/run_recorder.h"
+#include "vdhost/settings_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/staging_folder.h"
 #include "vdhost/start_folder_lock.h"
@@ -173,8 +174,7 @@ int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
         workDir);
     SettingsState settings;
     const std::unique_ptr<HostWindow> window =
-        session ? session->makeMainWindow(settings, files)
-                : std::make_unique<WindowlessHost>(settings, files);
+        session ? session->makeMainWindow(settings, files) : std::make_unique<WindowlessHost>();
     mainWindow = window.get();
 
     std::optional<RunHookup> run;
@@ -189,7 +189,9 @@ int runVdhost(int argc, char** argv, const WindowOpener& openWindow) {
             showAppError(prompt, openError, loadError);
             recorder.runEnded(exitOpenFailed, RunOutcome::openFailed);
         };
-        window->hooks.settingsLoaded = [&files] { makeStagingFolder(files); };
+        window->hooks.loadSettings = [&settings, &files] {
+            loadSettingsFiles(settings, files, [&files] { makeStagingFolder(files); });
+        };
     }
 
     window->load();

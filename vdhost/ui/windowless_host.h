@@ -4,26 +4,24 @@
 
 namespace vdhost {
 
-class GuardedFiles;
-struct SettingsState;
-
-// The main window of a run nobody can see (no display, or no window module): it reads the
-// settings at start-up as the window does and draws nothing. The run, the run record and the
+// The main window of a run nobody can see (no display, or no window module): its start-up calls
+// the loadSettings hook as the window's does, and it draws nothing. The run, the run record and the
 // boxes on standard error say what happens.
 class WindowlessHost : public HostWindow {
   public:
-    WindowlessHost(SettingsState& settings, GuardedFiles& files)
-        : settings_(settings), files_(files) {}
-
-    void load() override;
+    void load() override {
+        if (hooks.loadSettings) {
+            hooks.loadSettings();
+        }
+    }
     void requestClose() override {}
 
     // RunDisplay
-    void showStatus(std::int16_t, std::int16_t, const std::string&) override {}
-    void showTerminalLabel(std::int16_t, const std::string&, std::int16_t) override {}
+    void showStatus(StatusText, JobTypeText, const std::string&) override {}
+    void showTerminalLabel(std::int16_t, const std::string&, LabelColour) override {}
     void showPercent(std::int16_t) override {}
     void showErrorInfo(const std::string&, std::int16_t) override {}
-    void setIconCaption(std::int16_t) override {}
+    void setIconCaption(IconCaption) override {}
     void showJobFrames() override {}
     void hideRunFrames() override {}
     void hideErrorInfo() override {}
@@ -43,10 +41,6 @@ class WindowlessHost : public HostWindow {
 
     // NoticeView
     void showFileName(const std::string&) override {}
-
-  private:
-    SettingsState& settings_;
-    GuardedFiles& files_;
 };
 
 }  // namespace vdhost

@@ -1,12 +1,13 @@
 // Feeds arbitrary bytes as HOSTPC.INI through the line reader, the column cutter and the repairs,
-// and checks that the record written back keeps its fixed widths and valid values.
+// and checks that the record written back keeps its fixed widths and valid values, that the
+// settings taken from it write back the same record, and that written afresh they read back the
+// same settings.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "vdhost/env_file.h"
 #include "vdhost/guarded_files.h"
-#include "vdhost/setting_number.h"
 
 namespace {
 
@@ -29,17 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     vdhost::EnvSetting envSetting;
-    const bool appendFlag = vdhost::applyEnvFileLines(*lines, envSetting);
+    vdhost::applyEnvFileLines(*lines, envSetting);
     vdhost::repairEnvValues(envSetting);
-    if (appendFlag != (envSetting.appendMode == "APPEND")) {
-        std::abort();
-    }
+    envSetting.iniName = "HOSTPC.INI";
     const auto written = vdhost::envFileLines(envSetting);
     if (written.size() != 7 || written[0].size() != 33 || written[4].size() != 3) {
         std::abort();
     }
-    if (!vdhost::settingNumber(envSetting.boxNum) ||
-        vdhost::fileKindIndex(envSetting.fileKind) < 0) {
+    const vdhost::HostSettings settings = vdhost::hostSettingsOf(envSetting);
+    if (vdhost::envSettingFor(settings, envSetting) != envSetting) {
+        std::abort();
+    }
+    const vdhost::EnvSetting fresh = vdhost::envSettingFor(settings, vdhost::EnvSetting{});
+    if (vdhost::hostSettingsOf(fresh) != settings || vdhost::envFileLines(fresh)[0].size() != 33) {
         std::abort();
     }
     return 0;

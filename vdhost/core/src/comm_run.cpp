@@ -17,7 +17,6 @@
 #include "vdhost/poll_failures.h"
 #include "vdhost/protected_names.h"
 #include "vdhost/run_display.h"
-#include "vdhost/setting_number.h"
 #include "vdhost/settings_file_check.h"
 #include "vdhost/stop_signal.h"
 
@@ -29,10 +28,6 @@ constexpr const char* lineLostText = ": the line failed (device gone or hung up)
 
 // One label per HT on the window: more HTs than that cannot be shown or served in one cycle.
 constexpr std::int16_t maxHtsPerCycle = 16;
-
-std::int32_t numberOf(std::string_view field) {
-    return settingNumber(field).value_or(0);
-}
 
 // An HT's end request ends the run once the cycle it came in is served: the HTs polled with it
 // are released with their jobs done, never unserved.
@@ -53,15 +48,15 @@ JobKind jobKindOf(const ConnInfo& record) {
 
 }  // namespace
 
-LineParam buildLineParams(const EnvSetting& envSetting) {
+LineParam buildLineParams(const HostSettings& settings) {
     LineParam param;
-    param.comSpeed = numberOf(envSetting.comSpeed);
-    param.dataLength = numberOf(envSetting.dataLength) == 8 ? 0 : 1;
-    param.parity = numberOf(envSetting.parity);
-    param.stopBit = numberOf(envSetting.stopBit);
-    param.linePrmA = numberOf(envSetting.linePrmA);
-    param.linePrmB = numberOf(envSetting.linePrmB);
-    param.linePrmC = numberOf(envSetting.linePrmC);
+    param.comSpeed = static_cast<std::int32_t>(settings.speed);
+    param.dataLength = settings.dataBits == DataBits::eight ? 0 : 1;
+    param.parity = static_cast<std::int32_t>(settings.parity);
+    param.stopBit = static_cast<std::int32_t>(settings.stopBits);
+    param.linePrmA = settings.line.a;
+    param.linePrmB = settings.line.b;
+    param.linePrmC = settings.line.c;
     return param;
 }
 
@@ -87,7 +82,7 @@ RunOutcome CommRun::execute() {
     const StopSignalScope stopSignals;
     window_.setRunMenusEnabled(false);
     display_.clearRunTexts();
-    display_.showStatus(statusPolling, 0, "");
+    display_.showStatus(statusPolling, JobTypeText{}, "");
     display_.showPercent(0);
     display_.setIconCaption(iconPolling);
     display_.showTerminalLabel(0, "", labelWaiting);
@@ -116,8 +111,8 @@ RunOutcome CommRun::runCommunication() {
     lineLost_ = false;
     readEnvFile(settings_, files_);
     refuseReceiveFolderInStaging(settings_, files_, run_.tempDir);
-    protectHostFileNames(settings_.envSetting);
-    joinRepeatedReceivedNames(settings_.appendFlag);
+    protectHostFileNames(settings_.host);
+    joinRepeatedReceivedNames(settings_.host.appendMode);
     keepUnreleasedJobsIn(run_.tempDir);
     settleLeftAppends();
     if (openLine() != 0) {
@@ -127,7 +122,7 @@ RunOutcome CommRun::runCommunication() {
     bool anyFailed = false;
     RunOutcome outcome = RunOutcome::normalEnd;
     for (;;) {
-        display_.showStatus(statusPolling, 0, "");
+        display_.showStatus(statusPolling, JobTypeText{}, "");
         display_.setIconCaption(iconPolling);
         std::int16_t n = 0;
         const JobResult waited = waitForConnections(n);
@@ -241,7 +236,7 @@ void CommRun::reportLineLost() {
 // polled, also when the HT it came from is not served again (its job was taken). A box that ends
 // the program does so before the line is opened.
 void CommRun::settleLeftAppends() {
-    if (settings_.appendFlag &&
+    if (settings_.host.appendMode &&
         JobFiles(files_, run_.tempDir).settleLeftFiles(std::nullopt, ReceptionJob{}) ==
             AppendResult::fatal) {
         files_.end();
@@ -249,10 +244,9 @@ void CommRun::settleLeftAppends() {
 }
 
 std::int16_t CommRun::openLine() {
-    run_.lineParams = buildLineParams(settings_.envSetting);
+    run_.lineParams = buildLineParams(settings_.host);
     events_.runStarted(settings_);
-    const auto port = static_cast<std::int16_t>(numberOf(settings_.envSetting.comPort));
-    if (line_.hst_open(port, run_.lineParams) >= 0) {
+    if (line_.hst_open(settings_.host.comPort, run_.lineParams) >= 0) {
         return 0;
     }
     showAppError(files_.prompt(), openError, portName());
@@ -260,7 +254,7 @@ std::int16_t CommRun::openLine() {
 }
 
 std::string CommRun::portName() const {
-    return "COM" + std::to_string(numberOf(settings_.envSetting.comPort));
+    return "COM" + std::to_string(settings_.host.comPort);
 }
 
 JobResult CommRun::waitForConnections(std::int16_t& count) {
@@ -277,7 +271,7 @@ JobResult CommRun::waitForConnections(std::int16_t& count) {
     // fail are spaced out, and a line that is gone ends the run.
     PollFailures failures;
     do {
-        r = pollLine(line_, settings_.envSetting);
+        r = pollLine(line_, settings_.host);
         letEventsThrough(pump_, line_, run_);
         if (lineVanished(line_, r)) {
             reportLineLost();

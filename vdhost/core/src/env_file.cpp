@@ -1,5 +1,7 @@
 #include "vdhost/env_file.h"
 
+#include <algorithm>
+
 #include "app_support/ascii_case.h"
 #include "app_support/blank_trim.h"
 #include "app_support/narrow_path.h"
@@ -15,7 +17,9 @@
 namespace vdhost {
 namespace {
 
+constexpr std::size_t applicationDirIndex = 0;
 constexpr std::size_t receiveDirIndex = 1;
+constexpr std::size_t transmitDirIndex = 2;
 
 // Cuts the next field of line 1 at its width; past the end of the line it is empty (so blanks).
 template <std::size_t Width>
@@ -32,6 +36,31 @@ void repairNumber(FixedText<Width>& field, const FixedText<Width>& defaultValue,
     }
 }
 
+template <std::size_t Width>
+std::int32_t valueOf(const FixedText<Width>& field) {
+    return settingNumber(field).value_or(0);
+}
+
+template <std::size_t Width>
+FixedText<Width> fieldFor(std::int32_t value, const FixedText<Width>& spelling) {
+    if (settingNumber(spelling) == value) {
+        return spelling;
+    }
+    std::string digits = std::to_string(value);
+    digits.insert(0, Width - std::min(Width, digits.size()), '0');
+    return digits;
+}
+
+template <class Enum, std::size_t Width>
+Enum enumOf(const FixedText<Width>& field) {
+    return static_cast<Enum>(valueOf(field));
+}
+
+template <class Enum, std::size_t Width>
+FixedText<Width> enumFieldFor(Enum value, const FixedText<Width>& spelling) {
+    return fieldFor(static_cast<std::int32_t>(value), spelling);
+}
+
 [[noreturn]] void endWithSettingsError(GuardedFiles& files) {
     showAppError(files.prompt(), envFileError, "");
     files.end();
@@ -46,7 +75,7 @@ std::string workDirWithSeparator(const GuardedFiles& files) {
 
 }  // namespace
 
-bool applyEnvFileLines(const EnvFileLines& lines, EnvSetting& envSetting) {
+void applyEnvFileLines(const EnvFileLines& lines, EnvSetting& envSetting) {
     const std::string_view line1 = lines[0];
     std::size_t column = 0;
     takeColumns(line1, column, envSetting.iniName);
@@ -65,7 +94,6 @@ bool applyEnvFileLines(const EnvFileLines& lines, EnvSetting& envSetting) {
     envSetting.fileKind = app_support::trimmed(lines[4]);
     envSetting.htIdFile = app_support::trimmed(lines[5]);
     envSetting.appendMode = app_support::asciiUpperCased(app_support::trimmed(lines[6]));
-    return envSetting.appendMode == appendModeOn;
 }
 
 std::vector<std::string> envFileLines(const EnvSetting& envSetting) {
@@ -89,9 +117,57 @@ void repairEnvValues(EnvSetting& envSetting) {
     repairNumber(e.linePrmA, defaults.linePrmA, 30, 300);
     repairNumber(e.linePrmB, defaults.linePrmB, 500, 10000);
     repairNumber(e.linePrmC, defaults.linePrmC, 0, 99);
-    if (fileKindIndex(e.fileKind) == -1) {
+    if (!fileKindOf(e.fileKind)) {
         e.fileKind = defaults.fileKind;
     }
+}
+
+HostSettings hostSettingsOf(const EnvSetting& envSetting) {
+    const EnvSetting& e = envSetting;
+    return HostSettings{
+        .boxCount = static_cast<std::int16_t>(valueOf(e.boxNum)),
+        .comPort = static_cast<std::int16_t>(valueOf(e.comPort)),
+        .speed = enumOf<LineSpeed>(e.comSpeed),
+        .dataBits = enumOf<DataBits>(e.dataLength),
+        .parity = enumOf<Parity>(e.parity),
+        .stopBits = enumOf<StopBits>(e.stopBit),
+        .line = {valueOf(e.linePrmA), valueOf(e.linePrmB), valueOf(e.linePrmC)},
+        .applicationDir = settingsFolder(e.dir[applicationDirIndex]),
+        .receiveDir = settingsFolder(e.dir[receiveDirIndex]),
+        .transmitDir = settingsFolder(e.dir[transmitDirIndex]),
+        .fileKind = fileKindOf(e.fileKind).value_or(FileKind::all),
+        .appendMode = e.appendMode == appendModeOn,
+        .htIdFile = e.htIdFile,
+    };
+}
+
+HostSettings defaultHostSettings(const std::string& workDir) {
+    return hostSettingsOf(defaultEnvSetting(workDir));
+}
+
+EnvSetting envSettingFor(const HostSettings& settings, const EnvSetting& spelling) {
+    const HostSettings& s = settings;
+    const EnvSetting& old = spelling;
+    const bool appendKept = (old.appendMode == appendModeOn) == s.appendMode;
+    return EnvSetting{
+        .iniName = envFileSignature,
+        .boxNum = fieldFor(s.boxCount, old.boxNum),
+        .comPort = fieldFor(s.comPort, old.comPort),
+        .comSpeed = enumFieldFor(s.speed, old.comSpeed),
+        .dataLength = enumFieldFor(s.dataBits, old.dataLength),
+        .parity = enumFieldFor(s.parity, old.parity),
+        .stopBit = enumFieldFor(s.stopBits, old.stopBit),
+        .linePrmA = fieldFor(s.line.a, old.linePrmA),
+        .linePrmB = fieldFor(s.line.b, old.linePrmB),
+        .linePrmC = fieldFor(s.line.c, old.linePrmC),
+        .dir = {folderName(s.applicationDir), folderName(s.receiveDir), folderName(s.transmitDir)},
+        .fileKind = fileKindOf(old.fileKind) == s.fileKind ? old.fileKind
+                                                           : FixedText<3>(fileKindCode(s.fileKind)),
+        .htIdFile = s.htIdFile,
+        .appendMode = appendKept     ? old.appendMode
+                      : s.appendMode ? std::string(appendModeOn)
+                                     : std::string(),
+    };
 }
 
 std::optional<EnvFileLines> readEnvFileLines(TextFile& file, GuardedFiles& files) {
@@ -129,12 +205,15 @@ void readEnvFile(SettingsState& state, GuardedFiles& files) {
         endWithSettingsError(files);
     }
     file.reset();
-    state.appendFlag = applyEnvFileLines(*lines, state.envSetting);
-    checkEnvSetting(state, files);
+    EnvSetting envSetting;
+    applyEnvFileLines(*lines, envSetting);
+    checkEnvSetting(envSetting, files);
+    state.host = hostSettingsOf(envSetting);
+    state.envFileText = std::move(envSetting);
 }
 
-void checkEnvSetting(SettingsState& state, GuardedFiles& files) {
-    EnvSetting& e = state.envSetting;
+void checkEnvSetting(EnvSetting& envSetting, GuardedFiles& files) {
+    EnvSetting& e = envSetting;
     if (e.iniName.str() != envFileSignature) {
         endWithSettingsError(files);
     }
@@ -152,13 +231,19 @@ void checkEnvSetting(SettingsState& state, GuardedFiles& files) {
 }
 
 void setDefaultEnv(SettingsState& state, GuardedFiles& files) {
-    state.envSetting = defaultEnvSetting(app_support::narrowFromPath(files.workDir()));
-    state.appendFlag = false;
+    state.envFileText = defaultEnvSetting(app_support::narrowFromPath(files.workDir()));
+    state.host = hostSettingsOf(state.envFileText);
     writeEnvFile(state, files);
 }
 
-bool writeEnvFile(const SettingsState& state, GuardedFiles& files) {
-    return files.writeTextFile(envFileName, envFileLines(state.envSetting));
+bool writeEnvFile(SettingsState& state, GuardedFiles& files) {
+    state.envFileText = envSettingFor(state.host, state.envFileText);
+    return files.writeTextFile(envFileName, envFileLines(state.envFileText));
+}
+
+void storeHostSettings(SettingsState& state, GuardedFiles& files, const HostSettings& settings) {
+    state.host = settings;
+    files.endOnFatalError([&] { writeEnvFile(state, files); });
 }
 
 }  // namespace vdhost

@@ -61,7 +61,7 @@ JobResult FileJobs::receiveFiles(std::size_t i) {
     ConnInfo& record = run_.connList[i];
     const std::string d =
         jobDirectory(settings_, record, findTerminalIndex(settings_, record.htId));
-    if (!settings_.appendFlag) {
+    if (!settings_.host.appendMode) {
         const ArrivalWatch watch(resolvePath(files_.workDir(), d));
         const std::int16_t c = line_.hst_filerecv(d, record);
         moved_ = watch.arrived();
@@ -194,7 +194,7 @@ JobResult FileJobs::repollTerminal(std::size_t i) {
     std::int16_t r = line_.hst_idtbladd(run_.connList[i].htId);
     const auto deadline = std::chrono::steady_clock::now() + repollWindow;
     while (std::chrono::steady_clock::now() < deadline && r < 1 && run_.cancelRequested == 0) {
-        r = pollLine(line_, settings_.envSetting);
+        r = pollLine(line_, settings_.host);
         letEventsThrough(pump_, line_, run_);
     }
     if (r == hstStopped || (r < 1 && run_.cancelRequested != 0)) {

@@ -48,7 +48,7 @@ void leaveOutIdsWithNul(SettingsState& state, Prompt& prompt) {
         if (entry.htId.find('\0') != std::string::npos) {
             prompt.ask({std::string(appTitle),
                         "HT ID entry " + std::to_string(n + 1) +
-                            " is left out: its ID holds a NUL byte\r" + state.envSetting.htIdFile,
+                            " is left out: its ID holds a NUL byte\r" + state.host.htIdFile,
                         PromptButtons::ok});
             continue;
         }
@@ -125,7 +125,7 @@ HtIdTableRead readHtIdTable(std::string_view bytes, HtIdTable& htIdTable) {
 }
 
 void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
-    const std::string& name = state.envSetting.htIdFile;
+    const std::string& name = state.host.htIdFile;
     refuseFifoSettingsFile(files, name);
     const std::optional<bool> exists = files.probeFile(name);
     if (!exists) {
@@ -149,7 +149,7 @@ void loadHtIdTable(SettingsState& state, GuardedFiles& files) {
 }
 
 void createHtIdFile(const SettingsState& state, GuardedFiles& files) {
-    files.writeTextFile(state.envSetting.htIdFile,
+    files.writeTextFile(state.host.htIdFile,
                         {std::string(htIdFileTitle), std::string(catchAllHtId) + ",,,"});
 }
 

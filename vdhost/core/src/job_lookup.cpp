@@ -7,15 +7,13 @@
 namespace vdhost {
 namespace {
 
-enum SettingsDir { applicationDir = 0, receiveDir = 1, transmitDir = 2 };
-
 const HtIdEntry* loadedEntry(const SettingsState& state, std::int16_t k) {
     const bool loaded = k >= 0 && k < state.htIdCount && k < std::int16_t{htIdTableSize};
     return loaded ? &state.htIdTable[static_cast<std::size_t>(k)] : nullptr;
 }
 
-const std::string& orDefault(const std::string& own, const std::string& settings) {
-    return own.empty() ? settings : own;
+std::string orDefault(const std::string& own, const std::filesystem::path& settings) {
+    return own.empty() ? folderName(settings) : own;
 }
 
 // A kind of blanks asks for the settings' kind; one of NULs is a field the file never reached.
@@ -44,21 +42,21 @@ std::int16_t findTerminalIndex(const SettingsState& state, std::string_view id) 
 }
 
 std::string jobDirectory(const SettingsState& state, const ConnInfo& record, std::int16_t k) {
-    const auto& dir = state.envSetting.dir;
+    const HostSettings& settings = state.host;
     const HtIdEntry* entry = loadedEntry(state, k);
     if (record.jobKind != jobKindHtSends) {
         if (record.sendKind == sendKindApInstall) {
-            return dir[applicationDir];
+            return folderName(settings.applicationDir);
         }
-        return entry ? orDefault(entry->transDir, dir[transmitDir]) : dir[transmitDir];
+        return orDefault(entry ? entry->transDir : std::string(), settings.transmitDir);
     }
-    return entry ? orDefault(entry->recvDir, dir[receiveDir]) : dir[receiveDir];
+    return orDefault(entry ? entry->recvDir : std::string(), settings.receiveDir);
 }
 
 std::string terminalFileKind(const SettingsState& state, std::int16_t k) {
     const HtIdEntry* entry = loadedEntry(state, k);
     if (entry == nullptr || kindLeftOpen(entry->fileKind)) {
-        return state.envSetting.fileKind.str();
+        return std::string(fileKindCode(state.host.fileKind));
     }
     return entry->fileKind.str();
 }

@@ -1,7 +1,6 @@
 #include "vdhost/line_calls.h"
 
 #include "vdhost/run_display.h"
-#include "vdhost/setting_number.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -16,11 +15,10 @@ void closeLine(HostLine& line) {
     line.hst_close();
 }
 
-std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting) {
+std::int16_t pollLine(HostLine& line, const HostSettings& settings) {
     // The library wants the value 1 here; what it means is its own business.
     std::int32_t value = 1;
-    const int boxCount = settingNumber(envSetting.boxNum).value_or(0);
-    return line.hst_polling(value, static_cast<std::int16_t>(boxCount));
+    return line.hst_polling(value, settings.boxCount);
 }
 
 void takeStopSignal(HostLine& line, RunState& run) {

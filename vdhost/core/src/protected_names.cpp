@@ -64,8 +64,8 @@ bool isHostFileName(std::string_view name) {
            });
 }
 
-void protectHostFileNames(const EnvSetting& envSetting) {
-    htIdFileName() = splitAtLastSeparator(envSetting.htIdFile).name;
+void protectHostFileNames(const HostSettings& settings) {
+    htIdFileName() = splitAtLastSeparator(settings.htIdFile).name;
     std::string listed;
     for (const std::string& name : hostFileNames()) {
         listed += (listed.empty() ? "" : ":") + name;

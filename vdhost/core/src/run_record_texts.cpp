@@ -6,41 +6,26 @@
 
 #include "vdhost/display_rules.h"
 #include "vdhost/run_display.h"
-#include "vdhost/setting_number.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
 namespace {
 
-// The speeds the communication dialog offers, by the index stored in HOSTPC.INI.
-constexpr std::array<int, 5> bitsPerSecond = {1200, 2400, 4800, 9600, 19200};
 constexpr std::array<std::string_view, 3> parityNames = {"none", "odd", "even"};
 // The words of the HT labels' legend, "Blue :Done" and "Red  :Error end", after the colour.
 constexpr int legendDoneBase = 117;
 constexpr int legendErrorEndBase = 118;
 
-std::int32_t numberOf(std::string_view field) {
-    return settingNumber(field).value_or(-1);
-}
-
 std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::string speedText(std::string_view field) {
-    const std::int32_t index = numberOf(field);
-    if (index >= 0 && index < static_cast<std::int32_t>(bitsPerSecond.size())) {
-        return std::to_string(bitsPerSecond[static_cast<std::size_t>(index)]) + " bit/s";
-    }
-    return "speed " + std::string(field);
-}
-
-std::string parityText(std::string_view field) {
-    const std::int32_t index = numberOf(field);
-    if (index >= 0 && index < static_cast<std::int32_t>(parityNames.size())) {
-        return "parity " + std::string(parityNames[static_cast<std::size_t>(index)]);
-    }
-    return "parity " + std::string(field);
+// The line values as HOSTPC.INI spells them, with leading zeros: "0050/03000/03".
+std::string lineValuesText(const LineValues& line) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d/%05d/%02d", static_cast<int>(line.a),
+                  static_cast<int>(line.b), static_cast<int>(line.c));
+    return text;
 }
 
 std::string plural(std::uintmax_t count, std::string_view one, std::string_view many) {
@@ -130,19 +115,19 @@ std::string htText(std::string_view htId, std::int32_t box) {
 }  // namespace
 
 std::string runStartText(const SettingsState& settings) {
-    const EnvSetting& env = settings.envSetting;
-    return "run start: COM" + std::to_string(std::max(0, numberOf(env.comPort))) + ", " +
-           speedText(env.comSpeed) + ", " + std::to_string(numberOf(env.dataLength)) +
-           " data bits, " + parityText(env.parity) + ", " +
-           plural(static_cast<std::uintmax_t>(std::max(0, numberOf(env.stopBit))), "stop bit",
-                  "stop bits") +
-           ", line " + std::string(env.linePrmA) + "/" + std::string(env.linePrmB) + "/" +
-           std::string(env.linePrmC) + ", " +
-           plural(static_cast<std::uintmax_t>(std::max(0, numberOf(env.boxNum))), "box", "boxes") +
-           ", application " + inQuotes(env.dir[0]) + ", receive " + inQuotes(env.dir[1]) +
-           ", transmit " + inQuotes(env.dir[2]) + ", kind " + std::string(env.fileKind) +
-           ", append " + (settings.appendFlag ? "on" : "off") + ", HT ID file " +
-           inQuotes(env.htIdFile) + " (" +
+    const HostSettings& host = settings.host;
+    return "run start: COM" + std::to_string(host.comPort) + ", " +
+           std::to_string(bitsPerSecond(host.speed)) + " bit/s, " +
+           std::to_string(static_cast<int>(host.dataBits)) + " data bits, parity " +
+           std::string(parityNames[static_cast<std::size_t>(host.parity)]) + ", " +
+           plural(static_cast<std::uintmax_t>(host.stopBits), "stop bit", "stop bits") + ", line " +
+           lineValuesText(host.line) + ", " +
+           plural(static_cast<std::uintmax_t>(host.boxCount), "box", "boxes") + ", application " +
+           inQuotes(folderName(host.applicationDir)) + ", receive " +
+           inQuotes(folderName(host.receiveDir)) + ", transmit " +
+           inQuotes(folderName(host.transmitDir)) + ", kind " +
+           std::string(fileKindCode(host.fileKind)) + ", append " +
+           (host.appendMode ? "on" : "off") + ", HT ID file " + inQuotes(host.htIdFile) + " (" +
            plural(static_cast<std::uintmax_t>(settings.htIdCount), "entry", "entries") + ")";
 }
 

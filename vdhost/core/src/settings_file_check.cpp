@@ -67,7 +67,7 @@ void refuseReceiveFolderInStaging(const SettingsState& state, GuardedFiles& file
     auto refused = [&](std::string_view dir) {
         return !dir.empty() && isSameOrInside(folderPath(files, dir), staging);
     };
-    bool inStaging = refused(state.envSetting.dir[1]);
+    bool inStaging = refused(folderName(state.host.receiveDir));
     for (std::int16_t k = 0; k < state.htIdCount; ++k) {
         inStaging = inStaging || refused(state.htIdTable[static_cast<std::size_t>(k)].recvDir);
     }

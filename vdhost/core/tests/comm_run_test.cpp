@@ -144,7 +144,7 @@ const RunScenario runScenarios[] = {
      RunOutcome::normalEnd},
     {"open_failure_on_port_01",
      [](Scene& s) {
-         s.settings.envSetting.comPort = "01";
+         s.settings.host.comPort = 1;
          s.writeSettings();
          s.line.openResult = -1;
      },
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CommRunScenarioTest, ::testing::ValuesIn(runScena
                          testing::rowName);
 
 TEST_F(CommRunTest, open_failure_names_the_port_and_leaves_the_line_alone) {
-    settings.envSetting.comPort = "01";
+    settings.host.comPort = 1;
     writeSettings();
     line.openResult = -1;
     prompt.script({PromptAnswer::ok});
@@ -254,7 +254,7 @@ TEST_F(CommRunTest, open_failure_names_the_port_and_leaves_the_line_alone) {
 }
 
 TEST_F(CommRunTest, a_vanished_line_names_the_port_and_ends_the_run_as_a_lost_line) {
-    settings.envSetting.comPort = "01";
+    settings.host.comPort = 1;
     writeSettings();
     line.pollResults = {0, -1};
     line.errorWords = {lineFailedBit};
@@ -369,11 +369,11 @@ TEST_F(CommRunTest, settings_changed_between_runs_apply_at_the_next_run) {
     commRun.execute();
     EXPECT_EQ(line.openedWith, (LineParam{3, 0, 0, 1, 50, 3000, 3, 0, 0}));
 
-    settings.envSetting.boxNum = "04";
-    settings.envSetting.comSpeed = "02";
-    settings.envSetting.dataLength = "07";
+    settings.host.boxCount = 4;
+    settings.host.speed = LineSpeed::bps4800;
+    settings.host.dataBits = DataBits::seven;
     writeSettings();
-    settings.envSetting.boxNum = "16";  // the run must read the file, not trust memory
+    settings.host.boxCount = 16;  // the run must read the file, not trust memory
     display.pumpCalls = 0;
     commRun.execute();
 
@@ -396,7 +396,7 @@ TEST_F(CommRunTest, more_records_than_labels_are_cut_to_sixteen) {
 // The staged copy cannot replace a folder of its name: the box of that error ends the program in
 // the middle of the cycle, with an HT still waiting behind the one served.
 TEST_F(CommRunTest, a_fatal_error_in_a_job_releases_the_cycle_and_closes_the_line_on_its_way) {
-    settings.envSetting.fileKind = "LOD";
+    settings.host.fileKind = FileKind::lod;
     writeSettings();
     dir.write("send/A.LOD", "aaaa");
     std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
@@ -413,8 +413,8 @@ TEST_F(CommRunTest, a_fatal_error_in_a_job_releases_the_cycle_and_closes_the_lin
 // Appending each copy of a name sent twice in one job needs the line library to keep both.
 TEST_F(CommRunTest, asks_the_line_library_to_join_repeated_names_in_append_mode_only) {
     std::vector<std::string> seen;
-    for (const char* appendMode : {"APPEND", ""}) {
-        settings.envSetting.appendMode = appendMode;
+    for (const bool appendMode : {true, false}) {
+        settings.host.appendMode = appendMode;
         writeSettings();
         line.pollResults = {2};
         line.records = {jobRecord("HT0001", jobKindHtSends), jobRecord("HTEND1", jobKindEnd)};

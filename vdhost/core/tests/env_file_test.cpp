@@ -48,8 +48,12 @@ TEST_F(EnvFileTest, a_missing_file_is_created_with_the_defaults_silently) {
     const std::string work = dir.path().string();
     EXPECT_EQ(dir.read("hostpc.ini"), std::string(defaultLine1) + "\r\n" + work + "\r\n" + work +
                                           "\r\n" + work + "\r\nALL\r\nHOSTPCID.INF\r\n\r\n");
-    EXPECT_EQ(state.envSetting, defaultEnvSetting(work));
-    EXPECT_FALSE(state.appendFlag);
+    EXPECT_EQ(state.host, defaultHostSettings(work));
+    EXPECT_EQ(state.host.boxCount, 16);
+    EXPECT_EQ(state.host.speed, LineSpeed::bps9600);
+    EXPECT_EQ(state.host.line, (LineValues{50, 3000, 3}));
+    EXPECT_EQ(state.host.fileKind, FileKind::all);
+    EXPECT_FALSE(state.host.appendMode);
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
@@ -57,14 +61,18 @@ TEST_F(EnvFileTest, a_file_from_windows_is_read_and_rewritten_under_its_own_name
     dir.write("HOSTPC.INI",
               iniText("HOSTPC.INI08010207010100600500009", "lod", "ID.INF\r\nappend\r\n"));
     readEnvFile(state, files);
-    EXPECT_EQ(state.envSetting.boxNum.str(), "08");
-    EXPECT_EQ(state.envSetting.linePrmB.str(), "05000");
-    EXPECT_EQ(state.envSetting.fileKind.str(), "lod");
-    EXPECT_EQ(state.envSetting.htIdFile, "ID.INF");
-    EXPECT_EQ(state.envSetting.appendMode, "APPEND");
-    EXPECT_TRUE(state.appendFlag);
+    EXPECT_EQ(state.host.boxCount, 8);
+    EXPECT_EQ(state.host.comPort, 1);
+    EXPECT_EQ(state.host.speed, LineSpeed::bps4800);
+    EXPECT_EQ(state.host.dataBits, DataBits::seven);
+    EXPECT_EQ(state.host.parity, Parity::odd);
+    EXPECT_EQ(state.host.stopBits, StopBits::one);
+    EXPECT_EQ(state.host.line, (LineValues{60, 5000, 9}));
+    EXPECT_EQ(state.host.fileKind, FileKind::lod);
+    EXPECT_EQ(state.host.htIdFile, "ID.INF");
+    EXPECT_TRUE(state.host.appendMode);
 
-    state.envSetting.boxNum = "03";
+    state.host.boxCount = 3;
     ASSERT_TRUE(writeEnvFile(state, files));
     EXPECT_FALSE(fs::exists(dir / "hostpc.ini"));
     EXPECT_EQ(dir.read("HOSTPC.INI"),
@@ -74,8 +82,7 @@ TEST_F(EnvFileTest, a_file_from_windows_is_read_and_rewritten_under_its_own_name
 TEST_F(EnvFileTest, six_lines_are_accepted_with_append_mode_off) {
     dir.write("hostpc.ini", iniText(defaultLine1, "ALL", "HOSTPCID.INF\r\n"));
     readEnvFile(state, files);
-    EXPECT_EQ(state.envSetting.appendMode, "");
-    EXPECT_FALSE(state.appendFlag);
+    EXPECT_FALSE(state.host.appendMode);
 }
 
 // A file written by hand on Linux: line feeds alone end its lines; the host still writes CR LF.
@@ -85,10 +92,10 @@ TEST_F(EnvFileTest, a_file_with_lf_line_ends_reads_like_one_with_cr_lf) {
     std::erase(lfOnly, '\r');
     dir.write("hostpc.ini", lfOnly);
     readEnvFile(state, files);
-    EXPECT_EQ(state.envSetting.boxNum.str(), "08");
-    EXPECT_EQ(state.envSetting.dir[2], (dir / "app").string());
-    EXPECT_EQ(state.envSetting.htIdFile, "ID.INF");
-    EXPECT_TRUE(state.appendFlag);
+    EXPECT_EQ(state.host.boxCount, 8);
+    EXPECT_EQ(state.host.transmitDir, dir / "app");
+    EXPECT_EQ(state.host.htIdFile, "ID.INF");
+    EXPECT_TRUE(state.host.appendMode);
     EXPECT_THAT(prompt.boxes, IsEmpty());
 
     ASSERT_TRUE(writeEnvFile(state, files));
@@ -124,13 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnvFileTest, a_long_first_line_is_cut_at_column_33) {
     dir.write("hostpc.ini", iniText(std::string(defaultLine1) + std::string(1 << 20, '7')));
     readEnvFile(state, files);
-    EXPECT_EQ(envFileLines(state.envSetting)[0], defaultLine1);
+    EXPECT_EQ(envFileLines(state.envFileText)[0], defaultLine1);
 }
 
 TEST_F(EnvFileTest, a_short_first_line_gets_defaults_for_the_missing_fields) {
     dir.write("hostpc.ini", iniText("HOSTPC.INI0201"));
     readEnvFile(state, files);
-    EXPECT_EQ(envFileLines(state.envSetting)[0], "HOSTPC.INI02010308000100500300003");
+    EXPECT_EQ(envFileLines(state.envFileText)[0], "HOSTPC.INI02010308000100500300003");
+    EXPECT_EQ(state.host.boxCount, 2);
+    EXPECT_EQ(state.host.comPort, 1);
+    EXPECT_EQ(state.host.speed, LineSpeed::bps9600);
 }
 
 // A missing folder to send from stays as named: the start folder in its place would send the
@@ -141,7 +151,9 @@ TEST_F(EnvFileTest, only_a_missing_receive_directory_becomes_the_working_directo
                                 "  \r\nC:\\DATA\r\nC:\\OUT\r\nALL\r\nX\r\n");
     readEnvFile(state, files);
     const std::string replacement = dir.path().string() + "/";
-    EXPECT_EQ(state.envSetting.dir, (std::array<std::string, 3>{app, replacement, "C:\\OUT"}));
+    EXPECT_EQ(state.host.applicationDir, app);
+    EXPECT_EQ(state.host.receiveDir, replacement);
+    EXPECT_EQ(state.host.transmitDir, "C:\\OUT");
     EXPECT_THAT(prompt.boxes, IsEmpty());
 }
 
@@ -149,9 +161,23 @@ TEST_F(EnvFileTest, repairs_stay_in_memory_until_written) {
     const std::string text = iniText("HOSTPC.INI17000308000100500300003", "XYZ");
     dir.write("hostpc.ini", text);
     readEnvFile(state, files);
-    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
-    EXPECT_EQ(state.envSetting.fileKind.str(), "ALL");
+    EXPECT_EQ(state.host.boxCount, 16);
+    EXPECT_EQ(state.host.fileKind, FileKind::all);
     EXPECT_EQ(dir.read("hostpc.ini"), text);
+}
+
+// The record of a HOSTPC.INI with these lines 1, 5 and 7, repaired as its reading does.
+EnvSetting repairedRecord(const std::string& line1, const std::string& kind = "ALL",
+                          const std::string& line7 = "") {
+    EnvFileLines lines;
+    lines[0] = line1;
+    lines[4] = kind;
+    lines[5] = "HOSTPCID.INF";
+    lines[6] = line7;
+    EnvSetting envSetting;
+    applyEnvFileLines(lines, envSetting);
+    repairEnvValues(envSetting);
+    return envSetting;
 }
 
 struct FieldCase {
@@ -165,14 +191,10 @@ class EnvFieldRepairTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(EnvFieldRepairTest, keeps_values_in_range_and_replaces_the_rest) {
     const FieldCase& c = GetParam();
-    EnvFileLines lines;
-    lines[0] = defaultLine1;
-    lines[0].replace(c.column, c.text.size(), c.text);
-    lines[4] = "ALL";
-    EnvSetting envSetting;
-    applyEnvFileLines(lines, envSetting);
-    repairEnvValues(envSetting);
-    EXPECT_EQ(envFileLines(envSetting)[0].substr(c.column, c.expected.size()), c.expected);
+    std::string line1(defaultLine1);
+    line1.replace(c.column, c.text.size(), c.text);
+    EXPECT_EQ(envFileLines(repairedRecord(line1))[0].substr(c.column, c.expected.size()),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +229,8 @@ class EnvFileKindTest : public EnvFileTest, public ::testing::WithParamInterface
 TEST_P(EnvFileKindTest, is_fitted_to_three_characters_and_checked) {
     dir.write("hostpc.ini", iniText(defaultLine1, GetParam().line5));
     readEnvFile(state, files);
-    EXPECT_EQ(state.envSetting.fileKind.str(), GetParam().expected);
+    EXPECT_EQ(state.envFileText.fileKind.str(), GetParam().expected);
+    EXPECT_EQ(state.host.fileKind, fileKindOf(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnvFileKindTest,
@@ -219,17 +242,144 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EnvFileKindTest,
                                            FileKindCase{"empty", "", "ALL"}),
                          testing::rowName);
 
-TEST(FileKind, code_and_index) {
-    EXPECT_EQ(fileKindCode(0), "LOD");
-    EXPECT_EQ(fileKindCode(1), "OTR");
-    EXPECT_EQ(fileKindCode(2), "ALL");
-    EXPECT_EQ(fileKindCode(3), "");
-    EXPECT_EQ(fileKindCode(-1), "");
-    EXPECT_EQ(fileKindIndex("lod"), 0);
-    EXPECT_EQ(fileKindIndex("Otr"), 1);
-    EXPECT_EQ(fileKindIndex("ALL"), 2);
-    EXPECT_EQ(fileKindIndex("AL "), -1);
-    EXPECT_EQ(fileKindIndex(std::string(3, '\0')), -1);
+TEST(FileKind, code_and_kind) {
+    EXPECT_EQ(fileKindCode(FileKind::lod), "LOD");
+    EXPECT_EQ(fileKindCode(FileKind::otr), "OTR");
+    EXPECT_EQ(fileKindCode(FileKind::all), "ALL");
+    EXPECT_EQ(fileKindOf("lod"), FileKind::lod);
+    EXPECT_EQ(fileKindOf("Otr"), FileKind::otr);
+    EXPECT_EQ(fileKindOf("ALL"), FileKind::all);
+    EXPECT_EQ(fileKindOf("AL "), std::nullopt);
+    EXPECT_EQ(fileKindOf(std::string(3, '\0')), std::nullopt);
+}
+
+// A value the program did not change goes back as the file spelled it; a changed one is written
+// with leading zeros to its field's width.
+struct SpellingCase {
+    const char* name;
+    std::string line1;  // as read
+    void (*change)(HostSettings& settings);
+    std::string written;  // line 1 written back
+};
+
+class EnvFileSpellingTest : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(EnvFileSpellingTest, keeps_the_files_text_of_values_left_unchanged) {
+    const SpellingCase& c = GetParam();
+    const EnvSetting asRead = repairedRecord(c.line1);
+    HostSettings settings = hostSettingsOf(asRead);
+    c.change(settings);
+    const EnvSetting written = envSettingFor(settings, asRead);
+    EXPECT_EQ(envFileLines(written)[0], c.written);
+    EXPECT_EQ(hostSettingsOf(written), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EnvFileSpellingTest,
+    ::testing::Values(SpellingCase{"nothing_changed", "HOSTPC.INI 8+1 3 8.0 1  50 3000 3",
+                                   [](HostSettings&) {}, "HOSTPC.INI 8+1 3 8.0 1  50 3000 3"},
+                      SpellingCase{"same_value_given_again", "HOSTPC.INI 8010307010100500300003",
+                                   [](HostSettings& s) { s.boxCount = 8; },
+                                   "HOSTPC.INI 8010307010100500300003"},
+                      SpellingCase{"box_count_changed", "HOSTPC.INI 8010307010100500300003",
+                                   [](HostSettings& s) { s.boxCount = 9; },
+                                   "HOSTPC.INI09010307010100500300003"},
+                      SpellingCase{"each_line_setting_changed", "HOSTPC.INI 8+1 3 8.0 1  50 3000 3",
+                                   [](HostSettings& s) {
+                                       s.comPort = 0;
+                                       s.speed = LineSpeed::bps1200;
+                                       s.dataBits = DataBits::seven;
+                                       s.parity = Parity::even;
+                                       s.stopBits = StopBits::one;
+                                   },
+                                   "HOSTPC.INI 800000702 1  50 3000 3"},
+                      SpellingCase{"line_values_changed", "HOSTPC.INI160003080001  50 3000 3",
+                                   [](HostSettings& s) {
+                                       s.line = {300, 10000, 0};
+                                   },
+                                   "HOSTPC.INI16000308000103001000000"}),
+    testing::rowName);
+
+struct KindAndAppendCase {
+    const char* name;
+    std::string kindRead;
+    std::string appendRead;  // line 7
+    FileKind kind;
+    bool appendMode;
+    std::string kindWritten;
+    std::string appendWritten;
+};
+
+class EnvFileKindAndAppendTest : public ::testing::TestWithParam<KindAndAppendCase> {};
+
+TEST_P(EnvFileKindAndAppendTest, keep_their_text_until_changed) {
+    const KindAndAppendCase& c = GetParam();
+    const EnvSetting asRead = repairedRecord(std::string(defaultLine1), c.kindRead, c.appendRead);
+    HostSettings settings = hostSettingsOf(asRead);
+    settings.fileKind = c.kind;
+    settings.appendMode = c.appendMode;
+    const std::vector<std::string> written = envFileLines(envSettingFor(settings, asRead));
+    EXPECT_EQ(written[4], c.kindWritten);
+    EXPECT_EQ(written[6], c.appendWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EnvFileKindAndAppendTest,
+    ::testing::Values(
+        KindAndAppendCase{"unchanged", "lod", "append", FileKind::lod, true, "lod", "APPEND"},
+        KindAndAppendCase{"kind_changed", "lod", "", FileKind::otr, false, "OTR", ""},
+        KindAndAppendCase{"unknown_append_text_kept_while_off", "ALL", "later", FileKind::all,
+                          false, "ALL", "LATER"},
+        KindAndAppendCase{"append_turned_on", "ALL", "later", FileKind::all, true, "ALL", "APPEND"},
+        KindAndAppendCase{"append_turned_off", "ALL", "APPEND", FileKind::all, false, "ALL", ""}),
+    testing::rowName);
+
+TEST_F(EnvFileTest, settings_never_read_are_written_with_leading_zeros) {
+    HostSettings settings = defaultHostSettings("/work");
+    settings.boxCount = 5;
+    settings.line = {30, 500, 7};
+    settings.fileKind = FileKind::otr;
+    settings.appendMode = true;
+    EXPECT_EQ(envFileLines(envSettingFor(settings, EnvSetting{})),
+              (std::vector<std::string>{"HOSTPC.INI05000308000100300050007", "/work", "/work",
+                                        "/work", "OTR", "HOSTPCID.INF", "APPEND"}));
+}
+
+// A value a dialog stored is in the file at once, and the run after it reads the same settings.
+TEST_F(EnvFileTest, stored_settings_are_written_and_read_back_alike) {
+    dir.write("hostpc.ini", iniText("HOSTPC.INI 8010207010100600500009"));
+    readEnvFile(state, files);
+    HostSettings changed = state.host;
+    changed.stopBits = StopBits::two;
+    storeHostSettings(state, files, changed);
+    EXPECT_EQ(state.host, changed);
+    EXPECT_EQ(dir.read("hostpc.ini"), iniText("HOSTPC.INI 8010207010200600500009"));
+
+    SettingsState again;
+    readEnvFile(again, files);
+    EXPECT_EQ(again.host, changed);
+}
+
+// Folder names are bytes in the system's code page (here 949's "\xC7\xD1\xB1\xDB" and 932's
+// "\x83\x5C", whose second byte is a backslash): they come back from the settings as they went in.
+TEST(SettingsFolder, keeps_the_bytes_of_its_name) {
+    for (const std::string& name :
+         {std::string("C:\\DATA\\"), std::string("/srv/\xC7\xD1\xB1\xDB/"),
+          std::string("\x83\x5C\\recv"), std::string()}) {
+        EXPECT_EQ(folderName(settingsFolder(name)), name);
+    }
+}
+
+TEST_F(EnvFileTest, folders_with_bytes_of_a_code_page_are_written_back_unchanged) {
+    const std::string folder = (dir / "\xC7\xD1\xB1\xDB").string();
+    fs::create_directory(folder);
+    const std::string text = std::string(defaultLine1) + "\r\n" + folder + "\r\n" + folder +
+                             "\r\n" + folder + "\\\r\nALL\r\nHOSTPCID.INF\r\n\r\n";
+    dir.write("hostpc.ini", text);
+    readEnvFile(state, files);
+    EXPECT_EQ(state.host.receiveDir, folder);
+    ASSERT_TRUE(writeEnvFile(state, files));
+    EXPECT_EQ(dir.read("hostpc.ini"), text);
 }
 
 // A directory named HOSTPC.INI: the existence test finds no plain file, and writing the defaults

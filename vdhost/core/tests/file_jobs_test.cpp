@@ -84,7 +84,7 @@ TEST_F(FileJobsTest, receiving_goes_straight_into_the_receive_directory) {
 }
 
 TEST_F(FileJobsTest, append_mode_receives_into_temp_and_appends) {
-    settings.appendFlag = true;
+    settings.host.appendMode = true;
     dir.write("recv/In.Dat", "old+");
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(0, {{"IN.DAT", "new"}})};
@@ -97,7 +97,7 @@ TEST_F(FileJobsTest, append_mode_receives_into_temp_and_appends) {
 }
 
 TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_next) {
-    settings.appendFlag = true;
+    settings.host.appendMode = true;
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(-5, {{"IN.DAT", "part1"}}), writing(0, {{"MORE.DAT", "m"}})};
 
@@ -112,7 +112,7 @@ TEST_F(FileJobsTest, a_failed_reception_in_append_mode_waits_in_temp_for_the_nex
 // A file named like a folder of the receive directory can never be appended: it is set aside, the
 // job fails this once, the other files are appended, and the next job of the HT goes well.
 TEST_F(FileJobsTest, a_file_named_like_a_folder_of_the_receive_directory_is_set_aside) {
-    settings.appendFlag = true;
+    settings.host.appendMode = true;
     fs::create_directory(dir / "recv" / "IN.DAT");
     fs::create_directory(dir / "TEMP" / "QUARANTINE");
     dir.write("TEMP/QUARANTINE/IN.DAT", "set aside before");
@@ -139,7 +139,7 @@ TEST_F(FileJobsTest, a_file_named_like_a_folder_of_the_receive_directory_is_set_
 }
 
 TEST_F(FileJobsTest, a_given_up_append_fails_the_job_with_the_file_open_bit) {
-    settings.appendFlag = true;
+    settings.host.appendMode = true;
     const testing::UnixSocketFile socket(dir / "recv" / "IN.DAT");  // opening it fails (68)
     connect("HT0001", jobKindHtSends);
     line.transfers = {writing(0, {{"IN.DAT", "new"}})};
@@ -153,7 +153,7 @@ TEST_F(FileJobsTest, a_given_up_append_fails_the_job_with_the_file_open_bit) {
 
 // Until what waits in TEMP is appended, a new reception could replace it: the HT keeps its files.
 TEST_F(FileJobsTest, files_an_earlier_reception_left_are_appended_before_the_next_one) {
-    settings.appendFlag = true;
+    settings.host.appendMode = true;
     dir.write("recv/IN.DAT", "old+");
     dir.write("TEMP/IN.DAT", "earlier+");
     connect("HT0001", jobKindHtSends);
@@ -217,7 +217,7 @@ TEST_F(FileJobsTest, an_ht_with_its_own_transmit_directory_sends_from_there) {
 }
 
 TEST_F(FileJobsTest, staged_copies_go_whatever_the_send_answers) {
-    settings.envSetting.fileKind = "OTR";
+    settings.host.fileKind = FileKind::otr;
     connect("HT0001", jobKindHostSends);
     line.transfers = {{-5, {}}, {hstStopped, {}}};
 
@@ -303,7 +303,9 @@ TEST_F(FileJobsTest, a_folder_of_the_hosts_own_files_alone_installs_nothing_and_
     for (const char* own : {"HOSTPC.INI", "hostpcid.inf", "VDHOST.LOG", "VDHOST.LOG.1", ".lock"}) {
         dir.write(std::string("start/") + own, "the host's own");
     }
-    settings.envSetting.dir = {path("start"), path("recv"), path("start")};
+    settings.host.applicationDir = path("start");
+    settings.host.receiveDir = path("recv");
+    settings.host.transmitDir = path("start");
     expectEmptyInstallRefused("start");
 
     connect("HT0001", jobKindHostSends);
@@ -318,7 +320,8 @@ TEST_F(FileJobsTest, a_folder_of_the_hosts_own_files_alone_installs_nothing_and_
 // start folder is sent, and the run goes on.
 TEST_F(FileJobsTest, a_missing_transmit_or_application_directory_fails_the_job_sending_nothing) {
     for (const std::int32_t sendKind : {0, sendKindApInstall}) {
-        settings.envSetting.dir = {path("gone app"), path("recv"), path("gone send")};
+        settings.host.applicationDir = path("gone app");
+        settings.host.transmitDir = path("gone send");
         settings.htIdTable[0].transDir.clear();
         connect("HT0001", jobKindHostSends, sendKind);
         prompt.script({PromptAnswer::ok});

@@ -7,7 +7,7 @@
 
 #include "support/host_files_test.h"
 #include "support/row_name.h"
-#include "vdhost/env_setting.h"
+#include "vdhost/env_file.h"
 #include "vdhost/fatal_error.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/settings_state.h"
@@ -119,7 +119,7 @@ TEST(ParseHtIdTableSize, a_reload_forgets_the_previous_table) {
 
 class LoadHtIdTableTest : public testing::HostFilesTest {
   protected:
-    LoadHtIdTableTest() { state.envSetting = defaultEnvSetting(dir.path().string()); }
+    LoadHtIdTableTest() { state.host = defaultHostSettings(dir.path().string()); }
 
     SettingsState state;
 };
@@ -170,7 +170,7 @@ TEST_F(LoadHtIdTableTest, an_id_holding_a_nul_byte_is_left_out_and_said) {
 
 // The file named inside a missing directory: creating it fails with ENOENT, reported as "No Pass".
 TEST_F(LoadHtIdTableTest, a_file_that_cannot_be_created_ends_the_program) {
-    state.envSetting.htIdFile = "nodir\\HOSTPCID.INF";
+    state.host.htIdFile = "nodir\\HOSTPCID.INF";
     prompt.script({PromptAnswer::ok});
     EXPECT_THROW(loadHtIdTable(state, files), FatalError);
     EXPECT_EQ(prompt.boxes.at(0).text, "No Pass\rnodir\\HOSTPCID.INF");

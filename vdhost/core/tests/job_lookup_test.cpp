@@ -15,8 +15,10 @@ ConnInfo job(std::int32_t jobKind, std::int32_t sendKind = 0) {
 class JobLookupTest : public ::testing::Test {
   protected:
     JobLookupTest() {
-        settings.envSetting.dir = {"APPDIR", "RECVDIR", "SENDDIR"};
-        settings.envSetting.fileKind = "ALL";
+        settings.host.applicationDir = "APPDIR";
+        settings.host.receiveDir = "RECVDIR";
+        settings.host.transmitDir = "SENDDIR";
+        settings.host.fileKind = FileKind::all;
         settings.htIdTable[0] = {"HT0001", "own_recv", "own_send", "otr"};
         settings.htIdTable[1] = {"HT0002", "", "", "   "};
         settings.htIdTable[2] = {"&&&&&&", "any_recv", "any_send", "LOD"};

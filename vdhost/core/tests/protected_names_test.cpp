@@ -17,18 +17,18 @@ std::string listed() {
 // would replace or forge it, its older part too. The line library is told every name the host
 // keeps back from its own transmissions.
 TEST(ProtectedNames, lists_the_id_file_and_the_run_records_names_for_the_line_library) {
-    EnvSetting envSetting;
-    envSetting.htIdFile = "hostpcid.inf";
-    protectHostFileNames(envSetting);
+    HostSettings settings;
+    settings.htIdFile = "hostpcid.inf";
+    protectHostFileNames(settings);
     EXPECT_EQ(listed(), "HOSTPC.INI:HOSTPCID.INF:VDHOST.LOG:VDHOST.LOG.1");
 
-    envSetting.htIdFile = "ids/HTIDS.INF";
-    protectHostFileNames(envSetting);
+    settings.htIdFile = "ids/HTIDS.INF";
+    protectHostFileNames(settings);
     EXPECT_EQ(listed(), "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1");
 
     protectRunRecordNames(std::nullopt);
     protectRunRecordNames("/var/log/vdhost/RUN.TXT");
-    protectHostFileNames(envSetting);
+    protectHostFileNames(settings);
     EXPECT_EQ(listed(),
               "HOSTPC.INI:HOSTPCID.INF:HTIDS.INF:VDHOST.LOG:VDHOST.LOG.1:RUN.TXT:RUN.TXT.1");
 

@@ -22,7 +22,7 @@
 
 #include "support/row_name.h"
 #include "test_support/temp_dir.h"
-#include "vdhost/env_setting.h"
+#include "vdhost/env_file.h"
 #include "vdhost/run_display.h"
 #include "vdhost/run_record_file.h"
 #include "vdhost/run_record_options.h"
@@ -86,28 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 SettingsState settingsOfARun() {
     SettingsState settings;
-    settings.envSetting = defaultEnvSetting("/host");
-    settings.envSetting.boxNum = "04";
-    settings.envSetting.comPort = "01";
-    settings.envSetting.comSpeed = "04";
-    settings.envSetting.parity = "02";
-    settings.envSetting.dir = {"/host/app", "/host/recv", "/host/my send"};
-    settings.envSetting.fileKind = "LOD";
-    settings.appendFlag = true;
+    settings.host = defaultHostSettings("/host");
+    settings.host.boxCount = 4;
+    settings.host.comPort = 1;
+    settings.host.speed = LineSpeed::bps19200;
+    settings.host.parity = Parity::even;
+    settings.host.applicationDir = "/host/app";
+    settings.host.receiveDir = "/host/recv";
+    settings.host.transmitDir = "/host/my send";
+    settings.host.fileKind = FileKind::lod;
+    settings.host.appendMode = true;
     settings.htIdCount = 3;
     return settings;
 }
 
 TEST(RunRecordTexts, run_start_names_the_settings_in_force) {
     const SettingsState settings = settingsOfARun();
-    const EnvSetting& env = settings.envSetting;
     EXPECT_EQ(runStartText(settings),
-              "run start: COM1, 19200 bit/s, 8 data bits, parity even, 1 stop bit, line " +
-                  std::string(env.linePrmA) + "/" + std::string(env.linePrmB) + "/" +
-                  std::string(env.linePrmC) +
-                  ", 4 boxes, application \"/host/app\", receive \"/host/recv\", transmit "
-                  "\"/host/my send\", kind LOD, append on, HT ID file \"" +
-                  env.htIdFile + "\" (3 entries)");
+              "run start: COM1, 19200 bit/s, 8 data bits, parity even, 1 stop bit, line "
+              "0050/03000/03, 4 boxes, application \"/host/app\", receive \"/host/recv\", "
+              "transmit \"/host/my send\", kind LOD, append on, HT ID file \"HOSTPCID.INF\" "
+              "(3 entries)");
 }
 
 TEST(RunRecordTexts, connection_names_the_ht_and_its_box) {

@@ -150,7 +150,7 @@ TEST_F(RunRecorderTest, tells_a_job_cancelled_under_way_as_stopped) {
 
 // A staged copy that cannot replace a folder of its name: its box ends the program inside the job.
 TEST_F(RunRecorderTest, tells_a_job_a_fatal_error_cut_apart_from_a_stopped_one) {
-    settings.envSetting.fileKind = "LOD";
+    settings.host.fileKind = FileKind::lod;
     writeSettings();
     test_support::writeFile(dir / "send/A.LOD", "aaaa");
     std::filesystem::create_directories(dir / "TEMP" / "SEND" / "A.LOD");
@@ -202,8 +202,10 @@ class RunRecorderHostFilesTest : public RunRecorderTest,
 // record names them as kept back; the job is Done.
 TEST_P(RunRecorderHostFilesTest, a_send_from_the_start_folder_keeps_the_hosts_files_back) {
     const HostFilesCase& row = GetParam();
-    settings.envSetting.dir = {dir.path().string(), path("recv"), dir.path().string()};
-    settings.envSetting.fileKind = row.kind;
+    settings.host.applicationDir = dir.path();
+    settings.host.receiveDir = path("recv");
+    settings.host.transmitDir = dir.path();
+    settings.host.fileKind = fileKindOf(row.kind).value();
     writeSettings();
     test_support::writeFile(dir / "HOSTPCID.INF", "hostpcid.inf\r\n&&&&&&,,,\r\n");
     test_support::writeFile(dir / "VDHOST.LOG", "record");
@@ -272,7 +274,7 @@ TEST_F(RunRecorderTest, tells_the_box_of_a_failed_open) {
 // A line that fails under a job (the library's error word has the line-failed bit) ends the
 // run there: the HT behind it is not served on the dead line, and the record names the loss.
 TEST_F(RunRecorderTest, a_line_lost_in_a_job_is_named_and_no_job_follows_it) {
-    settings.envSetting.comPort = "01";
+    settings.host.comPort = 1;
     writeSettings();
     line.records = {onBox(jobRecord("HT0001", jobKindHtSends), 1),
                     onBox(jobRecord("HT0002", jobKindHostSends), 2)};
@@ -343,7 +345,7 @@ TEST_F(RunRecorderTest, an_ht_released_as_already_delivered_gets_its_line) {
 // the HT now says its job was delivered. The reception moves nothing on the line, yet completes
 // the file: the record names it, as the window never could.
 TEST_F(RunRecorderTest, a_delivered_job_names_the_files_its_reception_completed) {
-    settings.envSetting.appendMode = "APPEND";
+    settings.host.appendMode = true;
     writeSettings();
     dir.write("TEMP/A.DAT", "12345");
     ConnInfo delivered = onBox(jobRecord("HT0001", jobKindHtSends), 1);

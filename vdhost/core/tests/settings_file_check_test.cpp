@@ -46,7 +46,7 @@ class UnusableSettingsFileTest : public testing::HostFilesTest,
 };
 
 TEST_P(UnusableSettingsFileTest, as_the_ht_id_file_ends_with_the_settings_error) {
-    state.envSetting.htIdFile = (dir / "IDS.INF").string();
+    state.host.htIdFile = (dir / "IDS.INF").string();
     GetParam().make(dir / "IDS.INF");
     prompt.script({PromptAnswer::ok});
 
@@ -90,7 +90,7 @@ class ReceiveFolderCheckTest : public testing::HostFilesTest,
         for (const char* folder : {"TEMP/IN", "TEMPORARY", "recv"}) {
             fs::create_directories(dir / folder);
         }
-        state.envSetting.dir[1] = (dir / "recv").string();
+        state.host.receiveDir = (dir / "recv").string();
     }
     SettingsState state;
 };
@@ -102,7 +102,7 @@ TEST_P(ReceiveFolderCheckTest, refuses_the_staging_folder_and_what_lies_inside) 
         state.htIdTable[0] = HtIdEntry{"HT0001", folder, "", "   "};
         state.htIdCount = 1;
     } else {
-        state.envSetting.dir[1] = folder;
+        state.host.receiveDir = folder;
     }
     prompt.script({PromptAnswer::ok});
     const std::string tempDir = (dir / "TEMP").string();

@@ -5,7 +5,6 @@
 
 #include "app_support/caption_buttons.h"
 #include "app_support/window_placement.h"
-#include "vdhost/env_file.h"
 
 namespace vdhost {
 namespace {
@@ -88,10 +87,6 @@ std::string toRecordText(const QString& text) {
 
 QString fromTableText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void storeEnvFile(const SettingsState& state, GuardedFiles& files) {
-    files.endOnFatalError([&] { writeEnvFile(state, files); });
 }
 
 }  // namespace vdhost

@@ -3,8 +3,6 @@
 #include <QDialog>
 
 #include "vdhost/display_rules.h"
-#include "vdhost/guarded_files.h"
-#include "vdhost/settings_state.h"
 
 class QLabel;
 
@@ -49,9 +47,5 @@ std::string toRecordText(const QString& text);
 
 // A text of the host's text table (UTF-8) for a control.
 QString fromTableText(std::string_view text);
-
-// Writes the settings a dialog's OK confirmed to HOSTPC.INI. The button is an entry from the
-// window into the host: a fatal error writing the file ends the program here.
-void storeEnvFile(const SettingsState& state, GuardedFiles& files);
 
 }  // namespace vdhost

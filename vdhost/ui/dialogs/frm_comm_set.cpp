@@ -4,9 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "vdhost/env_file.h"
-#include "vdhost/settings_state.h"
-
 namespace vdhost {
 namespace {
 
@@ -30,9 +27,8 @@ constexpr TwipsRect cancelPlace{6240, 1200, 1575, 495};
 
 }  // namespace
 
-FrmCommSet::FrmCommSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow,
-                       const TextLookup& text)
-    : DialogFrame(mainWindow, 8010, 2850), state_(state), files_(files) {
+FrmCommSet::FrmCommSet(QWidget* mainWindow, const TextLookup& text)
+    : SettingsDialog(mainWindow, 8010, 2850) {
     setWindowTitle(fromTableText(text(captionText)));
     for (int i = 0; i < commListCount; ++i) {
         const QString name = QStringLiteral("(%1)").arg(i);
@@ -59,11 +55,7 @@ FrmCommSet::FrmCommSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
     setTabOrder(dblCommPrm_.back(), cmdTransmitSetOK_);
     setTabOrder(cmdTransmitSetOK_, cmdTransmitSetCancel_);
 
-    connect(cmdTransmitSetOK_, &QPushButton::clicked, this, [this] {
-        storeChoices();
-        storeEnvFile(state_, files_);
-        accept();
-    });
+    connect(cmdTransmitSetOK_, &QPushButton::clicked, this, &FrmCommSet::chooseSelection);
     connect(cmdTransmitSetCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     fillLists(text);
@@ -86,18 +78,20 @@ void FrmCommSet::fillLists(const TextLookup& text) {
 }
 
 void FrmCommSet::selectStoredValues() {
-    const CommSelection selection = commSelection(state_.envSetting);
+    const CommSelection selection = commSelection(offered());
     for (int i = 0; i < commListCount; ++i) {
         dblCommPrm_[i]->setCurrentIndex(selection[i]);
     }
 }
 
-void FrmCommSet::storeChoices() {
+void FrmCommSet::chooseSelection() {
     CommSelection selection{};
     for (int i = 0; i < commListCount; ++i) {
         selection[i] = dblCommPrm_[i]->currentIndex();
     }
-    storeCommSelection(selection, state_.envSetting);
+    HostSettings settings = offered();
+    storeCommSelection(selection, settings);
+    choose(settings);
 }
 
 }  // namespace vdhost

@@ -1,45 +1,27 @@
 #include "dialogs/frm_comm_set_lists.h"
 
-#include <cstdio>
-
-#include "vdhost/setting_number.h"
-
 namespace vdhost {
-namespace {
-
-// The record's fields hold checked numbers; a field that somehow is none counts as 0.
-int fieldValue(std::string_view field) {
-    return settingNumber(field).value_or(0);
-}
-
-std::string twoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
-}  // namespace
 
 std::vector<std::vector<std::string>> commListTexts(const TextLookup& text) {
     return textLists(text, commListsFirstBase, commListCount);
 }
 
-CommSelection commSelection(const EnvSetting& envSetting) {
+CommSelection commSelection(const HostSettings& settings) {
     CommSelection selection{};
-    selection[comSpeedList] = fieldValue(envSetting.comSpeed);
-    selection[parityList] = fieldValue(envSetting.parity);
-    selection[stopBitList] = fieldValue(envSetting.stopBit) - 1;
-    selection[comPortList] = fieldValue(envSetting.comPort);
-    selection[dataLengthList] = fieldValue(envSetting.dataLength) == 8 ? 0 : 1;
+    selection[comSpeedList] = static_cast<int>(settings.speed);
+    selection[parityList] = static_cast<int>(settings.parity);
+    selection[stopBitList] = static_cast<int>(settings.stopBits) - 1;
+    selection[comPortList] = settings.comPort;
+    selection[dataLengthList] = settings.dataBits == DataBits::eight ? 0 : 1;
     return selection;
 }
 
-void storeCommSelection(const CommSelection& selection, EnvSetting& envSetting) {
-    envSetting.comSpeed = twoDigits(selection[comSpeedList]);
-    envSetting.parity = twoDigits(selection[parityList]);
-    envSetting.stopBit = twoDigits(selection[stopBitList] + 1);
-    envSetting.comPort = twoDigits(selection[comPortList]);
-    envSetting.dataLength = selection[dataLengthList] == 0 ? "08" : "07";
+void storeCommSelection(const CommSelection& selection, HostSettings& settings) {
+    settings.speed = static_cast<LineSpeed>(selection[comSpeedList]);
+    settings.parity = static_cast<Parity>(selection[parityList]);
+    settings.stopBits = static_cast<StopBits>(selection[stopBitList] + 1);
+    settings.comPort = static_cast<std::int16_t>(selection[comPortList]);
+    settings.dataBits = selection[dataLengthList] == 0 ? DataBits::eight : DataBits::seven;
 }
 
 }  // namespace vdhost

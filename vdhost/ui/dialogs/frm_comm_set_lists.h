@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vdhost/env_setting.h"
+#include "vdhost/host_settings.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -29,12 +29,12 @@ using CommSelection = std::array<int, commListCount>;
 // The entries of the five lists, read from text.
 std::vector<std::vector<std::string>> commListTexts(const TextLookup& text);
 
-// The entries that stand for the record's values. The data length list holds 8 bits first, so any
-// length but 8 selects its second entry; stop bits count from 1.
-CommSelection commSelection(const EnvSetting& envSetting);
+// The entries that stand for the settings' values. The data length list holds 8 bits first; stop
+// bits count from 1.
+CommSelection commSelection(const HostSettings& settings);
 
-// Stores the selection as two-digit fields: the index for speed, parity and port, index + 1 for
-// stop bits, "08" for the first data length entry and "07" for any other.
-void storeCommSelection(const CommSelection& selection, EnvSetting& envSetting);
+// Stores the selection: the index is the speed's, parity's and port's code, index + 1 the stop
+// bits; the first data length entry is 8 bits, any other 7.
+void storeCommSelection(const CommSelection& selection, HostSettings& settings);
 
 }  // namespace vdhost

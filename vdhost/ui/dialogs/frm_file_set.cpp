@@ -9,10 +9,8 @@
 #include <QPushButton>
 
 #include "app_support/name_ignoring_case.h"
-#include "vdhost/env_file.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/path_names.h"
-#include "vdhost/settings_state.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -91,8 +89,8 @@ QString tableText(int base) {
 
 }  // namespace
 
-FrmFileSet::FrmFileSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
-    : DialogFrame(mainWindow, 7890, 3600), state_(state), files_(files) {
+FrmFileSet::FrmFileSet(GuardedFiles& files, QWidget* mainWindow)
+    : SettingsDialog(mainWindow, 7890, 3600), files_(files) {
     setWindowTitle(tableText(captionText));
     for (int i = 0; i < dirCount + 1; ++i) {
         lblFileSet_[i] = new QLabel(this);
@@ -140,38 +138,45 @@ void FrmFileSet::showEvent(QShowEvent* event) {
 }
 
 void FrmFileSet::showStoredValues() {
+    const HostSettings& settings = offered();
+    const std::array<const std::filesystem::path*, dirCount> dirs = {
+        &settings.applicationDir, &settings.receiveDir, &settings.transmitDir};
     for (int i = 0; i < dirCount; ++i) {
-        txtDir_[i]->setText(fromRecordText(state_.envSetting.dir[i]));
+        txtDir_[i]->setText(fromRecordText(folderName(*dirs[i])));
         txtDir_[i]->selectAll();
     }
-    dblFileKind_->setCurrentIndex(fileKindIndex(state_.envSetting.fileKind));
-    chkAppend_->setChecked(state_.appendFlag);
+    dblFileKind_->setCurrentIndex(static_cast<int>(settings.fileKind));
+    chkAppend_->setChecked(settings.appendMode);
 }
 
 void FrmFileSet::confirm() {
-    if (!storeDirectories()) {
+    const auto dirs = checkedDirectories();
+    if (!dirs) {
         return;
     }
-    state_.appendFlag = chkAppend_->isChecked();
-    state_.envSetting.appendMode = state_.appendFlag ? std::string(appendModeOn) : std::string();
-    state_.envSetting.fileKind =
-        fileKindCode(static_cast<std::int16_t>(dblFileKind_->currentIndex()));
-    storeEnvFile(state_, files_);
-    accept();
+    HostSettings settings = offered();
+    settings.applicationDir = (*dirs)[0];
+    settings.receiveDir = (*dirs)[1];
+    settings.transmitDir = (*dirs)[2];
+    settings.fileKind = static_cast<FileKind>(dblFileKind_->currentIndex());
+    settings.appendMode = chkAppend_->isChecked();
+    choose(settings);
 }
 
-bool FrmFileSet::storeDirectories() {
+std::optional<std::array<std::filesystem::path, FrmFileSet::dirCount>>
+FrmFileSet::checkedDirectories() {
+    std::array<std::filesystem::path, dirCount> dirs;
     for (int i = 0; i < dirCount; ++i) {
         // Taken as typed: a closing separator or blanks stay part of the name.
         const std::string dir = toRecordText(txtDir_[i]->text());
         if (!files_.existsDir(dir) || !isFolder(dir)) {
             QApplication::beep();
             txtDir_[i]->setFocus();
-            return false;
+            return std::nullopt;
         }
-        state_.envSetting.dir[i] = dir;
+        dirs[i] = settingsFolder(dir);
     }
-    return true;
+    return dirs;
 }
 
 // The search behind existsDir also finds plain files and wildcard matches; a folder box wants a

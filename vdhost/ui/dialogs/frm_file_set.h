@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 
-#include "dialogs/dialog_frame.h"
+#include "dialogs/settings_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,18 +14,17 @@ class QPushButton;
 namespace vdhost {
 
 class GuardedFiles;
-struct SettingsState;
 
 // frmFileSet: the three storage directories, the transmitting file kind and append mode. OK checks
-// the directories one by one and stores each that exists; the first missing one beeps, takes the
-// focus and ends the OK without writing the file, while the directories before it stay stored in
-// the record. Cancel and Esc store nothing.
-class FrmFileSet : public DialogFrame {
+// the directories one by one; the first that is no existing folder beeps, takes the focus and ends
+// the OK without choosing anything. Cancel and Esc choose nothing.
+class FrmFileSet : public SettingsDialog {
     Q_OBJECT
 
   public:
-    // Loads the dialog: texts, the file kind list, placed on the main window.
-    FrmFileSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow);
+    // Loads the dialog: texts, the file kind list, placed on the main window. files finds the
+    // folders the boxes name.
+    FrmFileSet(GuardedFiles& files, QWidget* mainWindow);
 
     static constexpr int dirCount = 3;
 
@@ -34,12 +34,11 @@ class FrmFileSet : public DialogFrame {
   private:
     void showStoredValues();
     void confirm();
-    // Stores the directory boxes that name existing directories, in order; false at the first
-    // that does not, which then has the focus.
-    bool storeDirectories();
+    // The folders of the directory boxes, in order; none at the first box that names no existing
+    // folder, which then has the focus.
+    std::optional<std::array<std::filesystem::path, dirCount>> checkedDirectories();
     bool isFolder(const std::string& dir) const;
 
-    SettingsState& state_;
     GuardedFiles& files_;
     std::array<QLabel*, dirCount + 1> lblFileSet_{};
     std::array<QLineEdit*, dirCount> txtDir_{};

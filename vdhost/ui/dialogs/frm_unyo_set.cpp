@@ -9,8 +9,6 @@
 
 #include "dialogs/frm_unyo_set_box_num.h"
 #include "dialogs/frm_unyo_set_layout.h"
-#include "vdhost/env_file.h"
-#include "vdhost/settings_state.h"
 #include "vdhost/text_table.h"
 
 namespace vdhost {
@@ -48,10 +46,8 @@ std::optional<int> characterCode(const QKeyEvent& key) {
 
 }  // namespace
 
-FrmUnyoSet::FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
-    : DialogFrame(mainWindow, unyoDesignLayout.clientWidth, clientHeight),
-      state_(state),
-      files_(files) {
+FrmUnyoSet::FrmUnyoSet(QWidget* mainWindow)
+    : SettingsDialog(mainWindow, unyoDesignLayout.clientWidth, clientHeight) {
     setWindowTitle(fromTableText(hostText(captionText)));
     std::array<int, 2> labelWidths{};
     for (int i = 0; i < 2; ++i) {
@@ -79,7 +75,7 @@ FrmUnyoSet::FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainW
 
 void FrmUnyoSet::showEvent(QShowEvent* event) {
     DialogFrame::showEvent(event);
-    const QString shown = QString::fromStdString(boxNumShown(state_.envSetting.boxNum));
+    const QString shown = QString::number(offered().boxCount);
     txtBoxNum_->setText(shown);
     lblNowBoxNum_->setText(shown);
     lblNowBoxNum_->adjustSize();
@@ -112,21 +108,21 @@ bool FrmUnyoSet::filterKey(const QKeyEvent& key) {
             reject();
             return true;
         case BoxNumKey::store:
-            storeNumber();
+            chooseNumber();
             return true;
     }
     return true;
 }
 
-void FrmUnyoSet::storeNumber() {
-    const std::optional<std::string> field = boxNumField(txtBoxNum_->text().toStdString());
-    if (!field) {
+void FrmUnyoSet::chooseNumber() {
+    const std::optional<std::int16_t> boxCount = boxCountOf(txtBoxNum_->text().toStdString());
+    if (!boxCount) {
         txtBoxNum_->clear();
         return;
     }
-    state_.envSetting.boxNum = *field;
-    storeEnvFile(state_, files_);
-    accept();
+    HostSettings settings = offered();
+    settings.boxCount = *boxCount;
+    choose(settings);
 }
 
 }  // namespace vdhost

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dialogs/dialog_frame.h"
+#include "dialogs/settings_dialog.h"
 
 class QKeyEvent;
 class QLabel;
@@ -10,18 +10,15 @@ class QLineEdit;
 
 namespace vdhost {
 
-class GuardedFiles;
-struct SettingsState;
-
 // frmUnyoSet: the number of I/O boxes on the line. It has no buttons: the box takes digits and
-// Backspace only, Enter stores a number from 1 to 16 (or empties the box for any other), Esc
-// leaves without storing.
-class FrmUnyoSet : public DialogFrame {
+// Backspace only, Enter chooses a number from 1 to 16 (or empties the box for any other), Esc
+// leaves without choosing.
+class FrmUnyoSet : public SettingsDialog {
     Q_OBJECT
 
   public:
     // Loads the dialog: texts, the layout widened or narrowed to them, placed on the main window.
-    FrmUnyoSet(SettingsState& state, GuardedFiles& files, QWidget* mainWindow);
+    explicit FrmUnyoSet(QWidget* mainWindow);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -30,10 +27,8 @@ class FrmUnyoSet : public DialogFrame {
   private:
     // True when the key must not reach the box.
     bool filterKey(const QKeyEvent& key);
-    void storeNumber();
+    void chooseNumber();
 
-    SettingsState& state_;
-    GuardedFiles& files_;
     std::array<QLabel*, 2> lblUnyoSet_{};
     QLabel* lblNowBoxNum_ = nullptr;
     QLineEdit* txtBoxNum_ = nullptr;

@@ -1,9 +1,5 @@
 #include "dialogs/frm_unyo_set_box_num.h"
 
-#include <cstdio>
-
-#include "vdhost/setting_number.h"
-
 namespace vdhost {
 namespace {
 
@@ -44,19 +40,12 @@ int leadingDigitsValue(std::string_view text) {
     return value;
 }
 
-std::optional<std::string> boxNumField(std::string_view text) {
+std::optional<std::int16_t> boxCountOf(std::string_view text) {
     const int value = leadingDigitsValue(text);
     if (value < lowestBoxNum || value > highestBoxNum) {
         return std::nullopt;
     }
-    char field[3];
-    std::snprintf(field, sizeof field, "%02d", value);
-    return std::string(field);
-}
-
-std::string boxNumShown(const FixedText<2>& boxNum) {
-    const std::optional<int> value = settingNumber(boxNum);
-    return value ? std::to_string(*value) : std::string();
+    return static_cast<std::int16_t>(value);
 }
 
 }  // namespace vdhost

@@ -1,10 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-
-#include "vdhost/fixed_text.h"
 
 namespace vdhost {
 
@@ -25,10 +23,7 @@ BoxNumKey boxNumKey(int characterCode);
 // counting once they are past any number of boxes, so no text can overflow it.
 int leadingDigitsValue(std::string_view text);
 
-// The boxNum field for the box's text: "01" to "16", none when the number is outside 1 to 16.
-std::optional<std::string> boxNumField(std::string_view text);
-
-// The record's number as the dialog shows it, without a leading zero ("16", "3").
-std::string boxNumShown(const FixedText<2>& boxNum);
+// The box count for the box's text: 1 to 16, none when the number is outside them.
+std::optional<std::int16_t> boxCountOf(std::string_view text);
 
 }  // namespace vdhost

@@ -8,24 +8,26 @@
 namespace vdhost {
 namespace {
 
-// Shows the dialog held in loaded modally, loading it first when needed with load, and unloads it
-// again when the user closed it with the close box.
+// Shows the dialog held in loaded modally with current, loading it first when needed with load,
+// and unloads it again when the user closed it with the close box.
 template <class Dialog, class Load>
-void showLoaded(QPointer<Dialog>& loaded, const Load& load) {
+std::optional<HostSettings> askLoaded(QPointer<Dialog>& loaded, const Load& load,
+                                      const HostSettings& current) {
     if (loaded.isNull()) {
         loaded = load();
     }
-    loaded->exec();
+    const std::optional<HostSettings> chosen = loaded->ask(current);
     // The main window may have unloaded every dialog while this one was up.
     if (!loaded.isNull() && loaded->closedByCloseBox()) {
         delete loaded.data();
     }
+    return chosen;
 }
 
 }  // namespace
 
-HostDialogs::HostDialogs(SettingsState& state, GuardedFiles& files, QWidget* mainWindow)
-    : state_(state), files_(files), mainWindow_(mainWindow) {}
+HostDialogs::HostDialogs(GuardedFiles& files, QWidget* mainWindow)
+    : files_(files), mainWindow_(mainWindow) {}
 
 HostDialogs::~HostDialogs() {
     delete frmUnyoSet_.data();
@@ -33,16 +35,19 @@ HostDialogs::~HostDialogs() {
     delete frmCommSet_.data();
 }
 
-void HostDialogs::showUnyoSet() {
-    showLoaded(frmUnyoSet_, [this] { return new FrmUnyoSet(state_, files_, mainWindow_); });
+std::optional<HostSettings> HostDialogs::askUnyoSet(const HostSettings& current) {
+    return askLoaded(
+        frmUnyoSet_, [this] { return new FrmUnyoSet(mainWindow_); }, current);
 }
 
-void HostDialogs::showFileSet() {
-    showLoaded(frmFileSet_, [this] { return new FrmFileSet(state_, files_, mainWindow_); });
+std::optional<HostSettings> HostDialogs::askFileSet(const HostSettings& current) {
+    return askLoaded(
+        frmFileSet_, [this] { return new FrmFileSet(files_, mainWindow_); }, current);
 }
 
-void HostDialogs::showCommSet() {
-    showLoaded(frmCommSet_, [this] { return new FrmCommSet(state_, files_, mainWindow_); });
+std::optional<HostSettings> HostDialogs::askCommSet(const HostSettings& current) {
+    return askLoaded(
+        frmCommSet_, [this] { return new FrmCommSet(mainWindow_); }, current);
 }
 
 void HostDialogs::showVersion() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
+
+#include "vdhost/host_settings.h"
 
 class QWidget;
 
@@ -10,27 +13,27 @@ class FrmCommSet;
 class FrmFileSet;
 class FrmUnyoSet;
 class GuardedFiles;
-struct SettingsState;
 
-// The main window's way into its dialogs. Each show call shows one dialog modally over the main
-// window and returns when the user has left it. The settings dialogs are loaded at their first
-// showing and kept hidden between showings, unless the user closed one with the close box; the
-// version box is built afresh each time. The dialogs belong to the main window, which unloads
+// The main window's way into its dialogs. Each call shows one dialog modally over the main window
+// and returns when the user has left it; a settings dialog shows the settings it is given and
+// answers the ones its OK chose, which the caller stores. The settings dialogs are loaded at their
+// first showing and kept hidden between showings, unless the user closed one with the close box;
+// the version box is built afresh each time. The dialogs belong to the main window, which unloads
 // them with itself.
 class HostDialogs {
   public:
-    HostDialogs(SettingsState& state, GuardedFiles& files, QWidget* mainWindow);
+    // files finds the folders the file settings dialog is given.
+    HostDialogs(GuardedFiles& files, QWidget* mainWindow);
     ~HostDialogs();
     HostDialogs(const HostDialogs&) = delete;
     HostDialogs& operator=(const HostDialogs&) = delete;
 
-    void showUnyoSet();  // mnuUnyoSet
-    void showFileSet();  // mnuFileSet
-    void showCommSet();  // mnuCommSet
-    void showVersion();  // mnuVersion
+    std::optional<HostSettings> askUnyoSet(const HostSettings& current);  // mnuUnyoSet
+    std::optional<HostSettings> askFileSet(const HostSettings& current);  // mnuFileSet
+    std::optional<HostSettings> askCommSet(const HostSettings& current);  // mnuCommSet
+    void showVersion();                                                   // mnuVersion
 
   private:
-    SettingsState& state_;
     GuardedFiles& files_;
     QWidget* mainWindow_;
     QPointer<FrmUnyoSet> frmUnyoSet_;

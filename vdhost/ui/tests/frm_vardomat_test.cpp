@@ -8,10 +8,13 @@
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
 #include "test_support/window_placement_expectations.h"
+#include "vdhost/settings_files.h"
+#include "vdhost/settings_state.h"
 
 namespace vdhost {
 namespace {
@@ -28,12 +31,15 @@ QStringList texts(const QList<QAction*>& actions) {
     return list;
 }
 
-// The window over a working folder of its own.
+// The window over a working folder of its own, its start-up reading the settings files as the
+// program's does.
 class FrmVardomatTest : public ::testing::Test {
   protected:
     FrmVardomatTest() {
-        window = std::make_unique<FrmVardomat>(settings, files);
+        window = std::make_unique<FrmVardomat>(files);
+        window->hooks.loadSettings = [this] { loadSettingsFiles(settings, files, settingsLoaded); };
         window->hooks.cancel = [this] { ++cancels; };
+        window->hooks.runUnderWay = [this] { return runUnderWay; };
     }
 
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
@@ -44,13 +50,15 @@ class FrmVardomatTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
+    std::function<void()> settingsLoaded;
     std::unique_ptr<FrmVardomat> window;
     int cancels = 0;
+    bool runUnderWay = false;
 };
 
 TEST_F(FrmVardomatTest, start_up_creates_the_files_then_calls_its_hook_then_shows) {
     int hookCalls = 0;
-    window->hooks.settingsLoaded = [&] {
+    settingsLoaded = [&] {
         ++hookCalls;
         EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF")) << "after the settings files";
         EXPECT_FALSE(window->isVisible()) << "before the window shows";
@@ -139,11 +147,11 @@ TEST_F(FrmVardomatTest, menu_hooks_are_called_and_a_run_disables_its_menus) {
 
 TEST_F(FrmVardomatTest, closing_during_a_run_is_refused_and_becomes_the_stop_request) {
     window->load();
-    window->setRunMenusEnabled(false);
+    runUnderWay = true;
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(cancels, 1);
-    window->setRunMenusEnabled(true);
+    runUnderWay = false;
     EXPECT_TRUE(window->close());
     EXPECT_EQ(cancels, 1);
 }
@@ -157,7 +165,7 @@ TEST_F(FrmVardomatTest, the_cancel_button_calls_the_cancel_hook) {
 
 TEST_F(FrmVardomatTest, close_all_ends_even_during_a_run) {
     window->load();
-    window->setRunMenusEnabled(false);
+    runUnderWay = true;
     window->closeAll();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(cancels, 0);

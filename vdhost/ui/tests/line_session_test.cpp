@@ -25,7 +25,7 @@ class LineSessionTest : public testing::FakeLineTest {
         if (HasFatalFailure()) {
             return;
         }
-        window = std::make_unique<FrmVardomat>(settings, files);
+        window = std::make_unique<FrmVardomat>(files);
         session = std::make_unique<LineSession>(*line, *window, [this] { ++afterNotices; });
         window->load();
     }
@@ -35,7 +35,6 @@ class LineSessionTest : public testing::FakeLineTest {
     test_support::TempDir dir;
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
-    SettingsState settings;
     std::unique_ptr<FrmVardomat> window;
     std::unique_ptr<LineSession> session;
     int afterNotices = 0;

@@ -42,7 +42,7 @@ class RunHookupTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    FrmVardomat window{settings, files};
+    FrmVardomat window{files};
     testing::ScriptedLine line;
     RunHookup hookup{window, settings, files, line};
 };
@@ -68,7 +68,7 @@ TEST_F(RunHookupTest, execute_serves_a_whole_cycle_until_the_cancel_button) {
 
     EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "filerecv", "filerecv", "disconnect 1",
                                               "stopreq", "disconnect 1", "close"));
-    EXPECT_EQ(line.transferPlaces.at(0), settings.envSetting.dir[1]);
+    EXPECT_EQ(line.transferPlaces.at(0), settings.host.receiveDir.string());
     EXPECT_EQ(window.findChild<QLabel*>("lblHandyID_0")->text(), "HT0001");
     EXPECT_EQ(window.findChild<QLabel*>("lblHandyID_1")->text(), "HT0002");
     EXPECT_EQ(hookup.lastOutcome(), RunOutcome::someHtFailed);
@@ -133,6 +133,9 @@ TEST_F(RunHookupTest, a_close_during_the_run_stops_it_and_the_window_stays) {
     EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "stopreq", "disconnect 1", "close"));
     EXPECT_EQ(hookup.lastOutcome(), RunOutcome::normalEnd);
     EXPECT_TRUE(window.isVisible());
+    // Once the run is over, a close closes.
+    EXPECT_TRUE(window.close());
+    EXPECT_THAT(line.lineCalls(), ElementsAre("open 0", "stopreq", "disconnect 1", "close"));
 }
 
 TEST_F(RunHookupTest, an_unattended_run_reports_a_failed_open) {

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "run_hookup.h"
 #include "support/job_record.h"
@@ -14,6 +15,7 @@
 #include "support/scripted_prompt.h"
 #include "test_support/temp_dir.h"
 #include "vdhost/guarded_files.h"
+#include "vdhost/settings_files.h"
 #include "vdhost/settings_state.h"
 #include "vdhost/stop_signal.h"
 
@@ -30,12 +32,20 @@ class WindowlessHostTest : public ::testing::Test {
     testing::ScriptedPrompt prompt;
     GuardedFiles files{prompt, testing::throwingEndStep(), dir.path()};
     SettingsState settings;
-    WindowlessHost window{settings, files};
+    std::function<void()> settingsLoaded;
+    WindowlessHost window = withSettingsRead();
+
+    // The window's start-up reading the settings files as the program's does.
+    WindowlessHost withSettingsRead() {
+        WindowlessHost host;
+        host.hooks.loadSettings = [this] { loadSettingsFiles(settings, files, settingsLoaded); };
+        return host;
+    }
 };
 
 TEST_F(WindowlessHostTest, start_up_creates_the_settings_files_then_calls_its_hook) {
     int hookCalls = 0;
-    window.hooks.settingsLoaded = [&] {
+    settingsLoaded = [&] {
         ++hookCalls;
         EXPECT_TRUE(fs::exists(dir / "HOSTPCID.INF")) << "after the settings files";
     };
@@ -50,7 +60,7 @@ TEST_F(WindowlessHostTest, a_broken_settings_file_takes_the_end_step_before_the_
     dir.write("hostpc.ini", "broken\r\n");
     prompt.script({PromptAnswer::ok});
     bool hookCalled = false;
-    window.hooks.settingsLoaded = [&] { hookCalled = true; };
+    settingsLoaded = [&] { hookCalled = true; };
     EXPECT_THROW(window.load(), testing::ProgramEnded);
     EXPECT_EQ(prompt.boxes.at(0).text, "Environment settingfile error\r");
     EXPECT_FALSE(hookCalled);

@@ -23,8 +23,8 @@ class RunWindow;
 // What a run times its jobs by.
 using RunClock = std::function<std::chrono::steady_clock::time_point()>;
 
-// The line parameters from the settings' numeric fields; 8 data bits are 0, anything else 1.
-LineParam buildLineParams(const EnvSetting& envSetting);
+// The line parameters from the settings; 8 data bits are 0, 7 are 1.
+LineParam buildLineParams(const HostSettings& settings);
 
 // A communication run: opens the line and serves the connected HTs cycle after cycle until Cancel,
 // a stop signal, an HT's end request or a line error. What happens is told as run events to the

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "vdhost/fixed_text.h"
 
 namespace vdhost {
 
-// The contents of HOSTPC.INI. The ten fixed fields stand in this order on line 1 of the file, each
-// at its full width (33 characters in all); the numeric ones hold decimal digits as text.
+// HOSTPC.INI as the file holds it, seen only where the file is read and written; the program
+// uses HostSettings. The ten fixed fields stand in this order on line 1 of the file, each at its
+// full width (33 characters in all); the numeric ones hold decimal digits as text.
 struct EnvSetting {
     FixedText<10> iniName;    // signature, exactly "HOSTPC.INI"
     FixedText<2> boxNum;      // I/O boxes on the line, 1-16
@@ -30,15 +29,6 @@ struct EnvSetting {
 
     friend bool operator==(const EnvSetting&, const EnvSetting&) = default;
 };
-
-// The transmitting file kinds by their index in the file settings dialog's list.
-enum FileKind : std::int16_t { fileKindLod = 0, fileKindOtr = 1, fileKindAll = 2 };
-
-// 0 "LOD", 1 "OTR", 2 "ALL"; any other index gives the empty text.
-std::string fileKindCode(std::int16_t index);
-
-// The code upper-cased, then "LOD" 0, "OTR" 1, "ALL" 2; anything else -1.
-std::int16_t fileKindIndex(std::string_view code);
 
 // The record with every default; the three directories are workDir as the system reports it.
 EnvSetting defaultEnvSetting(const std::string& workDir);

@@ -17,9 +17,9 @@ constexpr std::string_view catchAllHtId = "&&&&&&";
 
 struct HtIdEntry {
     std::string htId;       // compared exactly (case counts) with the ID an HT reports
-    std::string recvDir;    // empty: envSetting.dir[1]
-    std::string transDir;   // empty: envSetting.dir[2]
-    FixedText<3> fileKind;  // three blanks: envSetting.fileKind; never read: three NULs
+    std::string recvDir;    // empty: the settings' receiveDir
+    std::string transDir;   // empty: the settings' transmitDir
+    FixedText<3> fileKind;  // three blanks: the settings' kind; never read: three NULs
 
     friend bool operator==(const HtIdEntry&, const HtIdEntry&) = default;
 };
@@ -62,7 +62,7 @@ struct HtIdTableRead {
 // As parseHtIdTable, and tells whether entries beyond the table were left out.
 HtIdTableRead readHtIdTable(std::string_view bytes, HtIdTable& htIdTable);
 
-// Loads htIdTable and htIdCount from the file envSetting.htIdFile, creating it first when it is
+// Loads htIdTable and htIdCount from the settings' htIdFile, creating it first when it is
 // missing; entries beyond the 128th are left out with a box that says so. Cancel on its existence
 // test or its reading ends the program: the file is left as it was, and an empty table would let
 // every HT in.

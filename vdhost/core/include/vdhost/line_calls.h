@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "vdhost/env_setting.h"
 #include "vdhost/host_line.h"
+#include "vdhost/host_settings.h"
 #include "vdhost/run_state.h"
 
 namespace vdhost {
@@ -18,7 +18,7 @@ void closeLine(HostLine& line);
 
 // One polling call for the I/O boxes of the settings: above 0 the number of HTs connected, 0 or
 // less none yet, -11 stopped.
-std::int16_t pollLine(HostLine& line, const EnvSetting& envSetting);
+std::int16_t pollLine(HostLine& line, const HostSettings& settings);
 
 // Turns a stop signal that has arrived into Cancel, so a service manager's SIGTERM stops the run
 // the way the Cancel button does.

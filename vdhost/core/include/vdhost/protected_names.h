@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vdhost/env_setting.h"
+#include "vdhost/host_settings.h"
 
 namespace vdhost {
 
@@ -35,7 +35,7 @@ bool isHostFileName(std::string_view name);
 
 // Takes the HT ID file's name from the settings and lists, before a run opens the line, the names
 // of hostFileNames for the line library.
-void protectHostFileNames(const EnvSetting& envSetting);
+void protectHostFileNames(const HostSettings& settings);
 
 // Our line library joins a name received twice in one job to its first copy while this variable
 // is set; otherwise the second copy replaces the first.

@@ -16,12 +16,13 @@ class RunDisplay {
   public:
     virtual ~RunDisplay() = default;
 
-    virtual void showStatus(std::int16_t s, std::int16_t j, const std::string& id) = 0;
+    // The job type and the ID are shown while transmitting; polling shows neither.
+    virtual void showStatus(StatusText s, JobTypeText j, const std::string& id) = 0;
     // An empty id empties all 16 HT labels.
-    virtual void showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) = 0;
+    virtual void showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) = 0;
     virtual void showPercent(std::int16_t p) = 0;
     virtual void showErrorInfo(const std::string& id, std::int16_t e) = 0;
-    virtual void setIconCaption(std::int16_t k) = 0;
+    virtual void setIconCaption(IconCaption k) = 0;
     virtual void showJobFrames() = 0;  // transfer frame and connected-HT list
     virtual void hideRunFrames() = 0;  // transfer frame, error line and connected-HT list
     virtual void hideErrorInfo() = 0;  // the error line's frame

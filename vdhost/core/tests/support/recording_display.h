@@ -37,10 +37,10 @@ class RecordingDisplay : public RunDisplay, public RunWindow, public EventPump {
         return shown;
     }
 
-    void showStatus(std::int16_t s, std::int16_t j, const std::string& id) override {
+    void showStatus(StatusText s, JobTypeText j, const std::string& id) override {
         events.push_back("status " + std::to_string(s) + " " + std::to_string(j) + " " + id);
     }
-    void showTerminalLabel(std::int16_t k, const std::string& id, std::int16_t c) override {
+    void showTerminalLabel(std::int16_t k, const std::string& id, LabelColour c) override {
         if (id.empty()) {
             for (Label& label : labels) {
                 label.id.clear();
@@ -57,7 +57,7 @@ class RecordingDisplay : public RunDisplay, public RunWindow, public EventPump {
     void showErrorInfo(const std::string& id, std::int16_t e) override {
         events.push_back("error info " + id + " " + std::to_string(e));
     }
-    void setIconCaption(std::int16_t k) override { events.push_back("icon " + std::to_string(k)); }
+    void setIconCaption(IconCaption k) override { events.push_back("icon " + std::to_string(k)); }
     void showJobFrames() override { events.push_back("job frames"); }
     void hideRunFrames() override { events.push_back("run frames hidden"); }
     void hideErrorInfo() override { events.push_back("error info hidden"); }

@@ -20,8 +20,10 @@ class RunTest : public HostFilesTest {
         for (const char* folder : {"app", "recv", "send", "TEMP"}) {
             std::filesystem::create_directory(dir / folder);
         }
-        settings.envSetting = defaultEnvSetting(dir.path().string());
-        settings.envSetting.dir = {path("app"), path("recv"), path("send")};
+        settings.host = defaultHostSettings(dir.path().string());
+        settings.host.applicationDir = path("app");
+        settings.host.receiveDir = path("recv");
+        settings.host.transmitDir = path("send");
         writeSettings();
         settings.htIdTable[0] = {"&&&&&&", "", "", "   "};
         settings.htIdCount = 1;
@@ -30,11 +32,8 @@ class RunTest : public HostFilesTest {
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    // HOSTPC.INI as the record says; the run reads it afresh at its start.
-    void writeSettings() {
-        settings.appendFlag = settings.envSetting.appendMode == "APPEND";
-        ASSERT_TRUE(writeEnvFile(settings, files));
-    }
+    // HOSTPC.INI as the settings say; the run reads it afresh at its start.
+    void writeSettings() { ASSERT_TRUE(writeEnvFile(settings, files)); }
 
     SettingsState settings;
     RunState run;

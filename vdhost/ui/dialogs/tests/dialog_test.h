@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/settings_dialog.h"
 #include "support/host_files_test.h"
 #include "vdhost/env_file.h"
 #include "vdhost/settings_state.h"
@@ -20,15 +21,17 @@ inline void clickCloseBox(QWidget& dialog) {
 }
 
 // A main window over a working directory whose HOSTPC.INI holds the defaults, with storage
-// directories that exist.
+// directories that exist. A dialog touches no file: storedSettings stays what the file holds.
 class DialogTest : public HostFilesTest {
   protected:
     DialogTest() {
         for (const char* name : {"app", "recv", "send"}) {
             std::filesystem::create_directory(dir / name);
         }
-        state.envSetting = defaultEnvSetting(dir.path().string());
-        state.envSetting.dir = {path("app"), path("recv"), path("send")};
+        state.host = defaultHostSettings(dir.path().string());
+        state.host.applicationDir = path("app");
+        state.host.receiveDir = path("recv");
+        state.host.transmitDir = path("send");
         EXPECT_TRUE(writeEnvFile(state, files));
         storedSettings = settingsFile();
         mainWindow.setGeometry(100, 100, 586, 353);
@@ -42,6 +45,12 @@ class DialogTest : public HostFilesTest {
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    // Shows the dialog with the settings of state, as the program asks it.
+    void showOffering(SettingsDialog& dialog) {
+        dialog.offer(state.host);
+        showAndActivate(dialog);
     }
 
     SettingsState state;

@@ -6,20 +6,21 @@
 #include <map>
 
 #include "support/row_name.h"
+#include "vdhost/env_file.h"
 
 namespace vdhost {
 namespace {
 
 using ::testing::ElementsAre;
 
-EnvSetting defaults() {
-    return defaultEnvSetting("/work");
+HostSettings defaults() {
+    return defaultHostSettings("/work");
 }
 
 struct SelectionCase {
     const char* name;
-    std::string_view dataLength;
-    std::string_view stopBit;
+    DataBits dataBits;
+    StopBits stopBits;
     int dataLengthIndex;
     int stopBitIndex;
 };
@@ -27,20 +28,22 @@ struct SelectionCase {
 class CommSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(CommSelectionTest, selects_the_entries_of_the_stored_values) {
-    EnvSetting envSetting = defaults();
-    envSetting.dataLength = GetParam().dataLength;
-    envSetting.stopBit = GetParam().stopBit;
-    const CommSelection selection = commSelection(envSetting);
+    HostSettings settings = defaults();
+    settings.dataBits = GetParam().dataBits;
+    settings.stopBits = GetParam().stopBits;
+    const CommSelection selection = commSelection(settings);
     EXPECT_EQ(selection[dataLengthList], GetParam().dataLengthIndex);
     EXPECT_EQ(selection[stopBitList], GetParam().stopBitIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommSelectionTest,
-    ::testing::Values(SelectionCase{"eight_bits_one_stop_bit", "08", "01", 0, 0},
-                      SelectionCase{"seven_bits_two_stop_bits", "07", "02", 1, 1},
-                      // Only 8 selects the first entry; any other length is the second.
-                      SelectionCase{"any_other_length_is_seven_bits", "05", "01", 1, 0}),
+    ::testing::Values(
+        SelectionCase{"eight_bits_one_stop_bit", DataBits::eight, StopBits::one, 0, 0},
+        SelectionCase{"seven_bits_two_stop_bits", DataBits::seven, StopBits::two, 1, 1},
+        // Only 8 selects the first entry; any other length is the second.
+        SelectionCase{"any_other_length_is_seven_bits", static_cast<DataBits>(5), StopBits::one, 1,
+                      0}),
     testing::rowName);
 
 TEST(CommSelectionTest, default_record_selects_9600_none_com0) {
@@ -50,31 +53,35 @@ TEST(CommSelectionTest, default_record_selects_9600_none_com0) {
 struct StoreCase {
     const char* name;
     CommSelection selection;
-    const char* comSpeed;
-    const char* parity;
-    const char* dataLength;
-    const char* stopBit;
-    const char* comPort;
+    int speed;
+    int parity;
+    DataBits dataBits;
+    int stopBits;
+    int comPort;
+    std::string fields;  // line 1 of HOSTPC.INI from the port to the stop bits
 };
 
 class StoreCommSelectionTest : public ::testing::TestWithParam<StoreCase> {};
 
-TEST_P(StoreCommSelectionTest, stores_two_digit_fields) {
-    EnvSetting envSetting = defaults();
-    storeCommSelection(GetParam().selection, envSetting);
-    EXPECT_EQ(envSetting.comSpeed.str(), GetParam().comSpeed);
-    EXPECT_EQ(envSetting.parity.str(), GetParam().parity);
-    EXPECT_EQ(envSetting.dataLength.str(), GetParam().dataLength);
-    EXPECT_EQ(envSetting.stopBit.str(), GetParam().stopBit);
-    EXPECT_EQ(envSetting.comPort.str(), GetParam().comPort);
+TEST_P(StoreCommSelectionTest, stores_the_codes_of_the_entries) {
+    HostSettings settings = defaults();
+    storeCommSelection(GetParam().selection, settings);
+    EXPECT_EQ(static_cast<int>(settings.speed), GetParam().speed);
+    EXPECT_EQ(static_cast<int>(settings.parity), GetParam().parity);
+    EXPECT_EQ(settings.dataBits, GetParam().dataBits);
+    EXPECT_EQ(static_cast<int>(settings.stopBits), GetParam().stopBits);
+    EXPECT_EQ(settings.comPort, GetParam().comPort);
+    EXPECT_EQ(envFileLines(envSettingFor(settings, EnvSetting{}))[0].substr(12, 10),
+              GetParam().fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreCommSelectionTest,
-    ::testing::Values(StoreCase{"first_entries", {0, 0, 0, 0, 0}, "00", "00", "08", "01", "00"},
-                      StoreCase{"last_entries", {4, 2, 1, 1, 1}, "04", "02", "07", "02", "01"},
-                      // A list longer than the table's own keeps the same rules.
-                      StoreCase{"extra_entries", {5, 3, 2, 2, 2}, "05", "03", "07", "03", "02"}),
+    ::testing::Values(
+        StoreCase{"first_entries", {0, 0, 0, 0, 0}, 0, 0, DataBits::eight, 1, 0, "0000080001"},
+        StoreCase{"last_entries", {4, 2, 1, 1, 1}, 4, 2, DataBits::seven, 2, 1, "0104070202"},
+        // A list longer than the table's own keeps the same rules.
+        StoreCase{"extra_entries", {5, 3, 2, 2, 2}, 5, 3, DataBits::seven, 3, 2, "0205070303"}),
     testing::rowName);
 
 TEST(CommListTexts, extra_entry_shifts_the_later_lists) {

@@ -15,8 +15,6 @@
 namespace vdhost {
 namespace {
 
-using ::testing::StartsWith;
-
 class FrmCommSetTest : public testing::DialogTest {
   protected:
     QComboBox& list(int i) {
@@ -27,7 +25,7 @@ class FrmCommSetTest : public testing::DialogTest {
     }
     FrmCommSet& dialog() {
         if (!dialog_) {
-            dialog_ = std::make_unique<FrmCommSet>(state, files, &mainWindow);
+            dialog_ = std::make_unique<FrmCommSet>(&mainWindow);
         }
         return *dialog_;
     }
@@ -43,50 +41,55 @@ class FrmCommSetTest : public testing::DialogTest {
 };
 
 TEST_F(FrmCommSetTest, showing_selects_the_stored_values_with_focus_on_the_speed) {
-    state.envSetting.comSpeed = "03";
-    state.envSetting.parity = "02";
-    state.envSetting.dataLength = "07";
-    state.envSetting.stopBit = "02";
-    state.envSetting.comPort = "01";
-    showAndActivate(dialog());
+    state.host.speed = LineSpeed::bps9600;
+    state.host.parity = Parity::even;
+    state.host.dataBits = DataBits::seven;
+    state.host.stopBits = StopBits::two;
+    state.host.comPort = 1;
+    showOffering(dialog());
     EXPECT_EQ(selectedTexts(), (QStringList{"9600BPS", "Even", "7bit", "2bit", "COM1"}));
     EXPECT_EQ(QApplication::focusWidget(), &list(0));
 }
 
-TEST_F(FrmCommSetTest, enter_stores_the_choice_and_rewrites_the_settings_file) {
-    showAndActivate(dialog());
+TEST_F(FrmCommSetTest, enter_chooses_the_selection_and_writes_no_file) {
+    showOffering(dialog());
     QTest::keyClick(&list(0), Qt::Key_Down);
     EXPECT_EQ(list(0).currentText(), "19200BPS");
     QTest::keyClick(&list(0), Qt::Key_Return);
     EXPECT_FALSE(dialog().isVisible());
-    EXPECT_EQ(state.envSetting.comSpeed.str(), "04");
-    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI16000408000100500300003\r\n"));
+    HostSettings expected = state.host;
+    expected.speed = LineSpeed::bps19200;
+    EXPECT_EQ(dialog().chosen(), expected);
+    EXPECT_EQ(settingsFile(), storedSettings);
 }
 
-TEST_F(FrmCommSetTest, ok_click_stores_data_length_and_stop_bit_by_their_rules) {
-    state.envSetting.dataLength = "07";
-    state.envSetting.stopBit = "02";
-    showAndActivate(dialog());
+TEST_F(FrmCommSetTest, ok_click_chooses_data_length_and_stop_bit_by_their_rules) {
+    state.host.dataBits = DataBits::seven;
+    state.host.stopBits = StopBits::two;
+    showOffering(dialog());
     QTest::keyClick(&list(2), Qt::Key_Up);
     EXPECT_EQ(list(2).currentText(), "8bit");
     QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
-    EXPECT_EQ(state.envSetting.dataLength.str(), "08");
-    EXPECT_EQ(state.envSetting.stopBit.str(), "02");
-    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI16000308000200500300003\r\n"));
+    ASSERT_TRUE(dialog().chosen());
+    EXPECT_EQ(dialog().chosen()->dataBits, DataBits::eight);
+    EXPECT_EQ(dialog().chosen()->stopBits, StopBits::two);
 
-    showAndActivate(dialog());
+    state.host = *dialog().chosen();
+    showOffering(dialog());
     QTest::keyClick(&list(2), Qt::Key_Down);
     QTest::keyClick(&list(3), Qt::Key_Up);
     QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
-    EXPECT_EQ(state.envSetting.dataLength.str(), "07");
-    EXPECT_EQ(state.envSetting.stopBit.str(), "01");
+    ASSERT_TRUE(dialog().chosen());
+    EXPECT_EQ(dialog().chosen()->dataBits, DataBits::seven);
+    EXPECT_EQ(dialog().chosen()->stopBits, StopBits::one);
 }
 
-TEST_F(FrmCommSetTest, ok_without_change_rewrites_the_same_settings) {
+TEST_F(FrmCommSetTest, ok_without_change_chooses_the_offered_settings) {
     dir.write("hostpc.ini", "edited elsewhere\r\n");
-    showAndActivate(dialog());
+    showOffering(dialog());
     QTest::mouseClick(&button("cmdTransmitSetOK"), Qt::LeftButton);
-    EXPECT_EQ(settingsFile(), storedSettings);
+    EXPECT_EQ(dialog().chosen(), state.host);
+    EXPECT_EQ(settingsFile(), "edited elsewhere\r\n");
 }
 
 struct LeaveCase {
@@ -97,18 +100,17 @@ struct LeaveCase {
 class FrmCommSetLeavingTest : public FrmCommSetTest,
                               public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(FrmCommSetLeavingTest, stores_nothing_and_the_next_showing_selects_the_record) {
-    const EnvSetting before = state.envSetting;
-    showAndActivate(dialog());
+TEST_P(FrmCommSetLeavingTest, chooses_nothing_and_the_next_showing_selects_the_settings) {
+    showOffering(dialog());
     for (int i = 0; i < commListCount; ++i) {
         QTest::keyClick(&list(i), Qt::Key_Down);
     }
     GetParam().leave(dialog());
     EXPECT_FALSE(dialog().isVisible());
-    EXPECT_EQ(state.envSetting, before);
+    EXPECT_EQ(dialog().chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 
-    showAndActivate(dialog());
+    showOffering(dialog());
     EXPECT_EQ(selectedTexts(), (QStringList{"9600BPS", "None", "8bit", "1bit", "COM0"}));
 }
 
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::rowName);
 
 TEST_F(FrmCommSetTest, tab_goes_through_the_lists_then_ok_then_cancel) {
-    showAndActivate(dialog());
+    showOffering(dialog());
     std::vector<QString> order;
     for (int i = 0; i < commListCount + 2; ++i) {
         order.push_back(QApplication::focusWidget()->objectName());
@@ -157,7 +159,7 @@ TEST_F(FrmCommSetTest, a_table_with_an_extra_speed_shifts_the_later_lists) {
         const auto found = table.find(number);
         return found == table.end() ? hostText(number) : std::string_view(found->second);
     };
-    dialog_ = std::make_unique<FrmCommSet>(state, files, &mainWindow, text);
+    dialog_ = std::make_unique<FrmCommSet>(&mainWindow, text);
     std::vector<int> counts;
     for (int i = 0; i < commListCount; ++i) {
         counts.push_back(list(i).count());
@@ -169,7 +171,7 @@ TEST_F(FrmCommSetTest, a_table_with_an_extra_speed_shifts_the_later_lists) {
 
 TEST_F(FrmCommSetTest, is_placed_on_the_main_window_at_load_only) {
     const QRect main = mainWindow.frameGeometry();
-    showAndActivate(dialog());
+    showOffering(dialog());
     // Centred as a person sees it: its frame on the main window's.
     const QRect frame = dialog().frameGeometry();
     EXPECT_NEAR(frame.center().x(), main.center().x(), 1);
@@ -178,7 +180,7 @@ TEST_F(FrmCommSetTest, is_placed_on_the_main_window_at_load_only) {
 
     const QPoint placed = dialog().pos();
     mainWindow.move(300, 250);
-    showAndActivate(dialog());
+    showOffering(dialog());
     EXPECT_EQ(dialog().pos(), placed);
 }
 
@@ -191,7 +193,7 @@ TEST_F(FrmCommSetTest, shows_the_english_texts) {
 }
 
 TEST_F(FrmCommSetTest, the_focus_on_the_speed_is_marked_from_the_start) {
-    showAndActivate(dialog());
+    showOffering(dialog());
     const QImage focusedAtOpening = list(0).grab().toImage();
     list(1).setFocus(Qt::OtherFocusReason);
     const QImage withoutFocus = list(0).grab().toImage();

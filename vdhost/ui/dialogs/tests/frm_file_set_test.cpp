@@ -16,11 +16,9 @@
 namespace vdhost {
 namespace {
 
-using ::testing::HasSubstr;
-
 class FrmFileSetTest : public testing::DialogTest {
   protected:
-    FrmFileSet dialog{state, files, &mainWindow};
+    FrmFileSet dialog{files, &mainWindow};
 
     QLineEdit& txtDir(int i) {
         return *dialog.findChild<QLineEdit*>(QStringLiteral("txtDir(%1)").arg(i));
@@ -36,14 +34,22 @@ class FrmFileSetTest : public testing::DialogTest {
         QTest::keyClicks(&txtDir(i), QString::fromStdString(text));
     }
     void clickOk() { QTest::mouseClick(&button("cmdFileSetOK"), Qt::LeftButton); }
+    // The lines of HOSTPC.INI for the settings the dialog chose.
+    std::vector<std::string> chosenLines() {
+        EXPECT_TRUE(dialog.chosen());
+        return dialog.chosen() ? envFileLines(envSettingFor(*dialog.chosen(), state.envFileText))
+                               : std::vector<std::string>(7);
+    }
 };
 
 TEST_F(FrmFileSetTest, showing_fills_the_boxes_with_their_whole_text_selected) {
-    state.envSetting.fileKind = "OTR";
-    state.appendFlag = true;
-    showAndActivate(dialog);
+    state.host.fileKind = FileKind::otr;
+    state.host.appendMode = true;
+    showOffering(dialog);
+    const std::array<std::string, FrmFileSet::dirCount> dirs = {path("app"), path("recv"),
+                                                                path("send")};
     for (int i = 0; i < FrmFileSet::dirCount; ++i) {
-        EXPECT_EQ(txtDir(i).text().toStdString(), state.envSetting.dir[i]);
+        EXPECT_EQ(txtDir(i).text().toStdString(), dirs[i]);
         EXPECT_EQ(txtDir(i).selectedText(), txtDir(i).text());
     }
     EXPECT_EQ(dblFileKind().currentText(), "Others");
@@ -51,9 +57,9 @@ TEST_F(FrmFileSetTest, showing_fills_the_boxes_with_their_whole_text_selected) {
     EXPECT_EQ(QApplication::focusWidget(), &txtDir(0));
 }
 
-TEST_F(FrmFileSetTest, ok_with_existing_directories_stores_all_and_writes_the_file) {
+TEST_F(FrmFileSetTest, ok_with_existing_directories_chooses_all_and_writes_no_file) {
     std::filesystem::create_directory(dir / "other");
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype(1, path("other"));
     dblFileKind().setFocus();
     QTest::keyClick(&dblFileKind(), Qt::Key_Up);
@@ -62,18 +68,17 @@ TEST_F(FrmFileSetTest, ok_with_existing_directories_stores_all_and_writes_the_fi
     QTest::keyClick(&txtDir(0), Qt::Key_Return);
 
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(state.envSetting.dir[1], path("other"));
-    EXPECT_EQ(state.envSetting.fileKind.str(), "LOD");
-    EXPECT_TRUE(state.appendFlag);
-    EXPECT_EQ(state.envSetting.appendMode, "APPEND");
-    EXPECT_EQ(settingsFile(), "HOSTPC.INI16000308000100500300003\r\n" + path("app") + "\r\n" +
-                                  path("other") + "\r\n" + path("send") +
-                                  "\r\nLOD\r\nHOSTPCID.INF\r\nAPPEND\r\n");
+    EXPECT_EQ(chosenLines(), (std::vector<std::string>{"HOSTPC.INI16000308000100500300003",
+                                                       path("app"), path("other"), path("send"),
+                                                       "LOD", "HOSTPCID.INF", "APPEND"}));
+    EXPECT_EQ(settingsFile(), storedSettings);
 }
 
-TEST_F(FrmFileSetTest, a_missing_second_directory_keeps_the_dialog_open_and_the_file_unchanged) {
+// Nothing of a refused OK is kept, not even the folders before the missing one: they would reach
+// HOSTPC.INI with the next dialog's OK after the user cancelled this one.
+TEST_F(FrmFileSetTest, a_missing_second_directory_keeps_the_dialog_open_and_chooses_nothing) {
     std::filesystem::create_directory(dir / "new_app");
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype(0, path("new_app"));
     retype(1, path("missing"));
     QTest::keyClick(&txtDir(1), Qt::Key_Return);
@@ -81,14 +86,14 @@ TEST_F(FrmFileSetTest, a_missing_second_directory_keeps_the_dialog_open_and_the_
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), &txtDir(1));
     EXPECT_EQ(settingsFile(), storedSettings);
-    EXPECT_EQ(state.envSetting.dir[0], path("new_app"));
-    EXPECT_EQ(state.envSetting.dir[1], path("recv"));
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_TRUE(prompt.boxes.empty());
 
     QTest::mouseClick(&button("cmdFileSetCancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    showAndActivate(dialog);
-    EXPECT_EQ(txtDir(0).text().toStdString(), path("new_app"));
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
+    showOffering(dialog);
+    EXPECT_EQ(txtDir(0).text().toStdString(), path("app"));
     EXPECT_EQ(txtDir(1).text().toStdString(), path("recv"));
 }
 
@@ -100,15 +105,15 @@ struct NotAFolder {
 class FrmFileSetNotAFolderTest : public FrmFileSetTest,
                                  public ::testing::WithParamInterface<NotAFolder> {};
 
-TEST_P(FrmFileSetNotAFolderTest, keeps_the_dialog_open_and_stores_nothing) {
+TEST_P(FrmFileSetNotAFolderTest, keeps_the_dialog_open_and_chooses_nothing) {
     test_support::writeFile(dir / "plain.txt", "x");
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype(1, path(GetParam().entry));
     clickOk();
 
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), &txtDir(1));
-    EXPECT_EQ(state.envSetting.dir[1], path("recv"));
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 
@@ -118,35 +123,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrmFileSetNotAFolderTest,
                                            NotAFolder{"wildcard_of_a_file", "pl*.txt"}),
                          testing::rowName);
 
-TEST_F(FrmFileSetTest, a_directory_with_a_closing_separator_is_stored_with_it) {
-    showAndActivate(dialog);
+TEST_F(FrmFileSetTest, a_directory_with_a_closing_separator_is_chosen_with_it) {
+    showOffering(dialog);
     retype(2, path("send") + "/");
     clickOk();
-    EXPECT_EQ(state.envSetting.dir[2], path("send") + "/");
-    EXPECT_THAT(settingsFile(), HasSubstr(path("send") + "/\r\n"));
+    EXPECT_EQ(chosenLines()[3], path("send") + "/");
 }
 
-TEST_F(FrmFileSetTest, unchecking_append_mode_stores_the_empty_text) {
-    state.appendFlag = true;
-    state.envSetting.appendMode = "APPEND";
-    showAndActivate(dialog);
+TEST_F(FrmFileSetTest, unchecking_append_mode_chooses_the_empty_text) {
+    state.host.appendMode = true;
+    showOffering(dialog);
     QTest::keyClick(&chkAppend(), Qt::Key_Space);
     clickOk();
-    EXPECT_FALSE(state.appendFlag);
-    EXPECT_EQ(state.envSetting.appendMode, "");
+    EXPECT_EQ(chosenLines()[6], "");
 }
 
-TEST_F(FrmFileSetTest, choosing_others_stores_otr) {
-    showAndActivate(dialog);
+TEST_F(FrmFileSetTest, choosing_others_chooses_otr) {
+    showOffering(dialog);
     QTest::keyClick(&dblFileKind(), Qt::Key_Up);
     EXPECT_EQ(dblFileKind().currentText(), "Others");
     clickOk();
-    EXPECT_EQ(state.envSetting.fileKind.str(), "OTR");
-    EXPECT_THAT(settingsFile(), HasSubstr("\r\nOTR\r\n"));
+    EXPECT_EQ(chosenLines()[4], "OTR");
 }
 
 TEST_F(FrmFileSetTest, leaving_a_box_with_tab_and_coming_back_finds_its_whole_text_selected) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     QTest::keyClick(&txtDir(0), Qt::Key_End);
     EXPECT_TRUE(txtDir(0).selectedText().isEmpty());
     QTest::keyClick(&txtDir(0), Qt::Key_Tab);
@@ -158,7 +159,7 @@ TEST_F(FrmFileSetTest, leaving_a_box_with_tab_and_coming_back_finds_its_whole_te
 }
 
 TEST_F(FrmFileSetTest, tab_order_ends_with_append_mode) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     std::vector<QString> order;
     for (int i = 0; i < 7; ++i) {
         order.push_back(QApplication::focusWidget()->objectName());
@@ -176,19 +177,17 @@ struct LeaveCase {
 class FrmFileSetLeavingTest : public FrmFileSetTest,
                               public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(FrmFileSetLeavingTest, stores_nothing_and_the_next_showing_shows_the_record) {
-    const EnvSetting before = state.envSetting;
+TEST_P(FrmFileSetLeavingTest, chooses_nothing_and_the_next_showing_shows_the_settings) {
     std::filesystem::create_directory(dir / "other");
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype(0, path("other"));
     QTest::mouseClick(&chkAppend(), Qt::LeftButton);
     GetParam().leave(dialog);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(state.envSetting, before);
-    EXPECT_FALSE(state.appendFlag);
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 
-    showAndActivate(dialog);
+    showOffering(dialog);
     EXPECT_EQ(txtDir(0).text().toStdString(), path("app"));
     EXPECT_FALSE(chkAppend().isChecked());
 }
@@ -231,7 +230,7 @@ int selectionPixels(QWidget& control) {
 }
 
 TEST_F(FrmFileSetTest, only_the_box_with_the_focus_looks_selected_once_tab_has_gone_round) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     // txtDir(0) to txtDir(2), the file kind, OK, Cancel and Append Mode, then txtDir(1).
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -250,7 +249,7 @@ TEST_F(FrmFileSetTest, only_the_box_with_the_focus_looks_selected_once_tab_has_g
 }
 
 TEST_F(FrmFileSetTest, a_box_without_the_focus_shows_no_text_cursor) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     QTest::keyClick(&txtDir(0), Qt::Key_Tab);
     // The same text drawn by a box that never had the focus nor a selection.
     QLineEdit plain(&dialog);

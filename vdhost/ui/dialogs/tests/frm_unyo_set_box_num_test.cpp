@@ -36,34 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
 struct FieldCase {
     const char* name;
     std::string_view text;
-    std::optional<std::string> field;
+    std::optional<std::int16_t> boxCount;
 };
 
-class BoxNumFieldTest : public ::testing::TestWithParam<FieldCase> {};
+class BoxCountTest : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(BoxNumFieldTest, stores_one_to_sixteen_with_two_digits) {
-    EXPECT_EQ(boxNumField(GetParam().text), GetParam().field);
+TEST_P(BoxCountTest, takes_one_to_sixteen) {
+    EXPECT_EQ(boxCountOf(GetParam().text), GetParam().boxCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BoxNumFieldTest,
-    ::testing::Values(FieldCase{"one", "1", "01"}, FieldCase{"five", "5", "05"},
-                      FieldCase{"leading_zero", "07", "07"}, FieldCase{"sixteen", "16", "16"},
-                      FieldCase{"zero", "0", std::nullopt},
-                      FieldCase{"double_zero", "00", std::nullopt},
-                      FieldCase{"empty", "", std::nullopt},
-                      FieldCase{"seventeen", "17", std::nullopt},
-                      FieldCase{"ninety_nine", "99", std::nullopt},
-                      FieldCase{"digits_before_a_letter", "3x", "03"},
-                      FieldCase{"letter_first", "x3", std::nullopt},
-                      FieldCase{"long_run_of_digits", "99999999999999999999", std::nullopt}),
+    Cases, BoxCountTest,
+    ::testing::Values(
+        FieldCase{"one", "1", 1}, FieldCase{"five", "5", 5}, FieldCase{"leading_zero", "07", 7},
+        FieldCase{"sixteen", "16", 16}, FieldCase{"zero", "0", std::nullopt},
+        FieldCase{"double_zero", "00", std::nullopt}, FieldCase{"empty", "", std::nullopt},
+        FieldCase{"seventeen", "17", std::nullopt}, FieldCase{"ninety_nine", "99", std::nullopt},
+        FieldCase{"digits_before_a_letter", "3x", 3}, FieldCase{"letter_first", "x3", std::nullopt},
+        FieldCase{"long_run_of_digits", "99999999999999999999", std::nullopt}),
     testing::rowName);
-
-TEST(BoxNumEntry, shows_the_number_without_leading_zero) {
-    EXPECT_EQ(boxNumShown("16"), "16");
-    EXPECT_EQ(boxNumShown("03"), "3");
-    EXPECT_EQ(boxNumShown("xx"), "");
-}
 
 TEST(BoxNumEntry, leading_digits_value) {
     EXPECT_EQ(leadingDigitsValue(""), 0);

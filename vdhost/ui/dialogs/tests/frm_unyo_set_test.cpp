@@ -15,11 +15,9 @@
 namespace vdhost {
 namespace {
 
-using ::testing::StartsWith;
-
 class FrmUnyoSetTest : public testing::DialogTest {
   protected:
-    FrmUnyoSet dialog{state, files, &mainWindow};
+    FrmUnyoSet dialog{&mainWindow};
 
     QLineEdit& txtBoxNum() { return *dialog.findChild<QLineEdit*>("txtBoxNum"); }
     QLabel& label(const char* name) { return *dialog.findChild<QLabel*>(name); }
@@ -32,22 +30,25 @@ class FrmUnyoSetTest : public testing::DialogTest {
 };
 
 TEST_F(FrmUnyoSetTest, showing_sixteen_selects_it_in_the_box_and_the_label) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     EXPECT_EQ(txtBoxNum().text(), "16");
     EXPECT_EQ(label("lblNowBoxNum").text(), "16");
     EXPECT_EQ(txtBoxNum().selectedText(), "16");
     EXPECT_EQ(QApplication::focusWidget(), &txtBoxNum());
 }
 
-TEST_F(FrmUnyoSetTest, typing_5_and_enter_stores_05_and_the_next_showing_shows_5) {
-    showAndActivate(dialog);
+TEST_F(FrmUnyoSetTest, typing_5_and_enter_chooses_5_and_the_next_showing_shows_5) {
+    showOffering(dialog);
     type("5");
     enter();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(state.envSetting.boxNum.str(), "05");
-    EXPECT_THAT(settingsFile(), StartsWith("HOSTPC.INI05000308000100500300003\r\n"));
+    HostSettings expected = state.host;
+    expected.boxCount = 5;
+    EXPECT_EQ(dialog.chosen(), expected);
+    EXPECT_EQ(settingsFile(), storedSettings);
 
-    showAndActivate(dialog);
+    state.host = expected;
+    showOffering(dialog);
     EXPECT_EQ(txtBoxNum().text(), "5");
     EXPECT_EQ(label("lblNowBoxNum").text(), "5");
 }
@@ -61,14 +62,14 @@ class FrmUnyoSetRefusingTest : public FrmUnyoSetTest,
                                public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(FrmUnyoSetRefusingTest, enter_empties_the_box_and_stays_open) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     txtBoxNum().selectAll();
     QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
     type(GetParam().typed);
     enter();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(txtBoxNum().text(), "");
-    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetRefusingTest,
                          testing::rowName);
 
 TEST_F(FrmUnyoSetTest, a_third_digit_cannot_be_typed) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype("123");
     EXPECT_EQ(txtBoxNum().text(), "12");
 }
@@ -94,7 +95,7 @@ class FrmUnyoSetSwallowingTest : public FrmUnyoSetTest,
                                  public ::testing::WithParamInterface<SwallowedCase> {};
 
 TEST_P(FrmUnyoSetSwallowingTest, never_reach_the_box) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     retype(GetParam().typed);
     EXPECT_EQ(txtBoxNum().text(), "4");
 }
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetSwallowingTest,
                          testing::rowName);
 
 TEST_F(FrmUnyoSetTest, paste_never_reaches_the_box) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     QApplication::clipboard()->setText(QStringLiteral("x"));
     QTest::keyClick(&txtBoxNum(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(txtBoxNum().text(), "16");
@@ -124,7 +125,7 @@ class FrmUnyoSetMousePasteTest : public FrmUnyoSetTest,
 
 // The middle button and the context menu's Paste insert the clipboard without a key press.
 TEST_P(FrmUnyoSetMousePasteTest, lets_digits_only_into_the_box) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     txtBoxNum().selectAll();
     QApplication::clipboard()->setText(QString::fromLatin1(GetParam().clipboard));
     txtBoxNum().paste();
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrmUnyoSetMousePasteTest,
                          testing::rowName);
 
 TEST_F(FrmUnyoSetTest, backspace_and_arrows_edit_the_box) {
-    showAndActivate(dialog);
+    showOffering(dialog);
     QTest::keyClick(&txtBoxNum(), Qt::Key_End);
     QTest::keyClick(&txtBoxNum(), Qt::Key_Backspace);
     QTest::keyClick(&txtBoxNum(), Qt::Key_Left);
@@ -147,26 +148,26 @@ TEST_F(FrmUnyoSetTest, backspace_and_arrows_edit_the_box) {
     EXPECT_EQ(txtBoxNum().text(), "21");
 }
 
-TEST_F(FrmUnyoSetTest, escape_hides_and_stores_nothing) {
-    showAndActivate(dialog);
+TEST_F(FrmUnyoSetTest, escape_hides_and_chooses_nothing) {
+    showOffering(dialog);
     retype("3");
     QTest::keyClick(&txtBoxNum(), Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.closedByCloseBox());
-    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 
-    showAndActivate(dialog);
+    showOffering(dialog);
     EXPECT_EQ(txtBoxNum().text(), "16");
 }
 
-TEST_F(FrmUnyoSetTest, close_box_stores_nothing) {
-    showAndActivate(dialog);
+TEST_F(FrmUnyoSetTest, close_box_chooses_nothing) {
+    showOffering(dialog);
     retype("3");
     testing::clickCloseBox(dialog);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.closedByCloseBox());
-    EXPECT_EQ(state.envSetting.boxNum.str(), "16");
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
     EXPECT_EQ(settingsFile(), storedSettings);
 }
 

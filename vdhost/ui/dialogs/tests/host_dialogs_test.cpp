@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include "dialog_test.h"
@@ -13,6 +12,7 @@
 #include "dialogs/frm_file_set.h"
 #include "dialogs/frm_unyo_set.h"
 #include "dialogs/frm_version.h"
+#include "test_support/when_modal.h"
 #include "test_support/window_placement_expectations.h"
 
 namespace vdhost {
@@ -20,24 +20,17 @@ namespace {
 
 class HostDialogsTest : public testing::DialogTest {
   protected:
-    // Runs act on the modal dialog as soon as it is up and keyboard-active; the show call that
-    // opened it returns once act has left it.
+    // Runs act on the modal dialog as soon as it is up; the show call that opened it returns once
+    // act has left it.
     void whenModal(std::function<void(QWidget&)> act) {
-        QTimer::singleShot(0, &mainWindow, [this, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isActiveWindow()) {
-                whenModal(act);
-                return;
-            }
-            act(*modal);
-        });
+        test_support::whenModal(mainWindow, std::move(act));
     }
 
     static void pressEscape(QWidget&) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 
-    HostDialogs dialogs{state, files, &mainWindow};
+    HostDialogs dialogs{files, &mainWindow};
 };
 
 TEST_F(HostDialogsTest, a_settings_dialog_stays_loaded_between_showings) {
@@ -48,7 +41,7 @@ TEST_F(HostDialogsTest, a_settings_dialog_stays_loaded_between_showings) {
         EXPECT_TRUE(modal.isModal());
         pressEscape(modal);
     });
-    dialogs.showCommSet();
+    dialogs.askCommSet(state.host);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->parentWidget(), &mainWindow);
     EXPECT_FALSE(first->isVisible());
@@ -58,33 +51,39 @@ TEST_F(HostDialogsTest, a_settings_dialog_stays_loaded_between_showings) {
         second = &modal;
         pressEscape(modal);
     });
-    dialogs.showCommSet();
+    dialogs.askCommSet(state.host);
     EXPECT_EQ(second, first);
     EXPECT_EQ(mainWindow.findChildren<FrmCommSet*>().size(), 1);
 }
 
 TEST_F(HostDialogsTest, the_close_box_unloads_a_settings_dialog) {
     whenModal([](QWidget& modal) { modal.close(); });
-    dialogs.showFileSet();
+    dialogs.askFileSet(state.host);
     EXPECT_TRUE(mainWindow.findChildren<FrmFileSet*>().isEmpty());
 
     whenModal([](QWidget& modal) {
         EXPECT_NE(qobject_cast<FrmFileSet*>(&modal), nullptr);
         pressEscape(modal);
     });
-    dialogs.showFileSet();
+    dialogs.askFileSet(state.host);
     EXPECT_EQ(mainWindow.findChildren<FrmFileSet*>().size(), 1);
 }
 
-TEST_F(HostDialogsTest, enter_in_the_operative_dialog_stores_through_the_record) {
+TEST_F(HostDialogsTest, enter_in_the_operative_dialog_answers_the_settings_it_chose) {
     whenModal([](QWidget& modal) {
         QLineEdit* box = modal.findChild<QLineEdit*>("txtBoxNum");
         QTest::keyClicks(box, QStringLiteral("8"));
         QTest::keyClick(box, Qt::Key_Return);
     });
-    dialogs.showUnyoSet();
-    EXPECT_EQ(state.envSetting.boxNum.str(), "08");
-    EXPECT_EQ(settingsFile().substr(0, 12), "HOSTPC.INI08");
+    const std::optional<HostSettings> chosen = dialogs.askUnyoSet(state.host);
+    HostSettings expected = state.host;
+    expected.boxCount = 8;
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(settingsFile(), storedSettings);
+
+    // Left without a choice, the same dialog answers none, not the earlier choice.
+    whenModal(pressEscape);
+    EXPECT_EQ(dialogs.askUnyoSet(expected), std::nullopt);
 }
 
 TEST_F(HostDialogsTest, the_version_box_is_unloaded_after_every_showing) {
@@ -105,9 +104,9 @@ TEST_F(HostDialogsTest, the_version_box_is_unloaded_after_every_showing) {
 // The suite also runs on a screen of 400 x 300 (scale 2), narrower than every dialog.
 TEST_F(HostDialogsTest, every_dialog_offers_only_its_close_box_and_opens_inside_the_screen) {
     const std::vector<std::pair<const char*, std::function<void()>>> shows = {
-        {"operative setting", [this] { dialogs.showUnyoSet(); }},
-        {"file setting", [this] { dialogs.showFileSet(); }},
-        {"communication setting", [this] { dialogs.showCommSet(); }},
+        {"operative setting", [this] { dialogs.askUnyoSet(state.host); }},
+        {"file setting", [this] { dialogs.askFileSet(state.host); }},
+        {"communication setting", [this] { dialogs.askCommSet(state.host); }},
         {"version", [this] { dialogs.showVersion(); }}};
     for (const auto& [name, show] : shows) {
         SCOPED_TRACE(name);
