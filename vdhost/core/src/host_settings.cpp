@@ -30,12 +30,4 @@ std::int32_t bitsPerSecond(LineSpeed speed) {
     return speeds[static_cast<std::size_t>(speed)];
 }
 
-std::filesystem::path settingsFolder(std::string_view name) {
-    return std::filesystem::path(name);
-}
-
-std::string folderName(const std::filesystem::path& folder) {
-    return folder.string();
-}
-
 }  // namespace vdhost

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app_support/blank_trim.h"
+#include "app_support/narrow_path.h"
 
 namespace vdhost {
 namespace {
@@ -13,7 +14,7 @@ const HtIdEntry* loadedEntry(const SettingsState& state, std::int16_t k) {
 }
 
 std::string orDefault(const std::string& own, const std::filesystem::path& settings) {
-    return own.empty() ? folderName(settings) : own;
+    return own.empty() ? app_support::narrowFromPath(settings) : own;
 }
 
 // A kind of blanks asks for the settings' kind; one of NULs is a field the file never reached.
@@ -46,7 +47,7 @@ std::string jobDirectory(const SettingsState& state, const ConnInfo& record, std
     const HtIdEntry* entry = loadedEntry(state, k);
     if (record.jobKind != jobKindHtSends) {
         if (record.sendKind == sendKindApInstall) {
-            return folderName(settings.applicationDir);
+            return app_support::narrowFromPath(settings.applicationDir);
         }
         return orDefault(entry ? entry->transDir : std::string(), settings.transmitDir);
     }

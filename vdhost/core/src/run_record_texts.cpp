@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app_support/narrow_path.h"
 #include "vdhost/display_rules.h"
 #include "vdhost/run_display.h"
 #include "vdhost/text_table.h"
@@ -123,9 +124,9 @@ std::string runStartText(const SettingsState& settings) {
            plural(static_cast<std::uintmax_t>(host.stopBits), "stop bit", "stop bits") + ", line " +
            lineValuesText(host.line) + ", " +
            plural(static_cast<std::uintmax_t>(host.boxCount), "box", "boxes") + ", application " +
-           inQuotes(folderName(host.applicationDir)) + ", receive " +
-           inQuotes(folderName(host.receiveDir)) + ", transmit " +
-           inQuotes(folderName(host.transmitDir)) + ", kind " +
+           inQuotes(app_support::narrowFromPath(host.applicationDir)) + ", receive " +
+           inQuotes(app_support::narrowFromPath(host.receiveDir)) + ", transmit " +
+           inQuotes(app_support::narrowFromPath(host.transmitDir)) + ", kind " +
            std::string(fileKindCode(host.fileKind)) + ", append " +
            (host.appendMode ? "on" : "off") + ", HT ID file " + inQuotes(host.htIdFile) + " (" +
            plural(static_cast<std::uintmax_t>(settings.htIdCount), "entry", "entries") + ")";

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app_support/name_ignoring_case.h"
+#include "app_support/narrow_path.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/messages.h"
 #include "vdhost/path_names.h"
@@ -67,7 +68,7 @@ void refuseReceiveFolderInStaging(const SettingsState& state, GuardedFiles& file
     auto refused = [&](std::string_view dir) {
         return !dir.empty() && isSameOrInside(folderPath(files, dir), staging);
     };
-    bool inStaging = refused(folderName(state.host.receiveDir));
+    bool inStaging = refused(app_support::narrowFromPath(state.host.receiveDir));
     for (std::int16_t k = 0; k < state.htIdCount; ++k) {
         inStaging = inStaging || refused(state.htIdTable[static_cast<std::size_t>(k)].recvDir);
     }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app_support/narrow_path.h"
 #include "support/host_files_test.h"
 #include "support/row_name.h"
 #include "support/unix_socket_file.h"
@@ -366,7 +367,7 @@ TEST(SettingsFolder, keeps_the_bytes_of_its_name) {
     for (const std::string& name :
          {std::string("C:\\DATA\\"), std::string("/srv/\xC7\xD1\xB1\xDB/"),
           std::string("\x83\x5C\\recv"), std::string()}) {
-        EXPECT_EQ(folderName(settingsFolder(name)), name);
+        EXPECT_EQ(app_support::narrowFromPath(app_support::pathFromNarrow(name)), name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "app_support/name_ignoring_case.h"
+#include "app_support/narrow_path.h"
 #include "vdhost/guarded_files.h"
 #include "vdhost/path_names.h"
 #include "vdhost/text_table.h"
@@ -142,7 +143,7 @@ void FrmFileSet::showStoredValues() {
     const std::array<const std::filesystem::path*, dirCount> dirs = {
         &settings.applicationDir, &settings.receiveDir, &settings.transmitDir};
     for (int i = 0; i < dirCount; ++i) {
-        txtDir_[i]->setText(fromRecordText(folderName(*dirs[i])));
+        txtDir_[i]->setText(fromRecordText(app_support::narrowFromPath(*dirs[i])));
         txtDir_[i]->selectAll();
     }
     dblFileKind_->setCurrentIndex(static_cast<int>(settings.fileKind));
@@ -174,7 +175,7 @@ FrmFileSet::checkedDirectories() {
             txtDir_[i]->setFocus();
             return std::nullopt;
         }
-        dirs[i] = settingsFolder(dir);
+        dirs[i] = app_support::pathFromNarrow(dir);
     }
     return dirs;
 }

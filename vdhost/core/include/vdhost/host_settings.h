@@ -63,10 +63,4 @@ std::optional<FileKind> fileKindOf(std::string_view code);
 // The speed in bits per second.
 std::int32_t bitsPerSecond(LineSpeed speed);
 
-// A folder of the settings from its name as HOSTPC.INI and the dialogs hold it, and back: the
-// bytes of the name pass unchanged. Every such conversion of a settings folder goes through these
-// two, so that a code page the names are in is dealt with in one place.
-std::filesystem::path settingsFolder(std::string_view name);
-std::string folderName(const std::filesystem::path& folder);
-
 }  // namespace vdhost
