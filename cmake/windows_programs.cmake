@@ -1,8 +1,8 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
 # as a console program (no window module) with the core's and the gateway's tests, the text rules
-# the sender and the line library take from app_support, with their tests, and tlkdrv.dll, our line
-# library, with its tests over lines in memory. The simulators and the terminal host stay Linux
-# programs for now.
+# the sender and the line library take from app_support, with their tests, tlkdrv.dll, our line
+# library, with its tests over lines in memory, and vdhost.exe as a console program for AUTO runs
+# (no window module), which binds tlkdrv.dll by name. The simulators stay Linux programs.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
@@ -10,6 +10,9 @@ add_subdirectory(sendrik_sms/core)
 add_subdirectory(sendrik_sms/gateway)
 add_subdirectory(tlkdrv)
 add_subdirectory(sendrik_sms/app)
+add_subdirectory(vdhost/core)
+add_subdirectory(vdhost/line)
+add_subdirectory(vdhost/ui)
 
 # The core's tests expect the program's Korean texts in UTF-8, as a Linux run in a UTF-8 (or the C)
 # locale writes them; on Windows the program writes them in the system code page instead. The

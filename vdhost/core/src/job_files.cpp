@@ -61,7 +61,12 @@ bool sendsStraightFromSource(const ConnInfo& record, std::string_view kind) {
 
 FileHandle openFile(const fs::path& path, const char* mode) {
     errno = 0;
+#if defined(_WIN32)
+    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return FileHandle(::_wfopen(path.c_str(), wideMode.c_str()));
+#else
     return FileHandle(std::fopen(path.c_str(), mode));
+#endif
 }
 
 // Copies src to the end of dest through one 512-byte block; 0 or the file error number. A block
