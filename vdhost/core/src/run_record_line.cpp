@@ -42,12 +42,14 @@ FolderState folderState(const std::string& directory) {
     return files;
 }
 
-// What a reception brought: the files new or changed since before.
+// What a reception brought: the files new or changed since before. The host's own files beside
+// them (in TEMP, where an append reception lands: the record of unreleased jobs, the journal)
+// change during the job too, but no HT sent them.
 std::vector<RecordedFile> filesArrived(const FolderState& before, const FolderState& after) {
     std::vector<RecordedFile> arrived;
     for (const auto& [name, state] : after) {
         const auto old = before.find(name);
-        if (old == before.end() || !(old->second == state)) {
+        if (!isHostFileName(name) && (old == before.end() || !(old->second == state))) {
             arrived.push_back({name, state.size});
         }
     }
