@@ -37,9 +37,8 @@ std::vector<Notice> progressFrom0To(std::int32_t last) {
 
 TEST(MessageControl, notices_reach_the_handler_once_each_in_the_order_posted) {
     std::vector<Notice> handled;
-    MessageControl control([&](std::int32_t message, std::int32_t value) {
-        handled.emplace_back(message, value);
-    });
+    MessageControl control(
+        [&](std::int32_t message, std::int32_t value) { handled.emplace_back(message, value); });
     ASSERT_NE(control.windowHandle(), 0);
     for (const auto& [message, value] : progressFrom0To(100)) {
         postAsTheLibrary(control.windowHandle(), message, value);
