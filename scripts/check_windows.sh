@@ -2,8 +2,8 @@
 # Builds the tree for Windows with mingw-w64 and checks it: x86-64, whose tests ctest runs under
 # wine64, and i686, the programs' shipped 32-bit form, built and its tables checked with objdump
 # but not run (these machines cannot execute 32-bit programs). Both builds hold what needs no Qt:
-# bcdconv.dll, tlkdrv.dll, SendrikSMS.exe and vdhost.exe (console programs) with the core's, the
-# gateway's and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on
+# bcdconv.dll, tlkdrv.dll, SendrikSMS.exe and vdhost.exe (console programs) with the sender's
+# core's and gateway's, the line library's and the host's core's and binding's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on
 # COM1 mapped to a pseudo-terminal, SendrikSMS.exe under wine64 sends a list through the Linux SMSC
 # simulator, whose logs must be byte for byte those of the Linux program on the same list, and
 # vdhost.exe AUTO serves the Linux HT emulator on COM1 in runs the Linux vdhost makes as well
