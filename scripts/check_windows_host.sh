@@ -80,6 +80,27 @@ transfer_under_way() {
   find "$1/host/recv" -name '.*' -type f -size +0 | grep -q .
 }
 
+# Becomes the side's program in root/host with the arguments given: run it in a subshell of its
+# own, whose process number is then the program's.
+start_host() {
+  local side=$1 root=$2
+  shift 2
+  cd "$root/host"
+  if [ "$side" = windows ]; then
+    exec "${wine_env[@]}" "$wine" "$work/bin/vdhost.exe" "$@" >/dev/null
+  fi
+  exec "${linux_env[@]}" TLKDRV_PORT0="$link" "$linux_build/vdhost/ui/vdhost" "$@" >/dev/null
+}
+
+# While the run holds its start folder, a second start there must do nothing but say who holds it
+# (its record is turned off, so that the run's own stays as it is).
+second_start_refused() {
+  local side=$1 root=$2 code=0
+  (start_host "$side" "$root" --no-log AUTO) 2>"$root/second.err" || code=$?
+  [ "$code" = 6 ] && grep -q 'Another vdhost is running in this folder (process [0-9]*)' "$root/second.err" ||
+    fail "$side: a second start in the held folder ended with $code: $(tr -d '\r' <"$root/second.err")"
+}
+
 # One run of the scenario in root/host by side (linux or windows), the HTs given as the emulator's
 # --ht words with their folders under root; stop=sigint ends it by SIGINT once a received file is
 # under way. Sets status and leaves the host's standard error in root/err and the emulator's
@@ -101,17 +122,12 @@ run_side() {
   fi
   emulator=$!
   wait_for '[ -e "$link" ]' 50 || { echo "FAIL: the HT emulator made no line" >&2; return 1; }
-  if [ "$side" = windows ]; then
-    (cd "$root/host" && exec "${wine_env[@]}" "$wine" "$work/bin/vdhost.exe" AUTO) \
-      2>"$root/err" >/dev/null &
-  else
-    (cd "$root/host" && exec "${linux_env[@]}" TLKDRV_PORT0="$link" "$linux_build/vdhost/ui/vdhost" AUTO) \
-      2>"$root/err" >/dev/null &
-  fi
+  start_host "$side" "$root" AUTO 2>"$root/err" &
   host=$!
   if [ "$stop" = sigint ]; then
     # Bounds a hang (four minutes); it times nothing.
     wait_for "transfer_under_way '$root'" 2400 || echo "no transfer was seen under way" >>"$root/err"
+    second_start_refused "$side" "$root"
     kill -INT "$host" 2>/dev/null || true
   fi
   status=0
