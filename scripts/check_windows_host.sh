@@ -2,8 +2,9 @@
 # Whole unattended runs of vdhost.exe under wine64, with our tlkdrv.dll beside it, on COM1 mapped to
 # a pseudo-terminal whose other side is the Linux HT emulator; each scenario is run by the Linux
 # vdhost too, with its libtlkdrv.so, on a line of its own. Each run must move the files byte for
-# byte, end with the scenario's exit code and leave nothing partial, and the two run records must
-# be the same line for line but their time stamps and durations.
+# byte, end with the scenario's exit code and leave nothing partial, a second start in the folder a
+# run holds must be refused, and the two run records must be the same line for line but their time
+# stamps and durations.
 # Usage: check_windows_host.sh WINDOWS_BUILD WINE_PREFIX LINUX_BUILD
 #   WINDOWS_BUILD: the x86-64 build (vdhost/ui/vdhost.exe, tlkdrv/tlkdrv.dll); WINE_PREFIX: a
 #   prepared prefix, whose COM1 is mapped here; LINUX_BUILD: a built Linux tree (vdhost,
