@@ -42,11 +42,12 @@ static_assert(exitTransferCut == exitCodeOf(RunOutcome::transferCut));
 std::string lookupText() {
 #if defined(_WIN32)
     return "The line library tlkdrv.dll (ours or the original one) is looked up beside the\n"
-           "program, then where Windows finds a DLL by its name (the system folders, then PATH);\n"
-           "VDHOST_TLKDRV names another file. The window is a module, vdhost_window.dll, looked\n"
-           "up beside the program. AUTO runs without it as well: its message boxes then go to\n"
-           "standard error. Without AUTO the program needs its window and ends at once when\n"
-           "none can be shown.\n";
+           "program, then in the system folder (never in the current folder, where HTs' files\n"
+           "may be received, nor on PATH); VDHOST_TLKDRV names another file. The window is a\n"
+           "module, " VDHOST_WINDOW_MODULE
+           ", looked up beside the program. AUTO runs without\n"
+           "it as well: its message boxes then go to standard error. Without AUTO the program\n"
+           "needs its window and ends at once when none can be shown.\n";
 #else
     return "The line library libtlkdrv.so is looked up beside the program, then in the program's\n"
            "own library folder, then on the system's library path; VDHOST_TLKDRV names another\n"

@@ -124,6 +124,37 @@ TEST(TlkdrvLoad, without_a_package_folder_the_system_path_follows_the_program_fo
     EXPECT_EQ(tlkdrvCandidates(installedProgramDir, {}, std::nullopt), candidates);
 }
 
+// The start folder is the current one, and HTs' files may be received there.
+class TlkdrvCurrentFolder : public ::testing::Test {
+  protected:
+    // What a bare name loads with the folder given as the current one; the current folder is
+    // given back at once, since Windows cannot remove the current folder.
+    std::unique_ptr<TlkdrvLibrary> loadFrom(const test_support::TempDir& current,
+                                            std::string& error) {
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(current.path());
+        std::unique_ptr<TlkdrvLibrary> line =
+            loadTlkdrv(emptyProgramDir_.path(), {}, std::nullopt, error);
+        std::filesystem::current_path(before);
+        return line;
+    }
+
+  private:
+    const test_support::TempDir emptyProgramDir_;
+};
+
+TEST_F(TlkdrvCurrentFolder, a_library_there_is_never_taken_by_its_bare_name) {
+    std::string error;
+    const test_support::TempDir emptyFolder;
+    if (loadFrom(emptyFolder, error)) {
+        GTEST_SKIP() << "a line library is installed where the system finds it";
+    }
+    const test_support::TempDir startFolder;
+    std::filesystem::copy_file(FAKE_TLKDRV, startFolder / tlkdrvFileName);
+    EXPECT_EQ(loadFrom(startFolder, error), nullptr) << "the library there was loaded";
+    EXPECT_THAT(error, HasSubstr(tlkdrvFileName));
+}
+
 // What lies in the program's folder and in the package folder, and which one loadTlkdrv takes.
 enum class Placed { nothing, library, brokenFile };
 enum class Folder { program, package };
