@@ -152,35 +152,31 @@ fail() {
 }
 
 # Without a window module the Windows program says once that it runs without a window (its lines
-# end in CR LF there); any other line on standard error is a box the scenario names.
+# end in CR LF there); no scenario shows a box, so nothing else may stand on standard error.
 check_err() {
-  local side=$1 root=$2 box=$3 text
+  local side=$1 root=$2 text
   text=$(tr -d '\r' <"$root/err")
   [ "$side" = windows ] && text=$(grep -v 'running without a window$' <<<"$text" || true)
-  if [ -z "$box" ] && [ -n "$text" ]; then
-    fail "$side wrote on standard error: $text"
-  elif [ -n "$box" ] && ! grep -qF "$box" <<<"$text"; then
-    fail "$side did not say \"$box\": $text"
-  fi
+  [ -z "$text" ] || fail "$side wrote on standard error: $text"
 }
 
-# scenario NAME EXIT BOXES RETRIES APPEND PACED STOP BOX HT...: runs both sides; the files the
+# scenario NAME EXIT BOXES RETRIES APPEND PACED STOP HT...: runs both sides; the files the
 # scenario lays out (prepare_NAME ROOT) and what must stand afterwards (check_NAME ROOT SIDE) are
 # its own functions.
 scenario() {
   scenario=$1
-  local exit_code=$2 boxes=$3 retries=$4 append=$5 paced=$6 stop=$7 box=$8 side root
-  shift 8
+  local exit_code=$2 boxes=$3 retries=$4 append=$5 paced=$6 stop=$7 side root
+  shift 7
   for side in linux windows; do
     root=$work/$scenario/$side
-    mkdir -p "$root"/host/{app,recv,send} "$root"/{ht1,ht2,ht3,ht_end,original}
+    mkdir -p "$root"/host/{app,recv,send} "$root"/{ht1,ht2,ht_end,original}
     host_pc_ini "$boxes" "$retries" "$append" >"$root/host/HOSTPC.INI"
     printf 'HOSTPCID.INF\r\n&&&&&&,,,\r\n' >"$root/host/HOSTPCID.INF"
     "prepare_$scenario" "$root"
     run_side "$side" "$root" "$paced" "$stop" "$@" || { fail "$side did not run"; continue; }
     [ "$status" = "$exit_code" ] ||
       fail "$side exit code $status, not $exit_code"$'\n'"$(cat "$root/err" "$root/emulator.log")"
-    check_err "$side" "$root" "$box"
+    check_err "$side" "$root"
     "check_$scenario" "$root" "$side"
   done
   if ! diff <(record_texts "$work/$scenario/linux/host/VDHOST.LOG") \
@@ -280,12 +276,12 @@ check_append_with_a_lost_release() {
 }
 
 started=$EPOCHREALTIME
-scenario files_both_ways 0 2 3 '' unpaced end '' \
+scenario files_both_ways 0 2 3 '' unpaced end \
   1:HT0001:send:@ht1 2:HT0002:receive:@ht2 1:HTEND1:end:@ht_end
-scenario application_install 0 1 3 '' unpaced end '' 1:HT0003:install:@ht1 1:HTEND1:end:@ht_end
-scenario silent_ht 4 1 1 '' unpaced end '' 1:HT0001:send:@ht1:silence 1:HTEND1:end:@ht_end
-scenario stopped_in_a_file 5 1 3 '' paced sigint '' 1:HT0001:send:@ht1
-scenario append_with_a_lost_release 0 1 3 APPEND unpaced end '' \
+scenario application_install 0 1 3 '' unpaced end 1:HT0003:install:@ht1 1:HTEND1:end:@ht_end
+scenario silent_ht 4 1 1 '' unpaced end 1:HT0001:send:@ht1:silence 1:HTEND1:end:@ht_end
+scenario stopped_in_a_file 5 1 3 '' paced sigint 1:HT0001:send:@ht1
+scenario append_with_a_lost_release 0 1 3 APPEND unpaced end \
   1:HT0001:send:@ht1:lose-release=4 1:HTEND1:end:@ht_end
 echo "vdhost.exe runs: $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
 exit $((failures > 0))
