@@ -275,6 +275,33 @@ check_append_with_a_lost_release() {
   emulator_said "$side" "$root" "box 1 HT0001 released"
 }
 
+# vdhost.exe copied alone into bin_alone, started in root/host with the arguments given; sets
+# status, its standard error in root/err.
+start_alone() {
+  local root=$1
+  shift
+  status=0
+  (cd "$root/host" && exec "${wine_env[@]}" "$wine" "$root/bin_alone/vdhost.exe" "$@") \
+    2>"$root/err" >/dev/null || status=$?
+}
+
+# Starts that make no run: one without AUTO, which needs the window this build has not; and AUTO
+# without a line library beside the program, where the tlkdrv.dll in the start folder (which an
+# HT may have sent there) must not be taken for it.
+check_starts() {
+  scenario=starts
+  local root=$work/starts
+  mkdir -p "$root/host" "$root/bin_alone"
+  cp "$work/bin/vdhost.exe" "$root/bin_alone/"
+  cp "$work/bin/tlkdrv.dll" "$root/host/"
+  start_alone "$root"
+  [ "$status" = 7 ] && grep -q 'a start without AUTO needs it, so nothing was done' "$root/err" ||
+    fail "without AUTO: exit code $status, $(tr -d '\r' <"$root/err")"
+  start_alone "$root" AUTO
+  [ "$status" = 2 ] && grep -q 'The line library could not be loaded' "$root/err" ||
+    fail "AUTO without a line library beside it: exit code $status, $(tr -d '\r' <"$root/err")"
+}
+
 started=$EPOCHREALTIME
 scenario files_both_ways 0 2 3 '' unpaced end \
   1:HT0001:send:@ht1 2:HT0002:receive:@ht2 1:HTEND1:end:@ht_end
@@ -283,5 +310,6 @@ scenario silent_ht 4 1 1 '' unpaced end 1:HT0001:send:@ht1:silence 1:HTEND1:end:
 scenario stopped_in_a_file 5 1 3 '' paced sigint 1:HT0001:send:@ht1
 scenario append_with_a_lost_release 0 1 3 APPEND unpaced end \
   1:HT0001:send:@ht1:lose-release=4 1:HTEND1:end:@ht_end
+check_starts
 echo "vdhost.exe runs: $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
 exit $((failures > 0))
