@@ -31,6 +31,8 @@ finish() {
   for pid in $host $emulator; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
+  # The server started below stays otherwise: it was told to.
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   if ((failures)); then
     echo "the runs are in $work" >&2
   else
