@@ -1,9 +1,10 @@
 # What a Windows build without Qt for Windows (mingw-w64 here) holds: bcdconv.dll, SendrikSMS.exe
 # as a console program (no window module) with the core's, the gateway's and its own windowless
 # tests, what the sender and the line library take from app_support (text rules, --help and
-# --version, boxes on standard error), with their tests, and tlkdrv.dll, our line library, with its
-# tests over lines in memory; with the tests, our own SMS COM server for the sender's COM gateway.
-# The simulators and the terminal host stay Linux programs for now.
+# --version, boxes on standard error), with their tests, tlkdrv.dll, our line library, with its
+# tests over lines in memory, and vdhost.exe as a console program for AUTO runs (no window
+# module), which binds tlkdrv.dll by name; with the tests, our own SMS COM server for the sender's
+# COM gateway. The simulators stay Linux programs.
 set(PROGRAMS_WITHOUT_WINDOW ON)
 add_subdirectory(bcdconv/windows)
 add_subdirectory(app_support)
@@ -12,6 +13,8 @@ add_subdirectory(sendrik_sms/gateway)
 add_subdirectory(tlkdrv)
 add_subdirectory(vdhost/core)
 add_subdirectory(sendrik_sms/app)
+add_subdirectory(vdhost/line)
+add_subdirectory(vdhost/ui)
 if(BUILD_TESTING)
   add_subdirectory(sms_com_server)
 endif()

@@ -2,18 +2,20 @@
 # Builds the tree for Windows with mingw-w64 and checks it: x86-64, whose tests ctest runs under
 # wine64, and i686, the programs' shipped 32-bit form, built and its tables checked with objdump
 # but not run (these machines cannot execute 32-bit programs). Both builds hold what needs no Qt:
-# bcdconv.dll, tlkdrv.dll and SendrikSMS.exe (a console program) with the core's, the gateway's
-# and the line library's tests. Then tlkdrv.dll polls one HT of the Linux HT emulator on COM1
-# mapped to a pseudo-terminal, and SendrikSMS.exe under wine64 sends a list through the Linux SMSC
-# simulator, whose logs must be byte for byte those of the Linux program on the same list, in
-# plain SMPP and over TLS; it is stopped by Ctrl+C and resumed, and kept off a list another run
-# holds, as the Linux program is; and with backend = com through our own SMS COM server, whose logs
-# must be those of that run.
+# bcdconv.dll, tlkdrv.dll, SendrikSMS.exe and vdhost.exe (console programs) with the sender's
+# core's and gateway's, the line library's and the host's core's and binding's tests. Then
+# tlkdrv.dll polls one HT of the Linux HT emulator on COM1 mapped to a pseudo-terminal, and
+# SendrikSMS.exe under wine64 sends a list through the Linux SMSC simulator, whose logs must be
+# byte for byte those of the Linux program on the same list, in plain SMPP and over TLS; it is
+# stopped by Ctrl+C and resumed, and kept off a list another run holds, as the Linux program is;
+# and with backend = com through our own SMS COM server, whose logs must be those of that run.
+# Last, vdhost.exe AUTO serves the Linux HT emulator on COM1 in runs the Linux vdhost makes as
+# well (scripts/check_windows_host.sh).
 # Usage: check_windows.sh [BUILD_ROOT [LINUX_BUILD]]
 #   BUILD_ROOT   default build-windows: one folder per architecture and the wine prefix, made once
 #                and kept there
 #   LINUX_BUILD  default build: a built Linux tree (scripts/test.sh makes it), for the SMSC
-#                simulator and the Linux SendrikSMS
+#                simulator, the HT emulator and the Linux SendrikSMS and vdhost
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-windows}" && cd "${1:-$root/build-windows}" && pwd)
@@ -30,7 +32,8 @@ for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix "$wine" /usr
   [ -e "$tool" ] || command -v "$tool" >/dev/null ||
     { echo "missing $tool: run scripts/setup.sh --tests" >&2; exit 1; }
 done
-for program in smsc_simulator/smsc_simulator sendrik_sms/app/SendrikSMS; do
+for program in smsc_simulator/smsc_simulator sendrik_sms/app/SendrikSMS vdhost/ui/vdhost \
+               ht_emulator/ht_emulator; do
   [ -x "$linux_build/$program" ] ||
     { echo "missing $linux_build/$program: build the Linux tree first (scripts/test.sh)" >&2; exit 1; }
 done
@@ -234,6 +237,11 @@ stops_and_locks() {
     "$locales" "$out/stops"
 }
 
+# Whole AUTO runs of vdhost.exe with our tlkdrv.dll on COM1, each also run by the Linux vdhost.
+host_end_to_end() {
+  bash "$root/scripts/check_windows_host.sh" "$out/x86_64" "$prefix" "$linux_build"
+}
+
 started=$EPOCHREALTIME
 emulator=$(IFS=';'; echo "${wine_env[*]};$wine")
 # Tests are listed when ctest runs (PRE_TEST), under wine: the build itself needs no wine.
@@ -276,6 +284,9 @@ echo "SendrikSMS.exe with backend = com against our SMS COM server: $(seconds_si
 started=$EPOCHREALTIME
 stops_and_locks || failures=$((failures + 1))
 echo "SendrikSMS.exe stopped by Ctrl+C and resumed, kept off a held list, refusing a misspelt variable: $(seconds_since "$started") s"
+started=$EPOCHREALTIME
+host_end_to_end || failures=$((failures + 1))
+echo "vdhost.exe and the Linux vdhost against the Linux HT emulator: $(seconds_since "$started") s"
 
 if ((failures)); then
   echo "Windows checks failed" >&2

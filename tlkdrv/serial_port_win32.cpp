@@ -153,8 +153,13 @@ SerialPort::Outcome SerialPort::finish(OVERLAPPED& call, DWORD& transferred, boo
         GetOverlappedResult(handle_, &call, &transferred, TRUE);
         return Outcome::stopped;
     }
-    return GetOverlappedResult(handle_, &call, &transferred, FALSE) ? Outcome::done
-                                                                    : Outcome::failed;
+    if (GetOverlappedResult(handle_, &call, &transferred, FALSE)) {
+        return Outcome::done;
+    }
+    // A call that ran into its time-out ends with STATUS_TIMEOUT, a success that Windows reports
+    // as such and wine as ERROR_TIMEOUT; either way it moved `transferred` bytes and the line is
+    // fine.
+    return GetLastError() == ERROR_TIMEOUT ? Outcome::done : Outcome::failed;
 }
 
 bool SerialPort::write(std::span<const std::uint8_t> bytes) {

@@ -151,6 +151,28 @@ TEST_F(VdhostRunRecordTest, tells_each_event_of_a_run_in_one_line) {
     }
 }
 
+// An append reception lands in TEMP beside the host's own files, which change during the job as
+// well (the record of the job until its release is confirmed): the record names the HT's files
+// only.
+TEST_F(VdhostRunRecordTest, an_append_reception_lists_the_hts_files_only) {
+    writeFile(dir / "host/HOSTPC.INI", hostPcIni(dir / "host", "recv", 1, 1, true));
+    writeFile(dir / "ht1/LOG.DAT", data(1500, 8));
+    HtEmulator emulator(dir.path(), {{1, "HT0001", "send", "ht1", "lose-release=1"},
+                                     {1, "HTEND1", "end", "ht_end", ""}});
+    const std::string device = emulator.device();
+    ASSERT_FALSE(device.empty()) << emulator.output();
+
+    const HostRun result = run(device, {});
+    EXPECT_EQ(emulator.stop(), 0);
+    EXPECT_EQ(result.exitCode, 0) << result.err << emulator.output();
+    const std::vector<std::string> texts = recordTexts(readFile(dir / "host/VDHOST.LOG"));
+    ASSERT_EQ(texts.size(), 5U) << readFile(dir / "host/VDHOST.LOG");
+    EXPECT_TRUE(std::regex_match(texts[2], std::regex(R"(job: HT0001 on box 1, Receive File, 1 )"
+                                                      R"(file \("LOG\.DAT" 1500\), 1500 bytes, )"
+                                                      R"(\d+\.\d s, Done, no error)")))
+        << texts[2];
+}
+
 TEST_F(VdhostRunRecordTest, failure_box_and_its_run_end_are_recorded) {
     settings(1);
     const HostRun result = run((dir / "no_such_line").string(), {});

@@ -39,6 +39,26 @@ static_assert(exitLineError == exitCodeOf(RunOutcome::lineError));
 static_assert(exitSomeHtFailed == exitCodeOf(RunOutcome::someHtFailed));
 static_assert(exitTransferCut == exitCodeOf(RunOutcome::transferCut));
 
+// Where the line library and the window module are looked for on this system.
+std::string lookupText() {
+#if defined(_WIN32)
+    return "The line library tlkdrv.dll (ours or the original one) is looked up beside the\n"
+           "program, then in the system folder (never in the current folder, where HTs' files\n"
+           "may be received, nor on PATH); VDHOST_TLKDRV names another file. The window is a\n"
+           "module, " VDHOST_WINDOW_MODULE
+           ", looked up beside the program. AUTO runs without\n"
+           "it as well: its message boxes then go to standard error. Without AUTO the program\n"
+           "needs its window and ends at once when none can be shown.\n";
+#else
+    return "The line library libtlkdrv.so is looked up beside the program, then in the program's\n"
+           "own library folder, then on the system's library path; VDHOST_TLKDRV names another\n"
+           "file. The window is a module, libvdhost_window.so, looked up beside the program, then\n"
+           "in the program's own library folder, and loaded only when a display is named. AUTO\n"
+           "runs without it as well: its message boxes then go to standard error. Without AUTO\n"
+           "the program needs its window and ends at once when none can be shown.\n";
+#endif
+}
+
 std::string usageText() {
     static constexpr std::array<app_support::ExitCodeMeaning, 8> codes{{
         {exitNormalEnd, "normal end: the window was closed, or the AUTO run ended"},
@@ -60,13 +80,8 @@ std::string usageText() {
            "HT ID file from the current folder (creating both with defaults when missing) and\n"
            "shows its window; Execute in the menu starts a communication run. With AUTO (any\n"
            "letter case) one run starts at once and the program ends after it.\n"
-           "\n"
-           "The line library libtlkdrv.so is looked up beside the program, then in the program's\n"
-           "own library folder, then on the system's library path; VDHOST_TLKDRV names another\n"
-           "file. The window is a module, libvdhost_window.so, looked up beside the program, then\n"
-           "in the program's own library folder, and loaded only when a display is named. AUTO\n"
-           "runs without it as well: its message boxes then go to standard error. Without AUTO\n"
-           "the program needs its window and ends at once when none can be shown.\n"
+           "\n" +
+           lookupText() +
            "\n"
            "Every run is recorded, one line per event, in VDHOST.LOG in the current folder\n"
            "(kept below 4 MiB; the older part moves to VDHOST.LOG.1). --log=FILE or the\n"

@@ -35,9 +35,9 @@ class WindowlessHost : public HostWindow {
     void minimise() override {}
     void closeAll() override {}
 
-    // EventPump: the line library calls its notices in on Linux, so nothing waits to be let
-    // through.
-    void processPendingEvents() override {}
+    // EventPump: nothing of a window waits, only the line library's notices (on Windows, where
+    // they are posted to the message control's window).
+    void processPendingEvents() override { dispatchPendingNotices(); }
 
     // NoticeView
     void showFileName(const std::string&) override {}

@@ -137,7 +137,12 @@ TEST_F(LoadHtIdTableTest, reads_a_file_whatever_the_letter_case_of_its_name) {
     loadHtIdTable(state, files);
     ASSERT_EQ(state.htIdCount, 1);
     EXPECT_EQ(state.htIdTable[0], entry("HT0001", "in", "out", "LOD"));
-    EXPECT_FALSE(fs::exists(dir / "HOSTPCID.INF"));
+    // Listed, not looked up: a file system that ignores letter case would find either name.
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(dir.path())) {
+        names.push_back(file.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"hostpcid.inf"}) << "a second file was made";
 }
 
 TEST_F(LoadHtIdTableTest, entries_beyond_the_128th_are_left_out_with_a_box_saying_so) {

@@ -21,18 +21,21 @@ TEST_P(AddBackslashTest, appends_one_separator) {
     EXPECT_EQ(path, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AddBackslashTest,
-                         ::testing::Values(BackslashCase{"empty", "", "/"},
-                                           BackslashCase{"root", "/", "/"},
-                                           BackslashCase{"dir", "/data", "/data/"},
-                                           BackslashCase{"dir_with_separator", "/data/", "/data/"},
-                                           BackslashCase{"drive_root", "C:\\", "C:\\"},
-                                           BackslashCase{"windows_dir", "C:\\DATA", "C:\\DATA/"}),
-                         testing::rowName);
+// The separator this platform writes: a slash, or a backslash on Windows.
+const std::string sep(1, pathSeparator);
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AddBackslashTest,
+    ::testing::Values(BackslashCase{"empty", "", sep}, BackslashCase{"root", "/", "/"},
+                      BackslashCase{"dir", "/data", "/data" + sep},
+                      BackslashCase{"dir_with_separator", "/data/", "/data/"},
+                      BackslashCase{"drive_root", "C:\\", "C:\\"},
+                      BackslashCase{"windows_dir", "C:\\DATA", "C:\\DATA" + sep}),
+    testing::rowName);
 
 TEST(ToNativePath, turns_backslashes_into_the_native_separator) {
-    EXPECT_EQ(toNativePath("\\LOG"), "/LOG");
-    EXPECT_EQ(toNativePath("data\\in/x"), "data/in/x");
+    EXPECT_EQ(toNativePath("\\LOG"), sep + "LOG");
+    EXPECT_EQ(toNativePath("data\\in/x"), "data" + sep + "in" + sep + "x");
 }
 
 struct PatternCase {

@@ -11,13 +11,15 @@ namespace vdhost {
 namespace {
 
 constexpr wchar_t noticeWindowClass[] = L"vdhostLineNotices";
+// Where the registered-string range begins, which is no application's message number.
+constexpr UINT firstRegisteredMessage = 0xC000;
 
-// The library posts (message, percent, 0); system messages below WM_USER keep their default
-// handling, and the registered-string range above 0xBFFF is no application's message number.
+// The library posts (message, percent, 0); system messages below WM_USER and registered ones keep
+// their default handling.
 LRESULT CALLBACK noticeWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* handler =
         reinterpret_cast<MessageControl::Handler*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (handler != nullptr && *handler && message >= WM_USER && message < 0xC000) {
+    if (handler != nullptr && *handler && message >= WM_USER && message < firstRegisteredMessage) {
         (*handler)(static_cast<std::int32_t>(message), static_cast<std::int32_t>(wParam));
         return 0;
     }
@@ -57,6 +59,20 @@ HstWindow MessageControl::windowHandle() {
     return reinterpret_cast<HstWindow>(window_);
 }
 
+void dispatchPendingNotices() {
+    // Within the thread only: the notice windows belong to the thread that made them.
+    static thread_local bool dispatching = false;
+    if (dispatching) {
+        return;
+    }
+    dispatching = true;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, WM_USER, firstRegisteredMessage - 1, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+    dispatching = false;
+}
+
 #else
 
 MessageControl::MessageControl(Handler handler) : handler_(std::move(handler)) {
@@ -77,6 +93,8 @@ void MessageControl::post(HstMessageSink* sink, std::int32_t message, std::int32
         owner->handler_(message, value);
     }
 }
+
+void dispatchPendingNotices() {}
 
 #endif
 

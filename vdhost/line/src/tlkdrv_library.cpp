@@ -1,5 +1,9 @@
 #include "vdhost/tlkdrv_library.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <array>
 #include <atomic>
 #include <system_error>
@@ -205,6 +209,13 @@ std::unique_ptr<TlkdrvLibrary> loadTlkdrv(const std::filesystem::path& programDi
                                           const std::filesystem::path& packageDir,
                                           const std::optional<std::string>& named,
                                           std::string& error) {
+#if defined(_WIN32)
+    // A bare name is looked for in the program's folder and the system's only: Windows would
+    // otherwise search the current folder too, the start folder, where HTs' files may be
+    // received, and the folders on PATH, which anyone may extend. No file an HT sent can ever be
+    // loaded as the line library.
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+#endif
     const std::vector<std::filesystem::path> candidates =
         tlkdrvCandidates(programDir, packageDir, named);
     for (const std::filesystem::path& file : candidates) {

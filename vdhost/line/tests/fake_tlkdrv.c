@@ -2,6 +2,10 @@
  * that the header compiles as C). Each routine appends one line to a call log and answers a
  * result the test sets; the fake_ routines let the test read the log and post notices. Built a
  * second time without hst_close, to stand for an incomplete library. */
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <stdio.h>
 #include <string.h>
 
@@ -9,8 +13,8 @@
 
 static char callLog[4096];
 static int16_t nextResult;
-static HstMessageSink* sink;
-static int32_t sinkMessage;
+static HstWindow noticeWindow;
+static int32_t noticeMessage;
 
 static void logCall(const char* line) {
     size_t used = strlen(callLog);
@@ -36,17 +40,24 @@ HST_EXPORT void fake_reset(int16_t result) {
     nextResult = result;
 }
 
-/* Posts a notice to the window named by hst_sethwnd, as the library does inside a call. */
+/* Posts a notice to the window named by hst_sethwnd, as the library does inside a call: on Windows
+ * a window message, elsewhere a call of the sink. */
 HST_EXPORT void fake_notify(int32_t value) {
-    if (sink != NULL) {
-        sink->post(sink, sinkMessage, value);
+    if (noticeWindow == 0) {
+        return;
     }
+#if defined(_WIN32)
+    PostMessageW((HWND)noticeWindow, (UINT)noticeMessage, (WPARAM)value, 0);
+#else
+    HstMessageSink* sink = (HstMessageSink*)noticeWindow;
+    sink->post(sink, noticeMessage, value);
+#endif
 }
 
 HST_EXPORT int16_t HST_CALL hst_sethwnd(HstWindow window, int32_t message) {
     char line[64];
-    sink = (HstMessageSink*)window;
-    sinkMessage = message;
+    noticeWindow = window;
+    noticeMessage = message;
     snprintf(line, sizeof line, "sethwnd %d", (int)message);
     logCall(line);
     return answer();

@@ -84,7 +84,9 @@ TEST_F(FakeLine, notices_reach_the_window_and_refresh_the_file_name) {
     notify(65536 + 100);  // taken as a 16-bit number: 100
     EXPECT_THAT(view.shown, ::testing::ElementsAre("percent 45", "file DATA0001.DAT", "percent 100",
                                                    "file DATA0001.DAT"));
-    line->hst_sethwnd(control.windowHandle(), 999);
+    // An application's message number on Windows as well, where those below WM_USER are the
+    // system's.
+    line->hst_sethwnd(control.windowHandle(), progressMessage + 1);
     view.shown.clear();
     notify(30);
     EXPECT_THAT(view.shown, ::testing::ElementsAre("file DATA0001.DAT"))
@@ -92,9 +94,10 @@ TEST_F(FakeLine, notices_reach_the_window_and_refresh_the_file_name) {
 }
 
 TEST(TlkdrvLoad, a_missing_file_is_reported_not_fatal) {
+    const std::filesystem::path missing = std::filesystem::path("/nonexistent") / tlkdrvFileName;
     std::string error;
-    EXPECT_FALSE(TlkdrvLibrary::load("/nonexistent/libtlkdrv.so", error));
-    EXPECT_THAT(error, HasSubstr("/nonexistent/libtlkdrv.so"));
+    EXPECT_FALSE(TlkdrvLibrary::load(missing, error));
+    EXPECT_THAT(error, HasSubstr(missing.string()));
 }
 
 TEST(TlkdrvLoad, a_library_without_a_routine_is_refused_by_name) {
@@ -103,18 +106,53 @@ TEST(TlkdrvLoad, a_library_without_a_routine_is_refused_by_name) {
     EXPECT_THAT(error, HasSubstr("lacks the routine hst_close"));
 }
 
+const std::filesystem::path installedProgramDir = "/opt/vdhost";
+const std::filesystem::path installedPackageDir = "/usr/lib/vdhost";
+
 TEST(TlkdrvLoad, the_variable_names_the_only_file_tried) {
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string("/x/my.so")),
+    EXPECT_EQ(tlkdrvCandidates(installedProgramDir, installedPackageDir, std::string("/x/my.so")),
               std::vector<std::filesystem::path>{"/x/my.so"});
     const std::vector<std::filesystem::path> defaults{
-        "/opt/vdhost/libtlkdrv.so", "/usr/lib/vdhost/libtlkdrv.so", "libtlkdrv.so"};
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::nullopt), defaults);
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", "/usr/lib/vdhost", std::string()), defaults);
+        installedProgramDir / tlkdrvFileName, installedPackageDir / tlkdrvFileName, tlkdrvFileName};
+    EXPECT_EQ(tlkdrvCandidates(installedProgramDir, installedPackageDir, std::nullopt), defaults);
+    EXPECT_EQ(tlkdrvCandidates(installedProgramDir, installedPackageDir, std::string()), defaults);
 }
 
 TEST(TlkdrvLoad, without_a_package_folder_the_system_path_follows_the_program_folder) {
-    const std::vector<std::filesystem::path> candidates{"/opt/vdhost/libtlkdrv.so", "libtlkdrv.so"};
-    EXPECT_EQ(tlkdrvCandidates("/opt/vdhost", {}, std::nullopt), candidates);
+    const std::vector<std::filesystem::path> candidates{installedProgramDir / tlkdrvFileName,
+                                                        tlkdrvFileName};
+    EXPECT_EQ(tlkdrvCandidates(installedProgramDir, {}, std::nullopt), candidates);
+}
+
+// The start folder is the current one, and HTs' files may be received there.
+class TlkdrvCurrentFolder : public ::testing::Test {
+  protected:
+    // What a bare name loads with the folder given as the current one; the current folder is
+    // given back at once, since Windows cannot remove the current folder.
+    std::unique_ptr<TlkdrvLibrary> loadFrom(const test_support::TempDir& current,
+                                            std::string& error) {
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(current.path());
+        std::unique_ptr<TlkdrvLibrary> line =
+            loadTlkdrv(emptyProgramDir_.path(), {}, std::nullopt, error);
+        std::filesystem::current_path(before);
+        return line;
+    }
+
+  private:
+    const test_support::TempDir emptyProgramDir_;
+};
+
+TEST_F(TlkdrvCurrentFolder, a_library_there_is_never_taken_by_its_bare_name) {
+    std::string error;
+    const test_support::TempDir emptyFolder;
+    if (loadFrom(emptyFolder, error)) {
+        GTEST_SKIP() << "a line library is installed where the system finds it";
+    }
+    const test_support::TempDir startFolder;
+    std::filesystem::copy_file(FAKE_TLKDRV, startFolder / tlkdrvFileName);
+    EXPECT_EQ(loadFrom(startFolder, error), nullptr) << "the library there was loaded";
+    EXPECT_THAT(error, HasSubstr(tlkdrvFileName));
 }
 
 // What lies in the program's folder and in the package folder, and which one loadTlkdrv takes.

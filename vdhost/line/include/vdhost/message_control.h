@@ -40,6 +40,13 @@ class MessageControl {
 #endif
 };
 
+// Hands the notices waiting for this thread's message controls to their handlers, in the order
+// they were posted, for a run that has no window loop of its own to do it: on Windows the library
+// posts them, and a message-only window is only ever given what a loop dispatches. A handler that
+// lets events through in turn returns at once and the outer call goes on, so each notice is
+// handled once, in order. Elsewhere the library calls the handler itself and nothing waits.
+void dispatchPendingNotices();
+
 // What a notice changes in the window: the percent bar and the file name.
 class NoticeView {
   public:

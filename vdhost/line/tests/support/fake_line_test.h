@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app_support/shared_library.h"
+#include "vdhost/message_control.h"
 #include "vdhost/tlkdrv_library.h"
 
 namespace vdhost::testing {
@@ -29,8 +30,10 @@ class FakeLineTest : public ::testing::Test {
     std::string lineLog() const {
         return reinterpret_cast<const char* (*)()>(controls.symbol("fake_log"))();
     }
+    // One notice of the library, handled as the run lets it through.
     void notify(std::int32_t value) {
         reinterpret_cast<void (*)(std::int32_t)>(controls.symbol("fake_notify"))(value);
+        dispatchPendingNotices();
     }
 
     std::unique_ptr<TlkdrvLibrary> line;
