@@ -1,15 +1,16 @@
 # The Windows programs as one ZIP, made by `cpack -G ZIP` in a Windows build: SendrikSMS.exe,
-# bcdconv.dll and tlkdrv.dll side by side at its top, the libraries' headers for the programs that
+# vdhost.exe, bcdconv.dll and tlkdrv.dll side by side at its top (vdhost.exe finds tlkdrv.dll beside
+# itself), the libraries' headers for the programs that
 # call them, and the users' pages. Every file loads only DLLs of Windows itself (the compiler's
 # runtime is linked in), so no other DLL goes beside them.
-install(TARGETS SendrikSMS RUNTIME DESTINATION .)
+install(TARGETS SendrikSMS vdhost RUNTIME DESTINATION .)
 # The import libraries serve only a mingw-w64 linker; callers bind the DLLs by name.
 install(TARGETS bcdconv tlkdrv RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
 # Where the Linux packages put them, so that a caller's includes are the same.
 install(FILES ${PROJECT_SOURCE_DIR}/bcdconv/include/bcdconv/bcdconv.h DESTINATION include/bcdconv)
 install(FILES ${PROJECT_SOURCE_DIR}/tlkdrv/include/tlkdrv.h DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-foreach(page sendrik_sms.md sms_gateway.md bcdconv.md tlkdrv.md)
+foreach(page sendrik_sms.md sms_gateway.md vdhost.md bcdconv.md tlkdrv.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/${page} DESTINATION docs)
 endforeach()
 

@@ -198,11 +198,13 @@ docs/bcdconv.md
 docs/sendrik_sms.md
 docs/sms_gateway.md
 docs/tlkdrv.md
+docs/vdhost.md
 include/
 include/bcdconv/
 include/bcdconv/bcdconv.h
 include/tlkdrv.h
-tlkdrv.dll'
+tlkdrv.dll
+vdhost.exe'
 make_zip() {
   local arch=$1 bits=$2 zip listing
   zip=$out/package-$arch/vardomat-suite-$version-win$bits.zip
@@ -216,13 +218,15 @@ make_zip() {
   (cd "$out/package-$arch" && cmake -E tar xf "$zip")
 }
 
-# What was packed still loads and works, stripped: the x86-64 SendrikSMS.exe starts under wine
-# from its unpacked folder, and the DLL check, set beside the packed bcdconv.dll, runs the worked
+# What was packed still loads and works, stripped: the x86-64 SendrikSMS.exe and vdhost.exe start
+# under wine from their unpacked folder, and the DLL check, set beside the packed bcdconv.dll, runs the worked
 # examples through it and reads the version records of both packed DLLs.
 check_unpacked() {
   local unpacked=$out/package-x86_64/vardomat-suite-$version-win64 said
   said=$(cd "$unpacked" && "${wine_env[@]}" "$wine" ./SendrikSMS.exe --version 2>&1 | tr -d '\r') || true
   [ "$said" = "SendrikSMS $version" ] || { echo "FAIL: the packed SendrikSMS.exe --version said: $said" >&2; return 1; }
+  said=$(cd "$unpacked" && "${wine_env[@]}" "$wine" ./vdhost.exe --version 2>&1 | tr -d '\r') || true
+  [ "$said" = "vdhost $vdhost_version" ] || { echo "FAIL: the packed vdhost.exe --version said: $said" >&2; return 1; }
   cp "$out/x86_64/bcdconv/windows/dll_check.exe" "$unpacked/"
   said=$(cd "$unpacked" && "${wine_env[@]}" "$wine" ./dll_check.exe \
     "$out/package-i686/vardomat-suite-$version-win32/bcdconv.dll" 2>&1) || true
@@ -251,6 +255,8 @@ echo "cross builds: $(seconds_since "$started") s"
 
 failures=0
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/x86_64/CMakeCache.txt")
+# The host keeps a version of its own.
+vdhost_version=$(sed -n 's/^set(VDHOST_VERSION \(.*\))$/\1/p' "$root/CMakeLists.txt")
 for arch in x86_64 i686; do
   check_tables "$arch" || failures=$((failures + 1))
 done

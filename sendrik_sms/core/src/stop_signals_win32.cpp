@@ -3,7 +3,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "console_stop_events.h"
+#include "app_support/console_stop_events.h"
 #include "sendrik/stop_signals.h"
 
 namespace sendrik {
@@ -19,12 +19,12 @@ bool FirstRequest(int signal) {
 
 // Windows runs this on a thread of its own for each console event.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-    const int signal = StopSignalOfConsoleEvent(event);
+    const int signal = app_support::stopSignalOfConsoleEvent(event);
     if (signal == 0 || !FirstRequest(signal)) {
         // On to Windows' own handler, which ends the program at once.
         return FALSE;
     }
-    if (EndsWhenHandled(event)) {
+    if (app_support::endsWhenHandled(event)) {
         // Holding this thread lets the run stop, write its logs and end with its own exit code;
         // Windows still ends the program some seconds after the event.
         ::Sleep(INFINITE);
@@ -42,24 +42,6 @@ extern "C" void OnRaisedSignal(int signal) {
 }
 
 }  // namespace
-
-int StopSignalOfConsoleEvent(unsigned long event) {
-    switch (event) {
-        case CTRL_C_EVENT:
-        case CTRL_BREAK_EVENT:
-            return SIGINT;
-        case CTRL_CLOSE_EVENT:
-        case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            return SIGTERM;
-        default:
-            return 0;
-    }
-}
-
-bool EndsWhenHandled(unsigned long event) {
-    return StopSignalOfConsoleEvent(event) == SIGTERM;
-}
 
 void InstallStopSignals() {
     ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);

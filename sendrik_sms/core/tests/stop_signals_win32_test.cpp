@@ -4,36 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "case_names.h"
-#include "console_stop_events.h"
 #include "sendrik/stop_signals.h"
 
 namespace sendrik {
 namespace {
-
-struct ConsoleEventCase {
-    const char* name;
-    DWORD event;
-    int signal;
-    bool endsWhenHandled;
-};
-
-class ConsoleEventTest : public ::testing::TestWithParam<ConsoleEventCase> {};
-
-TEST_P(ConsoleEventTest, stands_for_its_stop_signal) {
-    EXPECT_EQ(StopSignalOfConsoleEvent(GetParam().event), GetParam().signal);
-    EXPECT_EQ(EndsWhenHandled(GetParam().event), GetParam().endsWhenHandled);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Events, ConsoleEventTest,
-    ::testing::Values(ConsoleEventCase{"ctrl_c", CTRL_C_EVENT, SIGINT, false},
-                      ConsoleEventCase{"ctrl_break", CTRL_BREAK_EVENT, SIGINT, false},
-                      ConsoleEventCase{"close", CTRL_CLOSE_EVENT, SIGTERM, true},
-                      ConsoleEventCase{"logoff", CTRL_LOGOFF_EVENT, SIGTERM, true},
-                      ConsoleEventCase{"shutdown", CTRL_SHUTDOWN_EVENT, SIGTERM, true},
-                      ConsoleEventCase{"unknown", 99, 0, false}),
-    CaseName());
 
 // Windows calls the handler on a thread of its own; the run polls between entries.
 int SignalAfterCtrlC() {

@@ -4,10 +4,11 @@
 
 namespace vdhost {
 
-// SIGTERM and SIGINT while the scope lasts (a run; an unattended start from its beginning): the
-// handler only sets a flag (all it may safely do); the run's waiting loops see it and stop the run
-// as Cancel does, so the line is released and closed and no file is left half-written. Outside the
-// scope the signals keep the handling they had.
+// SIGTERM and SIGINT while the scope lasts (a run; an unattended start from its beginning), and on
+// Windows the console's stop events (Ctrl+C, Ctrl+Break, closing the console, logging off,
+// shutting down): the handler only sets a flag (all it may safely do); the run's waiting loops see
+// it and stop the run as Cancel does, so the line is released and closed and no file is left
+// half-written. Outside the scope the signals and events keep the handling they had.
 class StopSignalScope {
   public:
     StopSignalScope();
@@ -21,8 +22,8 @@ class StopSignalScope {
     Handler oldInt_;
 };
 
-// True once SIGTERM or SIGINT arrived inside a StopSignalScope; the program should end after the
-// run.
+// True once SIGTERM, SIGINT or a console stop event arrived inside a StopSignalScope; the program
+// should end after the run.
 bool stopSignalReceived();
 
 // Forgets a stop signal; for tests, since the program ends after the run a signal stopped.
