@@ -24,52 +24,50 @@ bool lineWokenAfterEvent() {
     return lineWakes.load() == 1 && stopSignalReceived();
 }
 
-// A console of the test's own, so that the event reaches this process alone.
-bool sendConsoleEvent(DWORD event) {
+// A console of the test's own, so that its events reach this process alone.
+bool takeOwnConsole() {
     ::FreeConsole();
-    return ::AllocConsole() && ::GenerateConsoleCtrlEvent(event, 0);
+    return ::AllocConsole();
 }
 
-// The program's own ways out of a test body: 0 is the behaviour asked for, the rest say what
-// went wrong.
-enum Outcome { asked = 0, notSent = 1, notWoken = 2, endedTooLate = 3 };
+bool sendConsoleEvent(DWORD event) {
+    return ::GenerateConsoleCtrlEvent(event, 0);
+}
 
 struct ConsoleKeyCase {
     const char* name;
     DWORD event;
 };
 
-class ConsoleKeyTest : public ::testing::TestWithParam<ConsoleKeyCase> {};
+// In the test's own process: with the scope in place no press may end it.
+class ConsoleKeyTest : public ::testing::TestWithParam<ConsoleKeyCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(takeOwnConsole());
+        clearStopSignal();
+        lineWakes = 0;
+        setStopSignalWake(&countLineWake);
+    }
+    void TearDown() override {
+        setStopSignalWake(nullptr);
+        clearStopSignal();
+    }
+};
 
-TEST_P(ConsoleKeyTest, stops_the_run_and_wakes_the_line_at_once) {
-    EXPECT_EXIT(
-        {
-            const StopSignalScope signals;
-            setStopSignalWake(&countLineWake);
-            if (!sendConsoleEvent(GetParam().event)) {
-                std::exit(notSent);
-            }
-            std::exit(lineWokenAfterEvent() ? asked : notWoken);
-        },
-        ::testing::ExitedWithCode(asked), "");
-}
-
-TEST_P(ConsoleKeyTest, a_second_press_is_a_request_again_and_the_run_still_ends_itself) {
-    EXPECT_EXIT(
-        {
-            const StopSignalScope signals;
-            setStopSignalWake(&countLineWake);
-            if (!sendConsoleEvent(GetParam().event) || !lineWokenAfterEvent()) {
-                std::exit(notWoken);
-            }
-            clearStopSignal();
-            lineWakes = 0;
-            if (!sendConsoleEvent(GetParam().event)) {
-                std::exit(notSent);
-            }
-            std::exit(lineWokenAfterEvent() ? asked : notWoken);
-        },
-        ::testing::ExitedWithCode(asked), "");
+// A second press is one more request, as a second SIGINT is on Linux: the run ends itself.
+TEST_P(ConsoleKeyTest, each_press_stops_the_run_and_wakes_the_line_at_once) {
+    const StopSignalScope signals;
+    if (!sendConsoleEvent(GetParam().event)) {
+        if (GetParam().event == CTRL_BREAK_EVENT) {
+            GTEST_SKIP() << "this host sends no Ctrl+Break (wine: GenerateConsoleCtrlEvent fails)";
+        }
+        FAIL() << "no console event sent: " << ::GetLastError();
+    }
+    ASSERT_TRUE(lineWokenAfterEvent());
+    clearStopSignal();
+    lineWakes = 0;
+    ASSERT_TRUE(sendConsoleEvent(GetParam().event));
+    EXPECT_TRUE(lineWokenAfterEvent());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleKeyTest,
@@ -79,20 +77,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConsoleKeyTest,
                              return std::string(info.param.name);
                          });
 
+// The test's own ways out once the event is sent: its status must be neither of them.
+enum Outcome { notSent = 1, notEnded = 2 };
+
 // Windows' own handler ends the program with STATUS_CONTROL_C_EXIT, wine's with 0.
 bool endedByWindowsOwnHandler(int status) {
-    return status == static_cast<int>(STATUS_CONTROL_C_EXIT) || status == asked;
+    return status == static_cast<int>(STATUS_CONTROL_C_EXIT) || status == 0;
 }
 
 TEST(StopSignalScopeDeathTest, after_the_scope_ctrl_c_has_windows_own_meaning_again) {
     EXPECT_EXIT(
         {
             { const StopSignalScope signals; }
-            if (!sendConsoleEvent(CTRL_C_EVENT)) {
+            if (!takeOwnConsole() || !sendConsoleEvent(CTRL_C_EVENT)) {
                 std::exit(notSent);
             }
             ::Sleep(10000);
-            std::exit(stopSignalReceived() ? notWoken : endedTooLate);
+            std::exit(notEnded);
         },
         endedByWindowsOwnHandler, "");
 }
