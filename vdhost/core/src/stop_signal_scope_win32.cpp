@@ -1,20 +1,29 @@
 #include <windows.h>
 
 #include "app_support/console_stop_events.h"
+#include "console_stop_event.h"
 #include "stop_request.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
-namespace {
 
-// Windows runs this on a thread of its own for each console event. Every stop event is a request,
-// the second as the first, as a repeated SIGTERM is on Linux.
-BOOL WINAPI onConsoleEvent(DWORD event) {
+// Every stop event is a request, the second as the first, as a repeated SIGTERM is on Linux.
+bool takeConsoleStopEvent(unsigned long event) {
     const int signal = app_support::stopSignalOfConsoleEvent(event);
     if (signal == 0) {
-        return FALSE;
+        return false;
     }
     requestStopFromSignal(signal);
+    return true;
+}
+
+namespace {
+
+// Windows runs this on a thread of its own for each console event.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (!takeConsoleStopEvent(event)) {
+        return FALSE;
+    }
     if (app_support::endsWhenHandled(event)) {
         // Holding this thread lets the run release the line, close it and finish its record;
         // Windows still ends the program some seconds after the event.

@@ -3,8 +3,9 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <string>
 
+#include "console_stop_event.h"
+#include "support/row_name.h"
 #include "vdhost/stop_signal.h"
 
 namespace vdhost {
@@ -34,16 +35,11 @@ bool sendConsoleEvent(DWORD event) {
     return ::GenerateConsoleCtrlEvent(event, 0);
 }
 
-struct ConsoleKeyCase {
-    const char* name;
-    DWORD event;
-};
-
-// In the test's own process: with the scope in place no press may end it.
-class ConsoleKeyTest : public ::testing::TestWithParam<ConsoleKeyCase> {
+// Each test starts with no stop request and the line's wake counted.
+template <typename Case>
+class StopRequestTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(takeOwnConsole());
         clearStopSignal();
         lineWakes = 0;
         setStopSignalWake(&countLineWake);
@@ -51,6 +47,45 @@ class ConsoleKeyTest : public ::testing::TestWithParam<ConsoleKeyCase> {
     void TearDown() override {
         setStopSignalWake(nullptr);
         clearStopSignal();
+    }
+};
+
+struct ConsoleEventCase {
+    const char* name;
+    DWORD event;
+    bool stopsTheRun;
+};
+
+class ConsoleEventTest : public StopRequestTest<ConsoleEventCase> {};
+
+// Closing the console and Ctrl+Break cannot be sent under wine: what the handler makes of them is
+// tested here, the handler's hold on a closing console alone left to Windows.
+TEST_P(ConsoleEventTest, a_stop_event_is_the_runs_stop_request_and_wakes_the_line) {
+    EXPECT_EQ(takeConsoleStopEvent(GetParam().event), GetParam().stopsTheRun);
+    EXPECT_EQ(stopSignalReceived(), GetParam().stopsTheRun);
+    EXPECT_EQ(lineWakes.load(), GetParam().stopsTheRun ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventTest,
+                         ::testing::Values(ConsoleEventCase{"ctrl_c", CTRL_C_EVENT, true},
+                                           ConsoleEventCase{"ctrl_break", CTRL_BREAK_EVENT, true},
+                                           ConsoleEventCase{"close", CTRL_CLOSE_EVENT, true},
+                                           ConsoleEventCase{"logoff", CTRL_LOGOFF_EVENT, true},
+                                           ConsoleEventCase{"shutdown", CTRL_SHUTDOWN_EVENT, true},
+                                           ConsoleEventCase{"unknown", 99, false}),
+                         testing::rowName);
+
+struct ConsoleKeyCase {
+    const char* name;
+    DWORD event;
+};
+
+// In the test's own process: with the scope in place no press may end it.
+class ConsoleKeyTest : public StopRequestTest<ConsoleKeyCase> {
+  protected:
+    void SetUp() override {
+        StopRequestTest::SetUp();
+        ASSERT_TRUE(takeOwnConsole());
     }
 };
 
@@ -73,9 +108,7 @@ TEST_P(ConsoleKeyTest, each_press_stops_the_run_and_wakes_the_line_at_once) {
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleKeyTest,
                          ::testing::Values(ConsoleKeyCase{"ctrl_c", CTRL_C_EVENT},
                                            ConsoleKeyCase{"ctrl_break", CTRL_BREAK_EVENT}),
-                         [](const ::testing::TestParamInfo<ConsoleKeyCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         testing::rowName);
 
 // The test's own ways out once the event is sent: its status must be neither of them.
 enum Outcome { notSent = 1, notEnded = 2 };
