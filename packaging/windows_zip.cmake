@@ -10,7 +10,10 @@ install(TARGETS bcdconv tlkdrv RUNTIME DESTINATION . ARCHIVE DESTINATION lib EXC
 install(FILES ${PROJECT_SOURCE_DIR}/bcdconv/include/bcdconv/bcdconv.h DESTINATION include/bcdconv)
 install(FILES ${PROJECT_SOURCE_DIR}/tlkdrv/include/tlkdrv.h DESTINATION include)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-foreach(page sendrik_sms.md sms_gateway.md vdhost.md bcdconv.md tlkdrv.md)
+# The pages' pictures of the windows go with them, so that their links hold in the unpacked folder.
+foreach(page sendrik_sms.md sms_gateway.md vdhost.md bcdconv.md tlkdrv.md sendrik_sms_window.png
+             vdhost_window.png vdhost_comm_set.png vdhost_file_set.png vdhost_unyo_set.png
+             vdhost_version.png)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/${page} DESTINATION docs)
 endforeach()
 

@@ -196,9 +196,15 @@ bcdconv.dll
 docs/
 docs/bcdconv.md
 docs/sendrik_sms.md
+docs/sendrik_sms_window.png
 docs/sms_gateway.md
 docs/tlkdrv.md
 docs/vdhost.md
+docs/vdhost_comm_set.png
+docs/vdhost_file_set.png
+docs/vdhost_unyo_set.png
+docs/vdhost_version.png
+docs/vdhost_window.png
 include/
 include/bcdconv/
 include/bcdconv/bcdconv.h
