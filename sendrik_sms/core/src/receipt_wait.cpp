@@ -58,7 +58,7 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, Receipt
     const DeliveryCounts counts = desk.Counts();
     events.ReceiptsCounted(Figures(counts));
     std::string notice;
-    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+    for (const GatewayNotice& warning : state.ConnectResult.Warnings) {
         if (warning.Kind == GatewayNoticeKind::ReceiverFallback) notice = NoticeText(warning);
     }
     LogReceiptEnd(state.Logs, notice, failure, counts);

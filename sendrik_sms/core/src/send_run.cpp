@@ -178,7 +178,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
                               error.what()),
                 0);
     }
-    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+    for (const GatewayNotice& warning : state.ConnectResult.Warnings) {
         // A receipt fallback is told with the receipts, at the end.
         if (warning.Kind != GatewayNoticeKind::ReceiverFallback) {
             RunLogs(logs).Total(NoticeText(warning));

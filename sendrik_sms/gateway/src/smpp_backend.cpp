@@ -136,8 +136,8 @@ TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int
     return {true, {}, connectWarnings()};
 }
 
-std::vector<TGatewayNotice> SmppBackend::connectWarnings() const {
-    std::vector<TGatewayNotice> warnings;
+std::vector<GatewayNotice> SmppBackend::connectWarnings() const {
+    std::vector<GatewayNotice> warnings;
     if (settings_.tls.enabled && !settings_.tls.verifyPeer) {
         warnings.push_back({GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0});
     }

@@ -20,10 +20,10 @@ namespace {
 using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
+using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
 using sendrik::SmsGateway;
 using sendrik::TConnectResult;
-using sendrik::TGatewayNotice;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -157,7 +157,7 @@ TEST_F(TlsWithSimulator, unchecked_peer_connects_and_says_so) {
     const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(connected.Warnings,
-              (std::vector<TGatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
+              (std::vector<GatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
 }
 
 struct Failure {

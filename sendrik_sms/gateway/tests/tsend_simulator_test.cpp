@@ -10,10 +10,10 @@ namespace {
 
 using gateway_test::ChildProcess;
 using sendrik::GatewayError;
+using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
 using sendrik::SmsGateway;
 using sendrik::TConnectResult;
-using sendrik::TGatewayNotice;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;

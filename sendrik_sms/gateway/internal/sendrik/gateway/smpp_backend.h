@@ -117,7 +117,7 @@ class SmppBackend : public SmsGateway {
     Session* onlyBusySession();
     Session& sessionFor();
     bool stopRequested() const;
-    std::vector<TGatewayNotice> connectWarnings() const;
+    std::vector<GatewayNotice> connectWarnings() const;
     void requireConnected() const;
 
     GatewaySettings settings_;
@@ -132,7 +132,7 @@ class SmppBackend : public SmsGateway {
     // Why the SMSC refused the transceiver, when it did.
     std::string transceiverRefusal_;
     // The further sessions the SMSC refused at the connect.
-    std::vector<TGatewayNotice> refusedSessions_;
+    std::vector<GatewayNotice> refusedSessions_;
     // Since when no session is bound, while none is.
     std::optional<Clock::time_point> noneBoundSince_;
 };
