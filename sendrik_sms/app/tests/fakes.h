@@ -37,7 +37,7 @@ class ScriptedGateway : public SmsGateway {
     std::string FailureReason;      // why a connect did not connect
     std::vector<std::string> Sent;  // digits2 of every call that reached the server
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t) override {
         if (ConnectFails) throw GatewayError("connection refused by 127.0.0.1:1");
         return {ConnectAnswer, ConnectAnswer ? std::string() : FailureReason, {}};
     }

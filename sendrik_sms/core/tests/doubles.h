@@ -90,7 +90,7 @@ class ScriptedGateway : public SmsGateway {
   public:
     static constexpr std::int32_t kFail = 100000;
 
-    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override {
+    ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) override {
         connectedAddress = address;
         connectedPort = port;
         return {connected, {}, {}};

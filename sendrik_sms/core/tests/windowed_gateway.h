@@ -21,7 +21,7 @@ class WindowedGateway : public SmsGateway {
   public:
     explicit WindowedGateway(std::int32_t window) : window_(window) {}
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t) override {
         return {true, {}, {}};
     }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {

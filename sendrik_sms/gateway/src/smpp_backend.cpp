@@ -99,7 +99,7 @@ std::int32_t SmppBackend::Window() {
     return settings_.window * static_cast<std::int32_t>(std::max<std::size_t>(1, sessions_.size()));
 }
 
-TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
+ConnectOutcome SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
     endSessions();
     transceiverRefusal_.clear();
     refusedSessions_.clear();

@@ -15,9 +15,9 @@
 namespace {
 
 using gateway_test::ChildProcess;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
 using sendrik::SmsGateway;
-using sendrik::TConnectResult;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;

@@ -20,10 +20,10 @@ namespace {
 using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
 using sendrik::SmsGateway;
-using sendrik::TConnectResult;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -91,7 +91,7 @@ TEST_F(TlsWithSimulator, sends_and_records_as_a_plain_run) {
     serve(Served::Good);
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_TRUE(connected.Warnings.empty());
     EXPECT_EQ(send.SendSMS("01012345678", "Hello over TLS", "0212345678"), 0);
@@ -107,7 +107,7 @@ TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
     serve(Served::Good);
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("localhost", port_);
+    const ConnectOutcome connected = send.ConnectToServer("localhost", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     constexpr std::uint64_t kCount = 500;
     std::uint64_t answered = 0;
@@ -132,7 +132,7 @@ TEST_F(TlsWithSimulator, server_name_is_checked_instead_of_the_address) {
     settings_.tls.serverName = "localhost";
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_TRUE(connected.Connected) << connected.Reason;
 }
 
@@ -142,7 +142,7 @@ TEST_F(TlsWithSimulator, client_certificate_is_presented_when_asked_for) {
     settings_.tls.keyFile = client_.key;
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(send.SendSMS("01012345678", "with a client certificate", "02"), 0);
     component.Disconnect();
@@ -154,7 +154,7 @@ TEST_F(TlsWithSimulator, unchecked_peer_connects_and_says_so) {
     settings_.tls.verifyPeer = false;
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(connected.Warnings,
               (std::vector<GatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
@@ -176,7 +176,7 @@ TEST_P(TlsFailure, is_not_connected_says_why_and_sends_nothing) {
     c.adjust(settings_, *this);
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr(c.reason));
     EXPECT_THAT(connected.Reason, testing::Not(HasSubstr("s3cret")));
@@ -216,7 +216,7 @@ TEST_F(TlsWithSimulator, client_key_readable_by_others_is_refused) {
     settings_.tls.keyFile = client_.key;
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("can be read by other users"));
 }
@@ -251,7 +251,7 @@ TEST_F(TlsWithSimulator, stalled_handshake_ends_at_the_connect_timeout) {
     settings_.connectTimeout = std::chrono::milliseconds(300);
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", silent.port());
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", silent.port());
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("sent no handshake within connect_timeout_ms"));
 }
@@ -285,7 +285,7 @@ TEST_F(TlsWithSimulator, plain_server_resetting_at_the_client_hello_is_a_failed_
     ResettingListener plain;
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", plain.port());
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", plain.port());
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("TLS: the handshake failed: "));
     EXPECT_THAT(connected.Reason, HasSubstr("set tls = off"));

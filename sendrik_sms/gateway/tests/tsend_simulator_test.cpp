@@ -9,11 +9,11 @@
 namespace {
 
 using gateway_test::ChildProcess;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
 using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
 using sendrik::SmsGateway;
-using sendrik::TConnectResult;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -78,7 +78,7 @@ TEST_F(TSendWithSimulator, wrong_password_is_not_connected) {
     settings_.password = "wrong";
     TSend component = makeSend();
     SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_EQ(connected.Reason, "the SMSC refused the bind (command_status 0x0E)");
     EXPECT_THROW(send.SendSMS("01012345678", "x", "0212345678"), GatewayError);

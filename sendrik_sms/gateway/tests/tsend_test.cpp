@@ -4,9 +4,9 @@
 
 namespace {
 
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
 using sendrik::SmsGateway;
-using sendrik::TConnectResult;
 using sendrik::TSend;
 
 struct Calls {
@@ -19,7 +19,7 @@ class CountedGateway : public SmsGateway {
     explicit CountedGateway(Calls& calls) : calls_(calls) { ++calls_.created; }
     ~CountedGateway() override { ++calls_.destroyed; }
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t port) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t port) override {
         return {port == 2000, {}, {}};
     }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {

@@ -35,7 +35,7 @@ struct GatewayNotice {
 };
 
 // The outcome of ConnectToServer.
-struct TConnectResult {
+struct ConnectOutcome {
     bool Connected = false;
     // Why not, in the server's words or ours (a refused certificate, a refused
     // bind); empty when not known.

@@ -93,7 +93,7 @@ class SmsGateway {
     virtual ~SmsGateway() = default;
 
     // One attempt, never retried: a wrong address is seen at once.
-    virtual TConnectResult ConnectToServer(const std::string& address, std::int32_t port) = 0;
+    virtual ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) = 0;
 
     // 0 means sent; any other value is the server's refusal code, logged in
     // signed decimal. Throws GatewayError when the call itself fails.

@@ -64,7 +64,7 @@ class SmppBackend : public SmsGateway {
     SmppBackend(const SmppBackend&) = delete;
     SmppBackend& operator=(const SmppBackend&) = delete;
 
-    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override;
+    ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) override;
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                          const std::string& digits3) override;
     void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
