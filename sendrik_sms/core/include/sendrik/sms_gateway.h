@@ -58,7 +58,7 @@ class IReceiptSink {
     // temporary error, so that the SMSC delivers it again, to the run (of
     // another list on the same account) that sent it. Throws when it cannot
     // be written.
-    virtual bool TakeReceipt(const TDeliveryReceipt& receipt) = 0;
+    virtual bool TakeReceipt(const DeliveryReceipt& receipt) = 0;
     // A message that is no receipt (a reply from a handset): acknowledged,
     // counted, never taken for a receipt.
     virtual void TakeOtherMessage() = 0;
