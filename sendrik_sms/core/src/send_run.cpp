@@ -159,7 +159,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
     const SmsTable& table = state.Table;
     const ResumePlan plan = MakeResumePlan(state);
     const UnwrittenLogsRemover removeUnwrittenAtEnd(logs);
-    const TReceiptSettings receipts = gateway.Receipts();
+    const ReceiptSettings receipts = gateway.Receipts();
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {

@@ -50,7 +50,7 @@ class ReceiptGateway : public testing::WindowedGateway {
         givesMessageIds = true;
         resultFor = {{"0102", -3}, {"0105", 69}};
     }
-    TReceiptSettings Receipts() const override { return {true, wait, ReceiptIdForm::Same}; }
+    ReceiptSettings Receipts() const override { return {true, wait, ReceiptIdForm::Same}; }
     void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
     void ListenForReceipts(std::chrono::steady_clock::time_point until) override {
         if (script.empty() || sink_ == nullptr) {

@@ -334,7 +334,7 @@ SmppBackend::Session& SmppBackend::sessionFor() {
     return chosen != nullptr ? *chosen : *sessions_.front();
 }
 
-TReceiptSettings SmppBackend::Receipts() const {
+ReceiptSettings SmppBackend::Receipts() const {
     return {settings_.receipts, settings_.receiptWait, settings_.receiptIdForm};
 }
 

@@ -40,7 +40,7 @@ struct ThrottleCounts {
 };
 
 // Delivery receipts as the gateway's settings ask for them.
-struct TReceiptSettings {
+struct ReceiptSettings {
     bool On = false;
     // How long a run keeps listening after its last answer.
     std::chrono::seconds Wait{60};
@@ -121,7 +121,7 @@ class SmsGateway {
 
     // Delivery receipts. With them on, what the server delivers while the
     // calls above wait, and while ListenForReceipts does, goes to the sink.
-    virtual TReceiptSettings Receipts() const { return {}; }
+    virtual ReceiptSettings Receipts() const { return {}; }
     // nullptr: none; deliveries are then refused for now, for later delivery.
     virtual void SetReceiptSink(IReceiptSink* /*sink*/) {}
     // Waits for what the server delivers until `until`, returning as soon as

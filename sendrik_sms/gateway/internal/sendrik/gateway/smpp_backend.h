@@ -74,7 +74,7 @@ class SmppBackend : public SmsGateway {
     void SendHandedOver() override;
     std::int32_t Window() override;
     ThrottleCounts Throttling() const override { return pace_->counts; }
-    TReceiptSettings Receipts() const override;
+    ReceiptSettings Receipts() const override;
     void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
     void ListenForReceipts(std::chrono::steady_clock::time_point until) override;
     void ReceiveOnly() override { receiveOnly_ = true; }
