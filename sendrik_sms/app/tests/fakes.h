@@ -27,7 +27,7 @@ class RecordingBoxes : public IMessageBoxes {
 
 // A server that answers as told: a connect result, a refusal code for one
 // number, and a lost connection at the n-th message.
-class ScriptedGateway : public SmsGateway {
+class ScriptedGateway : public ISmsGateway {
   public:
     bool ConnectAnswer = true;
     bool ConnectFails = false;
@@ -51,8 +51,8 @@ class ScriptedGateway : public SmsGateway {
 };
 
 // The program's access to a gateway the test holds.
-inline std::function<SmsGateway&()> AccessTo(SmsGateway& gateway) {
-    return [&gateway]() -> SmsGateway& { return gateway; };
+inline std::function<ISmsGateway&()> AccessTo(ISmsGateway& gateway) {
+    return [&gateway]() -> ISmsGateway& { return gateway; };
 }
 
 // Records the events in order and runs a test's body as the send run.

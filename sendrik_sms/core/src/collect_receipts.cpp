@@ -9,7 +9,7 @@
 
 namespace sendrik {
 
-std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEvents& events) {
+std::int64_t CollectReceipts(const RunState& state, ISmsGateway& gateway, IRunEvents& events) {
     const SmsTable& table = state.Table;
     const std::string& listFileName = state.Options.ListFileName;
     const std::uint64_t digest = ListDigest(ListFilePath(state));

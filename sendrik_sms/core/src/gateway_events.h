@@ -51,7 +51,7 @@ class TotalLogGatewayLines : public IRunEvents {
 // Gives the gateway the events for as long as this lives.
 class GatewayEventsHookup {
   public:
-    GatewayEventsHookup(SmsGateway& gateway, IGatewayEvents& events) : gateway_(gateway) {
+    GatewayEventsHookup(ISmsGateway& gateway, IGatewayEvents& events) : gateway_(gateway) {
         gateway_.SetEvents(&events);
     }
     ~GatewayEventsHookup() { gateway_.SetEvents(nullptr); }
@@ -59,7 +59,7 @@ class GatewayEventsHookup {
     GatewayEventsHookup& operator=(const GatewayEventsHookup&) = delete;
 
   private:
-    SmsGateway& gateway_;
+    ISmsGateway& gateway_;
 };
 
 }  // namespace sendrik

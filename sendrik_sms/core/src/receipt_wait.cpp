@@ -40,7 +40,7 @@ ReceiptFigures Figures(const DeliveryCounts& counts) {
 
 }  // namespace
 
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
+std::int64_t WaitForReceipts(const RunState& state, ISmsGateway& gateway, ReceiptDesk& desk,
                              IRunEvents& events, std::chrono::seconds wait) {
     const Clock::time_point end = Clock::now() + wait;
     std::string failure;

@@ -86,7 +86,7 @@ struct SentMessage {
 
 // Answers each SendSMS with the next scripted result (0 once the script is
 // used up) and records what it was handed. A result of kFail throws.
-class ScriptedGateway : public SmsGateway {
+class ScriptedGateway : public ISmsGateway {
   public:
     static constexpr std::int32_t kFail = 100000;
 

@@ -50,7 +50,7 @@ class ReconnectingGateway : public ScriptedGateway {
 
 class SendRunEventsTest : public ::testing::Test {
   protected:
-    void Run(SmsGateway& gateway, const std::string& folder) {
+    void Run(ISmsGateway& gateway, const std::string& folder) {
         RunCreateStep(state, folder, ParseRunOptions({}), gateway);
         RunShowStep(state, events);
         SendAll(state, gateway, events);

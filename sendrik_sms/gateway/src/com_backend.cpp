@@ -90,7 +90,7 @@ class Apartment {
     bool opened_;
 };
 
-class ComBackend : public SmsGateway {
+class ComBackend : public ISmsGateway {
   public:
     ComBackend() {
         IUnknown* server = nullptr;
@@ -131,7 +131,7 @@ class ComBackend : public SmsGateway {
 
 }  // namespace
 
-std::unique_ptr<SmsGateway> createComGateway() {
+std::unique_ptr<ISmsGateway> createComGateway() {
     return std::make_unique<ComBackend>();
 }
 

@@ -19,7 +19,7 @@ using gateway_test::Issue;
 using gateway_test::TestAuthority;
 using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
-using sendrik::SmsGateway;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -63,7 +63,7 @@ class NpmTlsServer : public testing::Test {
     CertificateFiles good_;
     GatewaySettings settings_;
     std::unique_ptr<ChildProcess> server_;
-    SmsGateway& gateway() { return send_->DefaultInterface(); }
+    ISmsGateway& gateway() { return send_->DefaultInterface(); }
     std::unique_ptr<TSend> send_;
     int port_ = 0;
 };

@@ -6,7 +6,7 @@ namespace {
 
 using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
-using sendrik::SmsGateway;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 
 struct Calls {
@@ -14,7 +14,7 @@ struct Calls {
     int destroyed = 0;
 };
 
-class CountedGateway : public SmsGateway {
+class CountedGateway : public ISmsGateway {
   public:
     explicit CountedGateway(Calls& calls) : calls_(calls) { ++calls_.created; }
     ~CountedGateway() override { ++calls_.destroyed; }
@@ -72,7 +72,7 @@ TEST(TSend, without_a_gateway_fails_with_the_components_assertion) {
 }
 
 TEST(TSend, a_gateway_that_cannot_be_created_raises_its_own_error) {
-    TSend send([]() -> std::unique_ptr<SmsGateway> { throw GatewayError("settings unreadable"); });
+    TSend send([]() -> std::unique_ptr<ISmsGateway> { throw GatewayError("settings unreadable"); });
     EXPECT_THROW(
         {
             try {

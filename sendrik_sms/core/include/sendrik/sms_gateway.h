@@ -88,9 +88,9 @@ class ImmediateAnswers {
 // implements (the SMPP session on POSIX, the SMS COM server on Windows).
 // Texts are in the system code page; a backend that needs another form
 // converts them at its own boundary.
-class SmsGateway {
+class ISmsGateway {
   public:
-    virtual ~SmsGateway() = default;
+    virtual ~ISmsGateway() = default;
 
     // One attempt, never retried: a wrong address is seen at once.
     virtual ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) = 0;

@@ -55,7 +55,7 @@ namespace sendrik::gateway {
 // which the connect result's warnings tell. ReceiveOnly makes the next
 // connection a receiver alone, for receipts that come after the run; it
 // reconnects the same way.
-class SmppBackend : public SmsGateway {
+class SmppBackend : public ISmsGateway {
   public:
     using Clock = std::chrono::steady_clock;
 
