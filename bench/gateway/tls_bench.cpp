@@ -53,7 +53,7 @@ Peers& peers() {
 
 std::unique_ptr<sendrik::gateway::SmppBackend> connected(bool withTls, benchmark::State& state) {
     auto send = std::make_unique<sendrik::gateway::SmppBackend>(peers().settings(withTls));
-    const sendrik::TConnectResult result =
+    const sendrik::ConnectOutcome result =
         send->ConnectToServer("127.0.0.1", withTls ? peers().tlsPort : peers().plainPort);
     if (!result.Connected) {
         state.SkipWithError(("cannot connect: " + result.Reason).c_str());

@@ -23,7 +23,7 @@ class SenderProgram : public IFormEvents {
   public:
     // The gateway as the program's component hands it out on each use: the
     // first use creates it, and an error then is the create step's.
-    using GatewayAccess = std::function<SmsGateway&()>;
+    using GatewayAccess = std::function<ISmsGateway&()>;
 
     SenderProgram(RunState& state, GatewayAccess gateway, IMessageBoxes& boxes,
                   std::string workingDirectory, RunOptions options, IRunEvents& observer);

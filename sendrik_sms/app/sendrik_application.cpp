@@ -45,7 +45,7 @@ int RunOnce(const RunOptions& options, IMessageBoxes& boxes,
                           ProgressLineModeFor(options.Progress, app_support::stderrIsTerminal()));
     ProgressLineBoxes progressBoxes(boxes, progress);
     SenderProgram program(
-        state, [&SMSGate]() -> SmsGateway& { return SMSGate.DefaultInterface(); }, progressBoxes,
+        state, [&SMSGate]() -> ISmsGateway& { return SMSGate.DefaultInterface(); }, progressBoxes,
         workingDirectory.string(), options, progress);
     deliverEvents(program);
     return static_cast<int>(ExitCodeFor(program.Outcome()));

@@ -53,8 +53,8 @@ std::filesystem::path::string_type nativeName(const CodePageText& text) {
 #endif
 }
 
-std::vector<std::filesystem::path::string_type> entryNames(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path::string_type> names;
+NativeNames entryNames(const std::filesystem::path& folder) {
+    NativeNames names;
 #if defined(_WIN32)
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = folder.native() + L"\\*";

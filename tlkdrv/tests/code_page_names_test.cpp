@@ -27,27 +27,23 @@ namespace fs = std::filesystem;
 using test_support::CodePageNames;
 using test_support::entryNames;
 using test_support::nativeName;
-using Names = std::vector<fs::path::string_type>;
+using test_support::NativeNames;
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-class CodePageNamesTest : public testing::TestWithParam<CodePageNames> {
-  protected:
-    void SetUp() override {
-        SKIP_UNLESS_CODE_PAGE(GetParam().codePage);
-        fs::create_directory(folder());
-    }
+struct TempDirTest : testing::Test {
+    test_support::TempDir dir;
+};
 
-    fs::path folder() const { return dir.path() / nativeName(GetParam().folder); }
+class CodePageNamesTest : public test_support::CodePageFolderTest<TempDirTest> {
+  protected:
     // The folder as the host names it: the temporary folder's own part is ASCII.
     std::string narrowFolder() const {
         return app_support::narrowFromPath(dir.path()) +
                static_cast<char>(fs::path::preferred_separator) + GetParam().folder.narrow;
     }
-
-    test_support::TempDir dir;
 };
 
 TEST_P(CodePageNamesTest, a_received_file_lands_under_its_name) {
@@ -55,7 +51,7 @@ TEST_P(CodePageNamesTest, a_received_file_lands_under_its_name) {
     tlkdrv::ReceivedFile file(folder(), names.file.narrow);
     ASSERT_TRUE(file.isOpen());
     ASSERT_TRUE(file.write(bytesOf("received bytes")));
-    const Names whileWritten = entryNames(folder());
+    const NativeNames whileWritten = entryNames(folder());
     ASSERT_EQ(whileWritten.size(), 1u);
     const fs::path::string_type temporaryStart =
         fs::path::string_type(1, '.') + nativeName(names.file) + fs::path::string_type(1, '.');
@@ -64,25 +60,23 @@ TEST_P(CodePageNamesTest, a_received_file_lands_under_its_name) {
 
     ASSERT_TRUE(file.commit());
 
-    EXPECT_EQ(entryNames(folder()), Names{nativeName(names.file)});
-    EXPECT_EQ(test_support::readFile(folder() / nativeName(names.file)), "received bytes");
+    expectOnlyTheFile("received bytes");
 }
 
 TEST_P(CodePageNamesTest, a_repeated_name_joins_the_earlier_file) {
     const CodePageNames& names = GetParam();
-    test_support::writeFile(folder() / nativeName(names.file), "first ");
+    test_support::writeFile(inFolder(names.file), "first ");
     tlkdrv::ReceivedFile file(folder(), names.file.narrow, true);
     ASSERT_TRUE(file.write(bytesOf("second")));
     ASSERT_TRUE(file.commit());
 
-    EXPECT_EQ(entryNames(folder()), Names{nativeName(names.file)});
-    EXPECT_EQ(test_support::readFile(folder() / nativeName(names.file)), "first second");
+    expectOnlyTheFile("first second");
 }
 
 TEST_P(CodePageNamesTest, files_to_send_are_found_by_pattern_under_their_names) {
     const CodePageNames& names = GetParam();
-    test_support::writeFile(folder() / nativeName(names.file), "12345");
-    test_support::writeFile(folder() / nativeName(names.other), "123");
+    test_support::writeFile(inFolder(names.file), "12345");
+    test_support::writeFile(inFolder(names.other), "123");
     test_support::writeFile(folder() / "PLAIN.TXT", "1");
     const char separator = static_cast<char>(fs::path::preferred_separator);
 
@@ -92,7 +86,7 @@ TEST_P(CodePageNamesTest, files_to_send_are_found_by_pattern_under_their_names) 
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ((*found)[0].name, "PLAIN.TXT");
     EXPECT_EQ((*found)[1].name, names.file.narrow);
-    EXPECT_EQ((*found)[1].path, folder() / nativeName(names.file));
+    EXPECT_EQ((*found)[1].path, inFolder(names.file));
     EXPECT_EQ(tlkdrv::totalSize(*found), 6u);
 }
 
@@ -124,7 +118,7 @@ TEST(JapaneseSeparatorByte, a_name_with_a_second_byte_of_backslash_is_received_w
     tlkdrv::ReceivedFile file(dir.path(), software);
     ASSERT_TRUE(file.write(bytesOf("x")));
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(entryNames(dir.path()), Names{nativeName(test_support::backslashByteName())});
+    EXPECT_EQ(entryNames(dir.path()), NativeNames{nativeName(test_support::backslashByteName())});
 }
 
 // The registrations choose the code page with the locale wine takes it from; a run under any

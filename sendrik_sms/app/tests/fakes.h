@@ -27,7 +27,7 @@ class RecordingBoxes : public IMessageBoxes {
 
 // A server that answers as told: a connect result, a refusal code for one
 // number, and a lost connection at the n-th message.
-class ScriptedGateway : public SmsGateway {
+class ScriptedGateway : public ISmsGateway {
   public:
     bool ConnectAnswer = true;
     bool ConnectFails = false;
@@ -37,7 +37,7 @@ class ScriptedGateway : public SmsGateway {
     std::string FailureReason;      // why a connect did not connect
     std::vector<std::string> Sent;  // digits2 of every call that reached the server
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t) override {
         if (ConnectFails) throw GatewayError("connection refused by 127.0.0.1:1");
         return {ConnectAnswer, ConnectAnswer ? std::string() : FailureReason, {}};
     }
@@ -51,8 +51,8 @@ class ScriptedGateway : public SmsGateway {
 };
 
 // The program's access to a gateway the test holds.
-inline std::function<SmsGateway&()> AccessTo(SmsGateway& gateway) {
-    return [&gateway]() -> SmsGateway& { return gateway; };
+inline std::function<ISmsGateway&()> AccessTo(ISmsGateway& gateway) {
+    return [&gateway]() -> ISmsGateway& { return gateway; };
 }
 
 // Records the events in order and runs a test's body as the send run.

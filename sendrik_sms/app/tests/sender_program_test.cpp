@@ -147,7 +147,7 @@ TEST_F(ProgramRun, gateway_that_cannot_be_made_is_the_only_error_and_the_setting
     dir.write("Sendrik.INI", "[Sendrik Server]\r\nIP Address=10.1.2.3\r\n");
     dir.write("sms.txt", ThreeLines);
     SenderProgram program(
-        state, []() -> SmsGateway& { throw GatewayError("Class not registered"); }, boxes,
+        state, []() -> ISmsGateway& { throw GatewayError("Class not registered"); }, boxes,
         dir.path().string(), ParseRunOptions({}), observer);
     RunAllEvents(program);
     EXPECT_EQ(boxes.Errors, std::vector<std::string>{"Class not registered"});

@@ -9,7 +9,7 @@
 
 namespace sendrik {
 
-std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEvents& events) {
+std::int64_t CollectReceipts(const RunState& state, ISmsGateway& gateway, IRunEvents& events) {
     const SmsTable& table = state.Table;
     const std::string& listFileName = state.Options.ListFileName;
     const std::uint64_t digest = ListDigest(ListFilePath(state));
@@ -29,7 +29,7 @@ std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEve
                                  " is damaged, so the message ids after it are unknown");
     }
     RunJournal journal(path, digest, table.EntryCount(), true);
-    const TReceiptSettings receipts = gateway.Receipts();
+    const ReceiptSettings receipts = gateway.Receipts();
     ReceiptDesk desk(state.Logs, table, receipts.IdForm, journal);
     desk.ExpectRecorded(contents.MessageIds, contents.Receipted);
     std::int64_t outstanding = 0;

@@ -28,7 +28,7 @@ DeliveryLog::DeliveryLog(const LogPlan& plan)
     : plan_(plan), log_(JoinPath(plan.FolderPath, DeliveryLogName(plan))) {}
 
 void DeliveryLog::Matched(std::int32_t entryNumber, std::string_view name,
-                          std::string_view destination, const TDeliveryReceipt& receipt) {
+                          std::string_view destination, const DeliveryReceipt& receipt) {
     Write(std::to_string(entryNumber), name, destination, receipt);
 }
 
@@ -36,12 +36,12 @@ void DeliveryLog::OpenToCheck() {
     RunLogs::OpenToCheck(plan_, log_);
 }
 
-void DeliveryLog::Unmatched(const TDeliveryReceipt& receipt) {
+void DeliveryLog::Unmatched(const DeliveryReceipt& receipt) {
     Write(kNone, kNone, kNone, receipt);
 }
 
 void DeliveryLog::Write(std::string_view entry, std::string_view name, std::string_view destination,
-                        const TDeliveryReceipt& receipt) {
+                        const DeliveryReceipt& receipt) {
     if (plan_.LogType == 1) return;
     std::string text(entry);
     text.append(kGap).append(name.empty() ? kNone : name);

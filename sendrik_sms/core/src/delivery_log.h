@@ -21,14 +21,14 @@ class DeliveryLog {
     explicit DeliveryLog(const LogPlan& plan);
 
     void Matched(std::int32_t entryNumber, std::string_view name, std::string_view destination,
-                 const TDeliveryReceipt& receipt);
-    void Unmatched(const TDeliveryReceipt& receipt);
+                 const DeliveryReceipt& receipt);
+    void Unmatched(const DeliveryReceipt& receipt);
     // Opens the log and closes it again, as RunLogs::OpenEnabled does.
     void OpenToCheck();
 
   private:
     void Write(std::string_view entry, std::string_view name, std::string_view destination,
-               const TDeliveryReceipt& receipt);
+               const DeliveryReceipt& receipt);
 
     const LogPlan& plan_;
     LogFile log_;

@@ -9,7 +9,7 @@ namespace sendrik {
 
 // The program's words go into the system code page; the SMSC's reasons are
 // ASCII, and an entry's text is in it already.
-std::string NoticeText(const TGatewayNotice& notice, const std::string& entryText) {
+std::string NoticeText(const GatewayNotice& notice, const std::string& entryText) {
     const std::string session = SystemText(texts::kSession) + std::to_string(notice.Session);
     switch (notice.Kind) {
         case GatewayNoticeKind::PeerNotVerified:
@@ -34,7 +34,7 @@ std::string NoticeText(const TGatewayNotice& notice, const std::string& entryTex
 GatewayEvents::GatewayEvents(IRunEvents& events, TicketText ticketText)
     : events_(events), ticketText_(std::move(ticketText)) {}
 
-void GatewayEvents::Notice(const TGatewayNotice& notice) {
+void GatewayEvents::Notice(const GatewayNotice& notice) {
     switch (notice.Kind) {
         case GatewayNoticeKind::SessionLost:
             events_.SessionLost(notice);
@@ -53,15 +53,15 @@ bool GatewayEvents::StopRequested() {
     return PendingStopSignal() != 0;
 }
 
-void TotalLogGatewayLines::SessionLost(const TGatewayNotice& notice) {
+void TotalLogGatewayLines::SessionLost(const GatewayNotice& notice) {
     RunLogs(logs_).Total(NoticeText(notice));
 }
 
-void TotalLogGatewayLines::SessionRegained(const TGatewayNotice& notice) {
+void TotalLogGatewayLines::SessionRegained(const GatewayNotice& notice) {
     RunLogs(logs_).Total(NoticeText(notice));
 }
 
-void TotalLogGatewayLines::GatewayNoticed(const TGatewayNotice& notice,
+void TotalLogGatewayLines::GatewayNoticed(const GatewayNotice& notice,
                                           const std::string& entryText) {
     RunLogs(logs_).Total(NoticeText(notice, entryText));
 }

@@ -13,7 +13,7 @@ namespace sendrik {
 
 // The total log's words for a gateway notice; entryText is the sent text of
 // the entry a resend names.
-std::string NoticeText(const TGatewayNotice& notice, const std::string& entryText = {});
+std::string NoticeText(const GatewayNotice& notice, const std::string& entryText = {});
 
 // The gateway's events as the run's: a session lost or regained, a wait to
 // reconnect, any other notice. A stop signal ends such a wait.
@@ -24,7 +24,7 @@ class GatewayEvents : public IGatewayEvents {
 
     explicit GatewayEvents(IRunEvents& events, TicketText ticketText = {});
 
-    void Notice(const TGatewayNotice& notice) override;
+    void Notice(const GatewayNotice& notice) override;
     void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {
         events_.Reconnecting(attempt, nextIn);
     }
@@ -40,9 +40,9 @@ class TotalLogGatewayLines : public IRunEvents {
   public:
     explicit TotalLogGatewayLines(const LogPlan& logs) : logs_(logs) {}
 
-    void SessionLost(const TGatewayNotice& notice) override;
-    void SessionRegained(const TGatewayNotice& notice) override;
-    void GatewayNoticed(const TGatewayNotice& notice, const std::string& entryText) override;
+    void SessionLost(const GatewayNotice& notice) override;
+    void SessionRegained(const GatewayNotice& notice) override;
+    void GatewayNoticed(const GatewayNotice& notice, const std::string& entryText) override;
 
   private:
     const LogPlan& logs_;
@@ -51,7 +51,7 @@ class TotalLogGatewayLines : public IRunEvents {
 // Gives the gateway the events for as long as this lives.
 class GatewayEventsHookup {
   public:
-    GatewayEventsHookup(SmsGateway& gateway, IGatewayEvents& events) : gateway_(gateway) {
+    GatewayEventsHookup(ISmsGateway& gateway, IGatewayEvents& events) : gateway_(gateway) {
         gateway_.SetEvents(&events);
     }
     ~GatewayEventsHookup() { gateway_.SetEvents(nullptr); }
@@ -59,7 +59,7 @@ class GatewayEventsHookup {
     GatewayEventsHookup& operator=(const GatewayEventsHookup&) = delete;
 
   private:
-    SmsGateway& gateway_;
+    ISmsGateway& gateway_;
 };
 
 }  // namespace sendrik

@@ -25,7 +25,7 @@ void ReceiptBook::AlreadyReceipted(const std::string& messageId, std::int32_t in
     matcher_.AlreadyReceipted(messageId, index);
 }
 
-ReceiptTaken ReceiptBook::Take(const TDeliveryReceipt& receipt) {
+ReceiptTaken ReceiptBook::Take(const DeliveryReceipt& receipt) {
     if (!IsFinalState(receipt.State)) return {};
     // A receipt whose line could not be written stays untaken, so that the
     // SMSC's redelivery of it is written then.
@@ -44,13 +44,13 @@ ReceiptTaken ReceiptBook::Take(const TDeliveryReceipt& receipt) {
     return {std::nullopt, stranger};
 }
 
-void ReceiptBook::WriteMatched(std::int32_t index, const TDeliveryReceipt& receipt) {
+void ReceiptBook::WriteMatched(std::int32_t index, const DeliveryReceipt& receipt) {
     const TSMSCounter entry = table_.Entry(index);
     log_.Matched(index + 1, entry.Field1, entry.Digits2, receipt);
     ++(receipt.State == "DELIVRD" ? counts_.Delivered : counts_.NotDelivered);
 }
 
-void ReceiptBook::KeepEarly(const TDeliveryReceipt& receipt) {
+void ReceiptBook::KeepEarly(const DeliveryReceipt& receipt) {
     if (early_.size() == kEarlyKept) early_.pop_front();
     early_.push_back(receipt);
 }

@@ -57,7 +57,7 @@ class ReceiptBook {
     // A receipt for it was written by an earlier run.
     void AlreadyReceipted(const std::string& messageId, std::int32_t index);
     // Throws as a log write does; the receipt then counts as not taken.
-    ReceiptTaken Take(const TDeliveryReceipt& receipt);
+    ReceiptTaken Take(const DeliveryReceipt& receipt);
     DeliveryCounts Counts() const;
 
   private:
@@ -65,14 +65,14 @@ class ReceiptBook {
     // with the answers spans no more than the submit window.
     static constexpr std::size_t kEarlyKept = 128;
 
-    void WriteMatched(std::int32_t entry, const TDeliveryReceipt& receipt);
-    void KeepEarly(const TDeliveryReceipt& receipt);
+    void WriteMatched(std::int32_t entry, const DeliveryReceipt& receipt);
+    void KeepEarly(const DeliveryReceipt& receipt);
 
     const SmsTable& table_;
     ReceiptMatcher matcher_;
     DeliveryLog log_;
     DeliveryCounts counts_;
-    std::deque<TDeliveryReceipt> early_;
+    std::deque<DeliveryReceipt> early_;
 };
 
 }  // namespace sendrik

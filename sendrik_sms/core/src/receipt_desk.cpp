@@ -24,7 +24,7 @@ void ReceiptDesk::Expect(const std::string& messageId, std::int32_t index) {
     }
 }
 
-bool ReceiptDesk::TakeReceipt(const TDeliveryReceipt& receipt) {
+bool ReceiptDesk::TakeReceipt(const DeliveryReceipt& receipt) {
     const ReceiptTaken taken = book_.Take(receipt);
     if (taken.Entry) {
         journal_.Receipted(*taken.Entry);

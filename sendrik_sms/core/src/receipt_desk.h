@@ -28,7 +28,7 @@ class ReceiptDesk : public IReceiptSink {
     // The submit of entry `index` (0-based) was accepted under this id.
     void Expect(const std::string& messageId, std::int32_t index);
 
-    bool TakeReceipt(const TDeliveryReceipt& receipt) override;
+    bool TakeReceipt(const DeliveryReceipt& receipt) override;
     void TakeOtherMessage() override { ++others_; }
 
     DeliveryCounts Counts() const;

@@ -40,7 +40,7 @@ ReceiptFigures Figures(const DeliveryCounts& counts) {
 
 }  // namespace
 
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
+std::int64_t WaitForReceipts(const RunState& state, ISmsGateway& gateway, ReceiptDesk& desk,
                              IRunEvents& events, std::chrono::seconds wait) {
     const Clock::time_point end = Clock::now() + wait;
     std::string failure;
@@ -58,7 +58,7 @@ std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, Receipt
     const DeliveryCounts counts = desk.Counts();
     events.ReceiptsCounted(Figures(counts));
     std::string notice;
-    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+    for (const GatewayNotice& warning : state.ConnectResult.Warnings) {
         if (warning.Kind == GatewayNoticeKind::ReceiverFallback) notice = NoticeText(warning);
     }
     LogReceiptEnd(state.Logs, notice, failure, counts);

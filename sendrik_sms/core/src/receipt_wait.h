@@ -13,7 +13,7 @@ namespace sendrik {
 // Gives the gateway the desk as its receipt sink for as long as this lives.
 class ReceiptSinkHookup {
   public:
-    ReceiptSinkHookup(SmsGateway& gateway, ReceiptDesk& desk) : gateway_(gateway) {
+    ReceiptSinkHookup(ISmsGateway& gateway, ReceiptDesk& desk) : gateway_(gateway) {
         gateway_.SetReceiptSink(&desk);
     }
     ~ReceiptSinkHookup() { gateway_.SetReceiptSink(nullptr); }
@@ -21,7 +21,7 @@ class ReceiptSinkHookup {
     ReceiptSinkHookup& operator=(const ReceiptSinkHookup&) = delete;
 
   private:
-    SmsGateway& gateway_;
+    ISmsGateway& gateway_;
 };
 
 // Listens for the receipts still outstanding until none is, `wait` has
@@ -30,7 +30,7 @@ class ReceiptSinkHookup {
 // and the counts. A gateway that fails ends the listening, and the total log
 // says why; the receipts it leaves outstanding can be collected later.
 // Returns how many are outstanding.
-std::int64_t WaitForReceipts(const RunState& state, SmsGateway& gateway, ReceiptDesk& desk,
+std::int64_t WaitForReceipts(const RunState& state, ISmsGateway& gateway, ReceiptDesk& desk,
                              IRunEvents& events, std::chrono::seconds wait);
 
 }  // namespace sendrik

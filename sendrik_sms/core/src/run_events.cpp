@@ -27,7 +27,7 @@ void RunEventsFanout::ReceiptsCounted(const ReceiptFigures& figures) {
     Each([&figures](IRunEvents& observer) { observer.ReceiptsCounted(figures); });
 }
 
-void RunEventsFanout::SessionLost(const TGatewayNotice& notice) {
+void RunEventsFanout::SessionLost(const GatewayNotice& notice) {
     Each([&notice](IRunEvents& observer) { observer.SessionLost(notice); });
 }
 
@@ -35,11 +35,11 @@ void RunEventsFanout::Reconnecting(std::int32_t attempt, std::chrono::seconds ne
     Each([attempt, nextIn](IRunEvents& observer) { observer.Reconnecting(attempt, nextIn); });
 }
 
-void RunEventsFanout::SessionRegained(const TGatewayNotice& notice) {
+void RunEventsFanout::SessionRegained(const GatewayNotice& notice) {
     Each([&notice](IRunEvents& observer) { observer.SessionRegained(notice); });
 }
 
-void RunEventsFanout::GatewayNoticed(const TGatewayNotice& notice, const std::string& entryText) {
+void RunEventsFanout::GatewayNoticed(const GatewayNotice& notice, const std::string& entryText) {
     Each([&](IRunEvents& observer) { observer.GatewayNoticed(notice, entryText); });
 }
 

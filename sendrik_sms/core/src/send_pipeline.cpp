@@ -20,7 +20,7 @@ bool StopRequested(int& signal) {
 }  // namespace
 
 SendPipeline::SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
-                           SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
+                           ISmsGateway& gateway, IRunEvents& events, RunJournal& journal,
                            ReceiptDesk* receipts)
     : plan_(logs),
       counters_(counters),

@@ -40,7 +40,7 @@ namespace sendrik {
 class SendPipeline {
   public:
     SendPipeline(const LogPlan& logs, RunCounters& counters, const SmsTable& table,
-                 SmsGateway& gateway, IRunEvents& events, RunJournal& journal,
+                 ISmsGateway& gateway, IRunEvents& events, RunJournal& journal,
                  ReceiptDesk* receipts = nullptr);
 
     // pending: entry indexes in list order, read in place until Run returns;
@@ -73,7 +73,7 @@ class SendPipeline {
     const LogPlan& plan_;
     RunCounters& counters_;
     const SmsTable& table_;
-    SmsGateway& gateway_;
+    ISmsGateway& gateway_;
     IRunEvents& events_;
     RunJournal& journal_;
     ReceiptDesk* receipts_;

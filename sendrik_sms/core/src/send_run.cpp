@@ -79,7 +79,7 @@ void LogThrottling(const LogPlan& logs, const ThrottleCounts& counts) {
 }  // namespace
 
 void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
-                   const std::function<SmsGateway&()>& gatewayAccess) {
+                   const std::function<ISmsGateway&()>& gatewayAccess) {
     state.WorkingDirectory = workingDirectory;
     state.TextCharacterSet = SystemCharacterSet();
     state.TextCodePage = CodePageOf(state.TextCharacterSet);
@@ -90,16 +90,16 @@ void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOpti
     if (!state.Options.Refusal.empty()) throw std::runtime_error(state.Options.Refusal);
     if (state.Options.ServerIP) state.Settings.ServerIP = *state.Options.ServerIP;
     if (state.Options.ServerPort) state.Settings.ServerPort = *state.Options.ServerPort;
-    SmsGateway& gateway = gatewayAccess();
+    ISmsGateway& gateway = gatewayAccess();
     if (state.Options.CollectReceipts) gateway.ReceiveOnly();
     state.ConnectResult =
         gateway.ConnectToServer(state.Settings.ServerIP, PortNumber(state.Settings.ServerPort));
 }
 
 void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
-                   SmsGateway& gateway) {
+                   ISmsGateway& gateway) {
     RunCreateStep(state, workingDirectory, std::move(options),
-                  [&gateway]() -> SmsGateway& { return gateway; });
+                  [&gateway]() -> ISmsGateway& { return gateway; });
 }
 
 void PrepareLogs(RunState& state) {
@@ -150,7 +150,7 @@ std::string SentText(const TSMSCounter& entry) {
     return text;
 }
 
-void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
+void SendAll(RunState& state, ISmsGateway& gateway, IRunEvents& events) {
     if (state.SendRunStarted) {
         return;
     }
@@ -159,7 +159,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
     const SmsTable& table = state.Table;
     const ResumePlan plan = MakeResumePlan(state);
     const UnwrittenLogsRemover removeUnwrittenAtEnd(logs);
-    const TReceiptSettings receipts = gateway.Receipts();
+    const ReceiptSettings receipts = gateway.Receipts();
     std::optional<RunJournal> journal;
     try {
         if (!plan.Pending.empty()) {
@@ -178,7 +178,7 @@ void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events) {
                               error.what()),
                 0);
     }
-    for (const TGatewayNotice& warning : state.ConnectResult.Warnings) {
+    for (const GatewayNotice& warning : state.ConnectResult.Warnings) {
         // A receipt fallback is told with the receipts, at the end.
         if (warning.Kind != GatewayNoticeKind::ReceiverFallback) {
             RunLogs(logs).Total(NoticeText(warning));

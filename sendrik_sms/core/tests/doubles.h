@@ -58,17 +58,17 @@ class RecordingRunEvents : public IRunEvents {
     void ReceiptsCounted(const ReceiptFigures& figures) override {
         names.push_back("receipts " + std::to_string(figures.Outstanding) + " outstanding");
     }
-    void SessionLost(const TGatewayNotice& notice) override {
+    void SessionLost(const GatewayNotice& notice) override {
         names.push_back("lost session " + std::to_string(notice.Session));
     }
     void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override {
         names.push_back("reconnecting " + std::to_string(attempt) + " in " +
                         std::to_string(nextIn.count()));
     }
-    void SessionRegained(const TGatewayNotice& notice) override {
+    void SessionRegained(const GatewayNotice& notice) override {
         names.push_back("regained session " + std::to_string(notice.Session));
     }
-    void GatewayNoticed(const TGatewayNotice&, const std::string& entryText) override {
+    void GatewayNoticed(const GatewayNotice&, const std::string& entryText) override {
         names.push_back("notice " + entryText);
     }
     void SendingEnded() override { names.push_back("ended"); }
@@ -86,11 +86,11 @@ struct SentMessage {
 
 // Answers each SendSMS with the next scripted result (0 once the script is
 // used up) and records what it was handed. A result of kFail throws.
-class ScriptedGateway : public SmsGateway {
+class ScriptedGateway : public ISmsGateway {
   public:
     static constexpr std::int32_t kFail = 100000;
 
-    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override {
+    ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) override {
         connectedAddress = address;
         connectedPort = port;
         return {connected, {}, {}};

@@ -45,15 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
             "letter_case_counts", {"--PROGRESS"}, ProgressRequest::Default, {"--PROGRESS"}}),
     CaseName());
 
+// What the run options say besides the server and the list.
+enum Modes : unsigned {
+    kSendAll = 0,
+    kResume = 1,
+    kResendUncertain = 2,
+    kCollect = 4,
+};
+
+// Every row that names the server names this one.
+constexpr const char* kIp = "10.0.0.1";
+constexpr const char* kPort = "3000";
+
 struct ParseCase {
     const char* name;
     Arguments arguments;
-    const char* serverIP;  // null: the settings' value stays
-    const char* serverPort;
+    bool takesServer;  // kIp and kPort; else the settings' values stay
     std::string listFileName;
-    bool resume;
-    bool resendUncertain;
-    bool collect;
+    unsigned modes;
 };
 
 class ParseRunOptionsTest : public ::testing::TestWithParam<ParseCase> {};
@@ -62,83 +71,46 @@ TEST_P(ParseRunOptionsTest, takes_the_options_wherever_they_stand_and_the_rest_b
     const ParseCase& expected = GetParam();
     const RunOptions options = ParseRunOptions(expected.arguments);
     EXPECT_EQ(options.Refusal, "");
-    EXPECT_EQ(options.ServerIP.value_or("-"), expected.serverIP ? expected.serverIP : "-");
-    EXPECT_EQ(options.ServerPort.value_or("-"), expected.serverPort ? expected.serverPort : "-");
+    EXPECT_EQ(options.ServerIP.value_or("-"), expected.takesServer ? kIp : "-");
+    EXPECT_EQ(options.ServerPort.value_or("-"), expected.takesServer ? kPort : "-");
     EXPECT_EQ(options.ListFileName, expected.listFileName);
-    EXPECT_EQ(options.Resume, expected.resume);
-    EXPECT_EQ(options.ResendUncertain, expected.resendUncertain);
-    EXPECT_EQ(options.CollectReceipts, expected.collect);
+    EXPECT_EQ(options.Resume, (expected.modes & kResume) != 0);
+    EXPECT_EQ(options.ResendUncertain, (expected.modes & kResendUncertain) != 0);
+    EXPECT_EQ(options.CollectReceipts, (expected.modes & kCollect) != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ParseRunOptionsTest,
-    ::testing::Values(
-        ParseCase{"none", {}, nullptr, nullptr, "sms.txt", false, false, false},
-        ParseCase{"one", {"10.0.0.1"}, nullptr, nullptr, "sms.txt", false, false, false},
-        ParseCase{"two", {"10.0.0.1", "3000"}, "10.0.0.1", "3000", "sms.txt", false, false, false},
-        ParseCase{"three",
-                  {"10.0.0.1", "3000", "list.txt"},
-                  "10.0.0.1",
-                  "3000",
-                  "list.txt",
-                  false,
-                  false,
-                  false},
-        ParseCase{"four",
-                  {"10.0.0.1", "3000", "list.txt", "x"},
-                  "10.0.0.1",
-                  "3000",
-                  "sms.txt",
-                  false,
-                  false,
-                  false},
-        ParseCase{"resume_last",
-                  {"10.0.0.1", "3000", "--resume"},
-                  "10.0.0.1",
-                  "3000",
-                  "sms.txt",
-                  true,
-                  false,
-                  false},
-        ParseCase{"resend_uncertain_implies_resume",
-                  {"--resend-uncertain", "10.0.0.1", "3000", "b.txt"},
-                  "10.0.0.1",
-                  "3000",
-                  "b.txt",
-                  true,
-                  true,
-                  false},
-        ParseCase{"collect_first",
-                  {"--collect-receipts", "a.txt", "10.0.0.1", "3000"},
-                  "10.0.0.1",
-                  "3000",
-                  "a.txt",
-                  false,
-                  false,
-                  true},
-        ParseCase{"collect_after_the_server",
-                  {"10.0.0.1", "3000", "--collect-receipts", "a.txt"},
-                  "10.0.0.1",
-                  "3000",
-                  "a.txt",
-                  false,
-                  false,
-                  true},
-        ParseCase{"collect_with_three_more_takes_the_third_as_the_list",
-                  {"--collect-receipts", "a.txt", "10.0.0.1", "3000", "c.txt"},
-                  "10.0.0.1",
-                  "3000",
-                  "c.txt",
-                  false,
-                  false,
-                  true}),
-    CaseName());
+const ParseCase kParseCases[] = {
+    {"none", {}, false, "sms.txt", kSendAll},
+    {"one", {kIp}, false, "sms.txt", kSendAll},
+    {"two", {kIp, kPort}, true, "sms.txt", kSendAll},
+    {"three", {kIp, kPort, "list.txt"}, true, "list.txt", kSendAll},
+    {"four", {kIp, kPort, "list.txt", "x"}, true, "sms.txt", kSendAll},
+    {"resume_last", {kIp, kPort, "--resume"}, true, "sms.txt", kResume},
+    {"resend_uncertain_implies_resume",
+     {"--resend-uncertain", kIp, kPort, "b.txt"},
+     true,
+     "b.txt",
+     kResume | kResendUncertain},
+    {"collect_first", {"--collect-receipts", "a.txt", kIp, kPort}, true, "a.txt", kCollect},
+    {"collect_after_the_server",
+     {kIp, kPort, "--collect-receipts", "a.txt"},
+     true,
+     "a.txt",
+     kCollect},
+    {"collect_with_three_more_takes_the_third_as_the_list",
+     {"--collect-receipts", "a.txt", kIp, kPort, "c.txt"},
+     true,
+     "c.txt",
+     kCollect},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ParseRunOptionsTest, ::testing::ValuesIn(kParseCases),
+                         CaseName());
 
 // The refusal is reported by the start-up, which still reads the settings and
 // prepares the logs of the default list as the resume options say.
 TEST(ParseRunOptions, collect_without_a_list_is_refused_keeping_only_the_resume_options) {
-    const RunOptions options =
-        ParseRunOptions({"--resume", "10.0.0.1", "3000", "--collect-receipts"});
+    const RunOptions options = ParseRunOptions({"--resume", kIp, kPort, "--collect-receipts"});
     EXPECT_NE(options.Refusal.find("--collect-receipts needs the list"), std::string::npos);
     EXPECT_TRUE(options.Resume);
     EXPECT_FALSE(options.CollectReceipts);

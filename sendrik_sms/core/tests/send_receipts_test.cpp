@@ -37,10 +37,10 @@ const std::string List =
 
 // One delivery of the script: a receipt, or (empty id and state) a message
 // that is no receipt.
-TDeliveryReceipt Receipt(const std::string& id, const std::string& state) {
+DeliveryReceipt Receipt(const std::string& id, const std::string& state) {
     return {id, state, "", "", ""};
 }
-const TDeliveryReceipt Reply{};
+const DeliveryReceipt Reply{};
 
 // Accepts with the ids "id-" and the destination, and delivers its script,
 // one delivery per listening call, while the run listens after its answers.
@@ -50,14 +50,14 @@ class ReceiptGateway : public testing::WindowedGateway {
         givesMessageIds = true;
         resultFor = {{"0102", -3}, {"0105", 69}};
     }
-    TReceiptSettings Receipts() const override { return {true, wait, ReceiptIdForm::Same}; }
+    ReceiptSettings Receipts() const override { return {true, wait, ReceiptIdForm::Same}; }
     void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
     void ListenForReceipts(std::chrono::steady_clock::time_point until) override {
         if (script.empty() || sink_ == nullptr) {
             std::this_thread::sleep_until(until);
             return;
         }
-        const TDeliveryReceipt next = script.front();
+        const DeliveryReceipt next = script.front();
         script.pop_front();
         if (next.MessageId.empty() && next.State.empty()) {
             sink_->TakeOtherMessage();
@@ -67,7 +67,7 @@ class ReceiptGateway : public testing::WindowedGateway {
     }
 
     std::chrono::seconds wait{30};
-    std::deque<TDeliveryReceipt> script;
+    std::deque<DeliveryReceipt> script;
     // What the sink answered, receipt by receipt: false left it for its owner.
     std::vector<bool> taken;
 

@@ -48,13 +48,20 @@ class ReconnectingGateway : public ScriptedGateway {
     IGatewayEvents* events_ = nullptr;
 };
 
+// The create and show steps, which the program takes before the paint event.
+void StartRun(RunState& state, const fs::path& folder, ISmsGateway& gateway, IRunEvents& events) {
+    RunCreateStep(state, folder.string(), ParseRunOptions({}), gateway);
+    RunShowStep(state, events);
+}
+
+void RunWhole(RunState& state, const fs::path& folder, ISmsGateway& gateway, IRunEvents& events) {
+    StartRun(state, folder, gateway, events);
+    SendAll(state, gateway, events);
+}
+
 class SendRunEventsTest : public ::testing::Test {
   protected:
-    void Run(SmsGateway& gateway, const std::string& folder) {
-        RunCreateStep(state, folder, ParseRunOptions({}), gateway);
-        RunShowStep(state, events);
-        SendAll(state, gateway, events);
-    }
+    void Run(ISmsGateway& gateway) { RunWhole(state, dir.path(), gateway, events); }
     Texts Total() const {
         return LogTexts(JoinPath(state.Logs.FolderPath, state.Logs.TotalLogName));
     }
@@ -68,7 +75,7 @@ TEST_F(SendRunEventsTest, loading_and_each_answer_are_told_in_order_with_the_cou
     dir.write("sms.txt", kThreeEntries);
     ScriptedGateway gateway;
     gateway.results = {0, -3, 0};
-    Run(gateway, dir.path().string());
+    Run(gateway);
     EXPECT_EQ(events.names, (Texts{"loading", "loaded 1", "loaded 2", "loaded 3", "list of 3",
                                    "answered 1/1/0", "answered 2/1/0", "answered 3/2/0"}));
 }
@@ -78,7 +85,7 @@ TEST_F(SendRunEventsTest, loading_and_each_answer_are_told_in_order_with_the_cou
 TEST_F(SendRunEventsTest, a_session_lost_and_regained_is_told_and_written_where_it_happened) {
     dir.write("sms.txt", kThreeEntries);
     ReconnectingGateway gateway;
-    Run(gateway, dir.path().string());
+    Run(gateway);
     const Texts expected{"answered 1/1/0",     "lost session 1",        "reconnecting 1 in 2",
                          "regained session 1", "notice " + kSecondSent, "answered 2/2/0",
                          "answered 3/3/0"};
@@ -108,9 +115,7 @@ TEST_F(SendRunEventsTest, an_answer_whose_lines_failed_is_not_told_and_never_cou
         RunState wholeState;
         RecordingRunEvents ignored;
         ScriptedGateway gateway;
-        RunCreateStep(wholeState, whole.path().string(), ParseRunOptions({}), gateway);
-        RunShowStep(wholeState, ignored);
-        SendAll(wholeState, gateway, ignored);
+        RunWhole(wholeState, whole.path(), gateway, ignored);
     }
     const std::string wholeTotal = test_support::readFile(whole / "LOG/sms.txt.TOTAL.Log");
     const std::size_t secondOutcome = wholeTotal.find("(전송 성공)  lee");
@@ -119,8 +124,7 @@ TEST_F(SendRunEventsTest, an_answer_whose_lines_failed_is_not_told_and_never_cou
 
     dir.write("sms.txt", kThreeEntries);
     ScriptedGateway gateway;
-    RunCreateStep(state, dir.path().string(), ParseRunOptions({}), gateway);
-    RunShowStep(state, events);
+    StartRun(state, dir.path(), gateway, events);
     {
         const test_support::FileSizeLimit fullDisk(secondOutcomeEnd - 1);
         EXPECT_THROW(SendAll(state, gateway, events), RunStoppedError);
@@ -137,8 +141,7 @@ TEST_F(SendRunEventsTest, an_answer_whose_lines_failed_is_not_told_and_never_cou
 TEST_F(SendRunEventsTest, a_list_that_is_not_loaded_tells_no_list) {
     ScriptedGateway gateway;
     gateway.connected = false;
-    RunCreateStep(state, dir.path().string(), ParseRunOptions({}), gateway);
-    RunShowStep(state, events);
+    StartRun(state, dir.path(), gateway, events);
     EXPECT_TRUE(events.names.empty());
 }
 

@@ -17,11 +17,11 @@ namespace sendrik::testing {
 // the window is full (or NextAnswer finds no more coming) and then answers
 // the newest first. Results come by destination; answersBeforeFailure
 // answers are given before it throws as a lost connection would.
-class WindowedGateway : public SmsGateway {
+class WindowedGateway : public ISmsGateway {
   public:
     explicit WindowedGateway(std::int32_t window) : window_(window) {}
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t) override {
         return {true, {}, {}};
     }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {

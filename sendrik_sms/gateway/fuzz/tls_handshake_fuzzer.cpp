@@ -16,7 +16,7 @@ namespace {
 
 // Hands out the input in pieces whose sizes the input's first octet picks,
 // then reports the connection closed.
-class ReplayTransport : public sendrik::gateway::Transport {
+class ReplayTransport : public sendrik::gateway::ITransport {
   public:
     explicit ReplayTransport(std::span<const std::uint8_t> input)
         : piece_(input.empty() ? 1 : input[0] % 64 + 1), rest_(input) {}

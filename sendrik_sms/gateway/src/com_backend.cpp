@@ -90,7 +90,7 @@ class Apartment {
     bool opened_;
 };
 
-class ComBackend : public SmsGateway {
+class ComBackend : public ISmsGateway {
   public:
     ComBackend() {
         IUnknown* server = nullptr;
@@ -109,7 +109,7 @@ class ComBackend : public SmsGateway {
     ComBackend& operator=(const ComBackend&) = delete;
 
     // The server's own result: 1 means connected.
-    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override {
+    ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) override {
         LONG result = 0;
         check(send_->ConnectToServer(toBstr(address).get(), port, &result));
         return {result == 1, {}, {}};
@@ -131,7 +131,7 @@ class ComBackend : public SmsGateway {
 
 }  // namespace
 
-std::unique_ptr<SmsGateway> createComGateway() {
+std::unique_ptr<ISmsGateway> createComGateway() {
     return std::make_unique<ComBackend>();
 }
 

@@ -2,7 +2,7 @@
 
 namespace sendrik::gateway {
 
-std::unique_ptr<SmsGateway> createComGateway() {
+std::unique_ptr<ISmsGateway> createComGateway() {
     throw GatewayError(
         "backend = com: the SMS COM server is a Windows program; use backend = smpp");
 }

@@ -4,7 +4,7 @@
 
 namespace sendrik::gateway {
 
-std::unique_ptr<SmsGateway> createDefaultGateway() {
+std::unique_ptr<ISmsGateway> createDefaultGateway() {
     GatewaySettings settings = loadGatewaySettings();
     if (settings.backend == Backend::Com) return createComGateway();
     return std::make_unique<SmppBackend>(std::move(settings));

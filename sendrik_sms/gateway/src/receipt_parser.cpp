@@ -84,8 +84,8 @@ std::string stateName(std::uint8_t state) {
 
 }  // namespace
 
-TDeliveryReceipt parseReceiptText(std::string_view text) {
-    TDeliveryReceipt receipt;
+DeliveryReceipt parseReceiptText(std::string_view text) {
+    DeliveryReceipt receipt;
     const std::vector<Found> keys = findKeys(text);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::size_t end = i + 1 < keys.size() ? keys[i + 1].start : text.size();
@@ -120,9 +120,9 @@ static std::string knownState(std::string state) {
     return known ? state : "UNKNOWN";
 }
 
-TDeliveryReceipt receiptOf(const smpp::DeliverSm& deliver) {
+DeliveryReceipt receiptOf(const smpp::DeliverSm& deliver) {
     const std::vector<std::uint8_t>& octets = deliver.messageOctets();
-    TDeliveryReceipt receipt = parseReceiptText(
+    DeliveryReceipt receipt = parseReceiptText(
         std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
     if (deliver.receiptedMessageId) receipt.MessageId = *deliver.receiptedMessageId;
     receipt.Handset = deliver.sourceAddr;

@@ -70,7 +70,7 @@ struct SchannelTransport::Session {
     }
 };
 
-SchannelTransport::SchannelTransport(std::unique_ptr<Transport> inner,
+SchannelTransport::SchannelTransport(std::unique_ptr<ITransport> inner,
                                      std::unique_ptr<Session> session)
     : inner_(std::move(inner)), session_(std::move(session)) {}
 
@@ -82,7 +82,7 @@ SchannelTransport::~SchannelTransport() {
     }
 }
 
-std::unique_ptr<SchannelTransport> SchannelTransport::handshake(std::unique_ptr<Transport> inner,
+std::unique_ptr<SchannelTransport> SchannelTransport::handshake(std::unique_ptr<ITransport> inner,
                                                                 const TlsSettings& tls,
                                                                 const std::string& host,
                                                                 Deadline deadline) {

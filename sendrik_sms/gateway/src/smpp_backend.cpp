@@ -99,7 +99,7 @@ std::int32_t SmppBackend::Window() {
     return settings_.window * static_cast<std::int32_t>(std::max<std::size_t>(1, sessions_.size()));
 }
 
-TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
+ConnectOutcome SmppBackend::ConnectToServer(const std::string& address, std::int32_t port) {
     endSessions();
     transceiverRefusal_.clear();
     refusedSessions_.clear();
@@ -136,8 +136,8 @@ TConnectResult SmppBackend::ConnectToServer(const std::string& address, std::int
     return {true, {}, connectWarnings()};
 }
 
-std::vector<TGatewayNotice> SmppBackend::connectWarnings() const {
-    std::vector<TGatewayNotice> warnings;
+std::vector<GatewayNotice> SmppBackend::connectWarnings() const {
+    std::vector<GatewayNotice> warnings;
     if (settings_.tls.enabled && !settings_.tls.verifyPeer) {
         warnings.push_back({GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0});
     }
@@ -334,7 +334,7 @@ SmppBackend::Session& SmppBackend::sessionFor() {
     return chosen != nullptr ? *chosen : *sessions_.front();
 }
 
-TReceiptSettings SmppBackend::Receipts() const {
+ReceiptSettings SmppBackend::Receipts() const {
     return {settings_.receipts, settings_.receiptWait, settings_.receiptIdForm};
 }
 

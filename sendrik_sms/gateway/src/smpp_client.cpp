@@ -43,7 +43,7 @@ std::string noResponse(std::uint32_t commandId, std::chrono::milliseconds timeou
 
 }  // namespace
 
-SmppClient::SmppClient(std::unique_ptr<Transport> transport,
+SmppClient::SmppClient(std::unique_ptr<ITransport> transport,
                        std::chrono::milliseconds responseTimeout,
                        std::chrono::seconds enquireInterval)
     : transport_(std::move(transport)),
@@ -118,7 +118,7 @@ void SmppClient::fail(const std::string& reason) {
     throw GatewayError(reason);
 }
 
-std::optional<Pdu> SmppClient::nextResponse(Transport::Deadline deadline) {
+std::optional<Pdu> SmppClient::nextResponse(ITransport::Deadline deadline) {
     for (;;) {
         std::optional<Pdu> incoming = receivePdu(deadline);
         if (!incoming || incoming->isResponse()) return incoming;
@@ -148,7 +148,7 @@ std::optional<Pdu> SmppClient::bufferedResponse() {
     }
 }
 
-bool SmppClient::serveRequest(Transport::Deadline deadline) {
+bool SmppClient::serveRequest(ITransport::Deadline deadline) {
     std::optional<Pdu> incoming = receivePdu(deadline);
     if (!incoming) return false;
     if (incoming->isResponse()) {
@@ -190,7 +190,7 @@ void SmppClient::keepLinkAlive(Clock::time_point now) {
     enquireSentAt_ = now;
 }
 
-std::optional<Pdu> SmppClient::receivePdu(Transport::Deadline deadline) {
+std::optional<Pdu> SmppClient::receivePdu(ITransport::Deadline deadline) {
     for (;;) {
         if (auto pdu = framedPdu()) return pdu;
         keepLinkAlive(Clock::now());

@@ -17,7 +17,7 @@ struct FreeAddresses {
     void operator()(addrinfo* addresses) const { freeaddrinfo(addresses); }
 };
 
-int millisecondsUntil(Transport::Deadline deadline) {
+int millisecondsUntil(ITransport::Deadline deadline) {
     auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -25,7 +25,7 @@ int millisecondsUntil(Transport::Deadline deadline) {
 
 // A background connect bounded by the deadline. Returns the error text, empty when connected.
 std::string connectWithin(sockets::Handle handle, const addrinfo& address,
-                          Transport::Deadline deadline) {
+                          ITransport::Deadline deadline) {
     if (::connect(handle, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0) {
         if (!sockets::lastConnectPending()) return lastErrorText();
         sockets::PollEntry waiter{handle, POLLOUT, 0};

@@ -77,7 +77,7 @@ void TlsTransport::SslFree::operator()(ssl_st* ssl) const {
     SSL_free(ssl);
 }
 
-TlsTransport::TlsTransport(std::unique_ptr<Transport> inner, std::unique_ptr<ssl_st, SslFree> ssl)
+TlsTransport::TlsTransport(std::unique_ptr<ITransport> inner, std::unique_ptr<ssl_st, SslFree> ssl)
     : inner_(std::move(inner)), ssl_(std::move(ssl)) {}
 
 // close_notify tells the server that the session ended on purpose rather
@@ -93,7 +93,7 @@ TlsTransport::~TlsTransport() {
     ERR_clear_error();
 }
 
-std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> inner,
+std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<ITransport> inner,
                                                       const TlsSettings& tls,
                                                       const std::string& host, Deadline deadline) {
     SslContext context = makeClientContext(tls);

@@ -23,9 +23,9 @@ using SystemTls = TlsTransport;
 // A plain connection that tells a TLS server from a broken SMSC by the first
 // octets the server sends. A TLS server may also close without a word, as
 // it takes the bind for a broken handshake; that is worth a hint too.
-class PlainTransport : public Transport {
+class PlainTransport : public ITransport {
   public:
-    explicit PlainTransport(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
+    explicit PlainTransport(std::unique_ptr<ITransport> inner) : inner_(std::move(inner)) {}
 
     void send(std::span<const std::uint8_t> octets, Deadline deadline) override {
         inner_->send(octets, deadline);
@@ -50,15 +50,15 @@ class PlainTransport : public Transport {
     int descriptor() const override { return inner_->descriptor(); }
 
   private:
-    std::unique_ptr<Transport> inner_;
+    std::unique_ptr<ITransport> inner_;
     bool firstAnswer_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<Transport> connectTransport(const std::string& host, int port,
-                                            const GatewaySettings& settings,
-                                            Transport::StopCheck stopRequested) {
+std::unique_ptr<ITransport> connectTransport(const std::string& host, int port,
+                                             const GatewaySettings& settings,
+                                             ITransport::StopCheck stopRequested) {
     const auto deadline = std::chrono::steady_clock::now() + settings.connectTimeout;
     auto tcp = TcpTransport::connect(host, port, settings.connectTimeout, std::move(stopRequested));
     if (!settings.tls.enabled) return std::make_unique<PlainTransport>(std::move(tcp));

@@ -23,7 +23,7 @@ void TSend::Disconnect() {
     gateway_.reset();
 }
 
-SmsGateway& TSend::DefaultInterface() {
+ISmsGateway& TSend::DefaultInterface() {
     Connect();
     if (!gateway_) throw GatewayError(kNotConnected);
     return *gateway_;

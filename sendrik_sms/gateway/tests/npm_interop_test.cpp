@@ -15,9 +15,9 @@
 namespace {
 
 using gateway_test::ChildProcess;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
-using sendrik::SmsGateway;
-using sendrik::TConnectResult;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -50,7 +50,7 @@ class NpmSmppServer : public testing::Test {
 
     GatewaySettings settings_;
     std::unique_ptr<ChildProcess> server_;
-    SmsGateway& gateway() { return send_->DefaultInterface(); }
+    ISmsGateway& gateway() { return send_->DefaultInterface(); }
     std::unique_ptr<TSend> send_;
     int port_ = 0;
 };

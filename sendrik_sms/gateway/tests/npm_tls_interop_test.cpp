@@ -17,9 +17,9 @@ using gateway_test::CertificateFiles;
 using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
-using sendrik::SmsGateway;
-using sendrik::TConnectResult;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -63,7 +63,7 @@ class NpmTlsServer : public testing::Test {
     CertificateFiles good_;
     GatewaySettings settings_;
     std::unique_ptr<ChildProcess> server_;
-    SmsGateway& gateway() { return send_->DefaultInterface(); }
+    ISmsGateway& gateway() { return send_->DefaultInterface(); }
     std::unique_ptr<TSend> send_;
     int port_ = 0;
 };
@@ -72,7 +72,7 @@ TEST_F(NpmTlsServer, binds_submits_and_unbinds_as_over_plain_tcp) {
     settings_.systemId = "sendrik";
     settings_.password = "pw123456";
     start(&good_, R"("systemId":"sendrik","password":"pw123456","refuse":{"01000000000":11})");
-    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = gateway().ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(gateway().SendSMS("01012345678", "Meeting at 10", "0212345678"), 0);
     EXPECT_EQ(gateway().SendSMS("01000000000", "nobody", "0212345678"), 11);
@@ -88,7 +88,7 @@ TEST_F(NpmTlsServer, client_certificate_is_presented_when_asked_for) {
     settings_.tls.certFile = client.cert;
     settings_.tls.keyFile = client.key;
     start(&good_, "", true);
-    const TConnectResult connected = gateway().ConnectToServer("localhost", port_);
+    const ConnectOutcome connected = gateway().ConnectToServer("localhost", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(gateway().SendSMS("0101", "certified", "02"), 0);
 }
@@ -97,7 +97,7 @@ TEST_F(NpmTlsServer, server_dropping_the_session_mid_window_fails_with_a_clear_e
     settings_.window = 8;
     settings_.reconnect = false;
     start(&good_, R"("dropOnSubmit":5)");
-    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = gateway().ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     try {
         for (std::uint64_t ticket = 0; ticket < 8; ++ticket) {
@@ -134,7 +134,7 @@ TEST_P(NpmTlsFailure, is_not_connected_says_why_and_sends_nothing) {
     settings_.tls.enabled = !c.plainSetting;
     start(c.served == Failure::Plain ? nullptr : &served, "",
           c.served == Failure::AskForCertificate);
-    const TConnectResult connected = gateway().ConnectToServer("127.0.0.1", port_);
+    const ConnectOutcome connected = gateway().ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr(c.reason));
     EXPECT_THROW(gateway().SendSMS("0101", "never", "02"), GatewayError);

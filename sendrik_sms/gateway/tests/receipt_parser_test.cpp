@@ -4,7 +4,7 @@
 
 namespace {
 
-using sendrik::TDeliveryReceipt;
+using sendrik::DeliveryReceipt;
 using namespace sendrik::gateway;
 using namespace sendrik::smpp;
 
@@ -21,7 +21,7 @@ class ReceiptTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ReceiptTextTest, reads_id_state_error_and_done_date) {
     const TextCase& row = GetParam();
-    const TDeliveryReceipt receipt = parseReceiptText(row.text);
+    const DeliveryReceipt receipt = parseReceiptText(row.text);
     EXPECT_EQ(receipt.MessageId, row.id);
     EXPECT_EQ(receipt.State, row.state);
     EXPECT_EQ(receipt.Error, row.error);
@@ -64,7 +64,7 @@ TEST(ReceiptOf, parameters_win_over_the_text) {
     DeliverSm deliver = receiptWithText("id:111 stat:UNDELIV err:005 done date:2612161530");
     deliver.receiptedMessageId = "6F";
     deliver.messageState = message_state::kDelivered;
-    const TDeliveryReceipt receipt = receiptOf(deliver);
+    const DeliveryReceipt receipt = receiptOf(deliver);
     EXPECT_EQ(receipt.MessageId, "6F");
     EXPECT_EQ(receipt.State, "DELIVRD");
     EXPECT_EQ(receipt.Error, "005");

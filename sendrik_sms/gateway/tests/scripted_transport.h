@@ -30,7 +30,7 @@ inline const Step kTimeout{Step::Timeout, {}};
 inline const Step kClose{Step::Close, {}};
 
 // A transport fed from a script; everything the client sends is kept.
-class ScriptedTransport : public sendrik::gateway::Transport {
+class ScriptedTransport : public sendrik::gateway::ITransport {
   public:
     ScriptedTransport(std::deque<Step> script, Bytes& sent)
         : script_(std::move(script)), sent_(sent) {}
@@ -58,7 +58,7 @@ class ScriptedTransport : public sendrik::gateway::Transport {
 // A transport whose peer answers what the client sends: a subclass's send()
 // queues the replies, and receive() hands them out, or waits a little for
 // them as a quiet link does.
-class ReplyingTransport : public sendrik::gateway::Transport {
+class ReplyingTransport : public sendrik::gateway::ITransport {
   public:
     std::optional<std::size_t> receive(std::span<std::uint8_t> into, Deadline deadline) override {
         if (waiting_.empty()) {

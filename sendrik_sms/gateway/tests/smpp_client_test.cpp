@@ -12,8 +12,8 @@ namespace {
 
 using namespace sendrik::smpp;
 using sendrik::GatewayError;
+using sendrik::gateway::ITransport;
 using sendrik::gateway::SmppClient;
-using sendrik::gateway::Transport;
 using namespace gateway_test;
 using testing::HasSubstr;
 using Bytes = std::vector<std::uint8_t>;

@@ -79,7 +79,7 @@ class SubmitWindowScript : public testing::Test {
     SubmitWindow& answering(std::deque<std::uint32_t> statuses, WindowLimits limits) {
         return start(std::make_unique<AnsweringTransport>(std::move(statuses), sent), limits);
     }
-    SubmitWindow& start(std::unique_ptr<sendrik::gateway::Transport> transport,
+    SubmitWindow& start(std::unique_ptr<sendrik::gateway::ITransport> transport,
                         WindowLimits limits) {
         client_ = std::make_unique<SmppClient>(std::move(transport), 1000ms);
         window_ = std::make_unique<SubmitWindow>(*client_, limits);

@@ -68,11 +68,11 @@ class LoopbackPeer {
     std::thread serving_;
 };
 
-Transport::Deadline in(std::chrono::milliseconds span) {
+ITransport::Deadline in(std::chrono::milliseconds span) {
     return std::chrono::steady_clock::now() + span;
 }
 
-std::unique_ptr<TcpTransport> connectTo(const LoopbackPeer& peer, Transport::StopCheck stop = {}) {
+std::unique_ptr<TcpTransport> connectTo(const LoopbackPeer& peer, ITransport::StopCheck stop = {}) {
     return TcpTransport::connect("127.0.0.1", peer.port(), 2s, std::move(stop));
 }
 

@@ -20,10 +20,10 @@ namespace {
 using gateway_test::ChildProcess;
 using gateway_test::Issue;
 using gateway_test::TestAuthority;
+using sendrik::ConnectOutcome;
+using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
-using sendrik::SmsGateway;
-using sendrik::TConnectResult;
-using sendrik::TGatewayNotice;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -90,8 +90,8 @@ class TlsWithSimulator : public testing::Test {
 TEST_F(TlsWithSimulator, sends_and_records_as_a_plain_run) {
     serve(Served::Good);
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_TRUE(connected.Warnings.empty());
     EXPECT_EQ(send.SendSMS("01012345678", "Hello over TLS", "0212345678"), 0);
@@ -106,8 +106,8 @@ TEST_F(TlsWithSimulator, window_of_32_gets_every_answer) {
     settings_.window = 32;
     serve(Served::Good);
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("localhost", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("localhost", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     constexpr std::uint64_t kCount = 500;
     std::uint64_t answered = 0;
@@ -131,8 +131,8 @@ TEST_F(TlsWithSimulator, server_name_is_checked_instead_of_the_address) {
     serve(Served::Good);
     settings_.tls.serverName = "localhost";
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_TRUE(connected.Connected) << connected.Reason;
 }
 
@@ -141,8 +141,8 @@ TEST_F(TlsWithSimulator, client_certificate_is_presented_when_asked_for) {
     settings_.tls.certFile = client_.cert;
     settings_.tls.keyFile = client_.key;
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(send.SendSMS("01012345678", "with a client certificate", "02"), 0);
     component.Disconnect();
@@ -153,11 +153,11 @@ TEST_F(TlsWithSimulator, unchecked_peer_connects_and_says_so) {
     serve(Served::Stranger);
     settings_.tls.verifyPeer = false;
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     ASSERT_TRUE(connected.Connected) << connected.Reason;
     EXPECT_EQ(connected.Warnings,
-              (std::vector<TGatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
+              (std::vector<GatewayNotice>{{GatewayNoticeKind::PeerNotVerified, 1, {}, 0, 0}}));
 }
 
 struct Failure {
@@ -175,8 +175,8 @@ TEST_P(TlsFailure, is_not_connected_says_why_and_sends_nothing) {
     serve(c.served, c.askForClientCertificate);
     c.adjust(settings_, *this);
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr(c.reason));
     EXPECT_THAT(connected.Reason, testing::Not(HasSubstr("s3cret")));
@@ -215,8 +215,8 @@ TEST_F(TlsWithSimulator, client_key_readable_by_others_is_refused) {
     settings_.tls.certFile = client_.cert;
     settings_.tls.keyFile = client_.key;
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("can be read by other users"));
 }
@@ -250,8 +250,8 @@ TEST_F(TlsWithSimulator, stalled_handshake_ends_at_the_connect_timeout) {
     SilentListener silent;
     settings_.connectTimeout = std::chrono::milliseconds(300);
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", silent.port());
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", silent.port());
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("sent no handshake within connect_timeout_ms"));
 }
@@ -284,8 +284,8 @@ class ResettingListener {
 TEST_F(TlsWithSimulator, plain_server_resetting_at_the_client_hello_is_a_failed_handshake) {
     ResettingListener plain;
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", plain.port());
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", plain.port());
     EXPECT_FALSE(connected.Connected);
     EXPECT_THAT(connected.Reason, HasSubstr("TLS: the handshake failed: "));
     EXPECT_THAT(connected.Reason, HasSubstr("set tls = off"));

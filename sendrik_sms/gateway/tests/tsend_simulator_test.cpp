@@ -9,11 +9,11 @@
 namespace {
 
 using gateway_test::ChildProcess;
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
+using sendrik::GatewayNotice;
 using sendrik::GatewayNoticeKind;
-using sendrik::SmsGateway;
-using sendrik::TConnectResult;
-using sendrik::TGatewayNotice;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 using sendrik::gateway::GatewaySettings;
 using sendrik::gateway::SmppBackend;
@@ -55,7 +55,7 @@ class TSendWithSimulator : public testing::Test {
 
 TEST_F(TSendWithSimulator, sends_accepted_and_refused_messages) {
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(send.SendSMS("01012345678", filled("Hello there"), "0212345678"), 0);
     EXPECT_EQ(send.SendSMS(kRefusedDestination, filled("not for you"), "0212345678"), kRefusal);
@@ -68,7 +68,7 @@ TEST_F(TSendWithSimulator, sends_accepted_and_refused_messages) {
 TEST_F(TSendWithSimulator, korean_coding_arrives_as_ks_c_5601) {
     settings_.coding = TextCoding::Ksc5601;
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     ASSERT_TRUE(send.ConnectToServer("localhost", port_).Connected);
     EXPECT_EQ(send.SendSMS("01012345678", filled("(주)센드릭 알림: 내일 배송"), "15881234"), 0);
     EXPECT_EQ(recorded(), "01012345678\t15881234\t14\t(주)센드릭 알림: 내일 배송\n");
@@ -77,8 +77,8 @@ TEST_F(TSendWithSimulator, korean_coding_arrives_as_ks_c_5601) {
 TEST_F(TSendWithSimulator, wrong_password_is_not_connected) {
     settings_.password = "wrong";
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
-    const TConnectResult connected = send.ConnectToServer("127.0.0.1", port_);
+    ISmsGateway& send = component.DefaultInterface();
+    const ConnectOutcome connected = send.ConnectToServer("127.0.0.1", port_);
     EXPECT_FALSE(connected.Connected);
     EXPECT_EQ(connected.Reason, "the SMSC refused the bind (command_status 0x0E)");
     EXPECT_THROW(send.SendSMS("01012345678", "x", "0212345678"), GatewayError);
@@ -86,10 +86,10 @@ TEST_F(TSendWithSimulator, wrong_password_is_not_connected) {
 
 TEST_F(TSendWithSimulator, disconnect_unbinds_and_a_later_send_needs_a_new_connection) {
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     component.Disconnect();
-    SmsGateway& fresh = component.DefaultInterface();
+    ISmsGateway& fresh = component.DefaultInterface();
     EXPECT_THROW(fresh.SendSMS("01012345678", "x", "0212345678"), GatewayError);
     ASSERT_TRUE(fresh.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(fresh.SendSMS("01012345678", "again", "0212345678"), 0);
@@ -98,7 +98,7 @@ TEST_F(TSendWithSimulator, disconnect_unbinds_and_a_later_send_needs_a_new_conne
 
 TEST_F(TSendWithSimulator, refuses_locally_what_the_smsc_would_refuse) {
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(send.SendSMS(std::string(21, '1'), "x", "0212345678"), 11);
     EXPECT_EQ(send.SendSMS("01012345678", "x", std::string(21, '2')), 10);
@@ -109,7 +109,7 @@ TEST_F(TSendWithSimulator, refuses_locally_what_the_smsc_would_refuse) {
 
 TEST_F(TSendWithSimulator, unreachable_or_invalid_ports_are_not_connected) {
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     EXPECT_FALSE(send.ConnectToServer("127.0.0.1", 0).Connected);
     EXPECT_FALSE(send.ConnectToServer("127.0.0.1", 70000).Connected);
     EXPECT_FALSE(send.ConnectToServer("no-such-host.invalid", port_).Connected);
@@ -117,7 +117,7 @@ TEST_F(TSendWithSimulator, unreachable_or_invalid_ports_are_not_connected) {
 
 TEST_F(TSendWithSimulator, simulator_stops_cleanly_on_sigterm) {
     TSend component = makeSend();
-    SmsGateway& send = component.DefaultInterface();
+    ISmsGateway& send = component.DefaultInterface();
     ASSERT_TRUE(send.ConnectToServer("127.0.0.1", port_).Connected);
     EXPECT_EQ(simulator_.stop(), 0);
     EXPECT_THROW(send.SendSMS("01012345678", "late", "0212345678"), GatewayError);

@@ -4,9 +4,9 @@
 
 namespace {
 
+using sendrik::ConnectOutcome;
 using sendrik::GatewayError;
-using sendrik::SmsGateway;
-using sendrik::TConnectResult;
+using sendrik::ISmsGateway;
 using sendrik::TSend;
 
 struct Calls {
@@ -14,12 +14,12 @@ struct Calls {
     int destroyed = 0;
 };
 
-class CountedGateway : public SmsGateway {
+class CountedGateway : public ISmsGateway {
   public:
     explicit CountedGateway(Calls& calls) : calls_(calls) { ++calls_.created; }
     ~CountedGateway() override { ++calls_.destroyed; }
 
-    TConnectResult ConnectToServer(const std::string&, std::int32_t port) override {
+    ConnectOutcome ConnectToServer(const std::string&, std::int32_t port) override {
         return {port == 2000, {}, {}};
     }
     std::int16_t SendSMS(const std::string&, const std::string&, const std::string&) override {
@@ -72,7 +72,7 @@ TEST(TSend, without_a_gateway_fails_with_the_components_assertion) {
 }
 
 TEST(TSend, a_gateway_that_cannot_be_created_raises_its_own_error) {
-    TSend send([]() -> std::unique_ptr<SmsGateway> { throw GatewayError("settings unreadable"); });
+    TSend send([]() -> std::unique_ptr<ISmsGateway> { throw GatewayError("settings unreadable"); });
     EXPECT_THROW(
         {
             try {

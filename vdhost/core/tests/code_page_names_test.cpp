@@ -29,21 +29,15 @@ namespace fs = std::filesystem;
 using test_support::CodePageNames;
 using test_support::entryNames;
 using test_support::nativeName;
-using Names = std::vector<fs::path::string_type>;
+using test_support::NativeNames;
 
-class HostCodePageNamesTest : public testing::HostFilesTest,
-                              public ::testing::WithParamInterface<CodePageNames> {
+class HostCodePageNamesTest : public test_support::CodePageFolderTest<testing::HostFilesTest> {
   protected:
     void SetUp() override {
-        SKIP_UNLESS_CODE_PAGE(GetParam().codePage);
-        fs::create_directory(folder());
+        CodePageFolderTest::SetUp();
         fs::create_directory(dir / "TEMP");
     }
 
-    fs::path folder() const { return dir.path() / nativeName(GetParam().folder); }
-    fs::path inFolder(const test_support::CodePageText& name) const {
-        return folder() / nativeName(name);
-    }
     // Names relative to the working folder, as the settings give them.
     std::string narrowFolder() const { return GetParam().folder.narrow; }
     std::string narrowInFolder(const test_support::CodePageText& name) const {
@@ -74,11 +68,11 @@ TEST_P(HostCodePageNamesTest, received_files_are_appended_under_their_names) {
 
     ASSERT_EQ(jobFiles.appendReceivedFiles(narrowFolder(), "TEMP"), AppendResult::done);
 
-    const Names expected{nativeName(names.file), nativeName(names.other)};
+    const NativeNames expected{nativeName(names.file), nativeName(names.other)};
     EXPECT_THAT(entryNames(folder()), ::testing::UnorderedElementsAreArray(expected));
     EXPECT_EQ(test_support::readFile(inFolder(names.file)), "old new");
     EXPECT_EQ(test_support::readFile(inFolder(names.other)), "more");
-    EXPECT_EQ(entryNames(dir / "TEMP"), Names{});
+    EXPECT_EQ(entryNames(dir / "TEMP"), NativeNames{});
 }
 
 #if defined(_WIN32)
@@ -91,8 +85,7 @@ TEST_P(HostCodePageNamesTest, a_new_received_file_keeps_its_characters) {
 
     ASSERT_EQ(jobFiles.appendReceivedFiles(narrowFolder(), "TEMP"), AppendResult::done);
 
-    EXPECT_EQ(entryNames(folder()), Names{nativeName(names.file)});
-    EXPECT_EQ(test_support::readFile(inFolder(names.file)), "new");
+    expectOnlyTheFile("new");
 }
 
 // So do staged copies.
@@ -105,7 +98,7 @@ TEST_P(HostCodePageNamesTest, files_to_send_are_staged_under_their_names) {
     const std::optional<std::string> from = jobFiles.stageFiles(record, narrowFolder(), "OTR");
 
     ASSERT_TRUE(from.has_value());
-    const Names expected{nativeName(names.file), nativeName(names.other)};
+    const NativeNames expected{nativeName(names.file), nativeName(names.other)};
     EXPECT_THAT(entryNames(dir / "TEMP" / "SEND"), ::testing::UnorderedElementsAreArray(expected));
     const std::optional<FileTally> tally = jobFiles.countFiles(record, *from);
     ASSERT_TRUE(tally.has_value());
@@ -135,7 +128,7 @@ TEST_P(HostCodePageNamesTest, the_run_record_goes_to_its_name) {
     runRecord.write("Transmission started");
 
     EXPECT_EQ(errors.str(), "");
-    EXPECT_EQ(entryNames(dir / "TEMP"), Names{nativeName(GetParam().other)});
+    EXPECT_EQ(entryNames(dir / "TEMP"), NativeNames{nativeName(GetParam().other)});
     EXPECT_THAT(test_support::readFile(dir / "TEMP" / nativeName(GetParam().other)),
                 ::testing::EndsWith(" Transmission started\n"));
 }

@@ -19,6 +19,6 @@ namespace sendrik {
 // --resume. The gateway's notices go to the total log and, with the counts, to
 // the events. Throws std::runtime_error, before listening, when the list has no
 // journal or has changed since. Returns the receipts still outstanding.
-std::int64_t CollectReceipts(const RunState& state, SmsGateway& gateway, IRunEvents& events);
+std::int64_t CollectReceipts(const RunState& state, ISmsGateway& gateway, IRunEvents& events);
 
 }  // namespace sendrik

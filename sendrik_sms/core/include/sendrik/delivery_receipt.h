@@ -8,7 +8,7 @@ namespace sendrik {
 // What an SMSC's delivery receipt says about one message, in the texts of
 // the receipt format of SMPP 3.4 Appendix B. Fields the receipt lacks are
 // empty.
-struct TDeliveryReceipt {
+struct DeliveryReceipt {
     std::string MessageId;
     // DELIVRD, UNDELIV, EXPIRED, REJECTD, DELETED, UNKNOWN, or the
     // intermediate ENROUTE and ACCEPTD.

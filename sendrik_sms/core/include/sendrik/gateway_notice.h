@@ -25,23 +25,23 @@ enum class GatewayNoticeKind {
     SessionRefused,
 };
 
-struct TGatewayNotice {
+struct GatewayNotice {
     GatewayNoticeKind Kind = GatewayNoticeKind::SessionLost;
     std::int32_t Session = 1;  // counted from 1
     std::string Reason;
     std::int64_t Count = 0;
     std::uint64_t Ticket = 0;
-    bool operator==(const TGatewayNotice&) const = default;
+    bool operator==(const GatewayNotice&) const = default;
 };
 
 // The outcome of ConnectToServer.
-struct TConnectResult {
+struct ConnectOutcome {
     bool Connected = false;
     // Why not, in the server's words or ours (a refused certificate, a refused
     // bind); empty when not known.
     std::string Reason;
     // What the total log must carry about the connection made.
-    std::vector<TGatewayNotice> Warnings;
+    std::vector<GatewayNotice> Warnings;
 };
 
 // Where a gateway tells what happens to its sessions during a run, and asks
@@ -49,7 +49,7 @@ struct TConnectResult {
 class IGatewayEvents {
   public:
     virtual ~IGatewayEvents() = default;
-    virtual void Notice(const TGatewayNotice& notice) = 0;
+    virtual void Notice(const GatewayNotice& notice) = 0;
     // A lost session waits to reconnect: the attempt coming, and in how long.
     virtual void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) = 0;
     // A stop was asked for: waits to reconnect and writes that cannot go on end.

@@ -43,14 +43,14 @@ class IRunEvents {
     // The receipts counted so far, while the run listens for them after its
     // last answer, and once more when it stops listening.
     virtual void ReceiptsCounted(const ReceiptFigures& /*figures*/) {}
-    virtual void SessionLost(const TGatewayNotice& /*notice*/) {}
+    virtual void SessionLost(const GatewayNotice& /*notice*/) {}
     // A lost session waits to bind again: the attempt coming and in how long.
     virtual void Reconnecting(std::int32_t /*attempt*/, std::chrono::seconds /*nextIn*/) {}
-    virtual void SessionRegained(const TGatewayNotice& /*notice*/) {}
+    virtual void SessionRegained(const GatewayNotice& /*notice*/) {}
     // Any other notice of the gateway; entryText is the sent text of the entry
     // a resend names.
-    virtual void GatewayNoticed(const TGatewayNotice& /*notice*/,
-                                const std::string& /*entryText*/) {}
+    virtual void GatewayNoticed(const GatewayNotice& /*notice*/, const std::string& /*entryText*/) {
+    }
     // The send step is over, whatever ended it, also when it never began.
     virtual void SendingEnded() {}
 };
@@ -65,10 +65,10 @@ class RunEventsFanout : public IRunEvents {
     void ListLoaded(std::int32_t entryCount) override;
     void EntryAnswered(const AnswerCounts& counts) override;
     void ReceiptsCounted(const ReceiptFigures& figures) override;
-    void SessionLost(const TGatewayNotice& notice) override;
+    void SessionLost(const GatewayNotice& notice) override;
     void Reconnecting(std::int32_t attempt, std::chrono::seconds nextIn) override;
-    void SessionRegained(const TGatewayNotice& notice) override;
-    void GatewayNoticed(const TGatewayNotice& notice, const std::string& entryText) override;
+    void SessionRegained(const GatewayNotice& notice) override;
+    void GatewayNoticed(const GatewayNotice& notice, const std::string& entryText) override;
     void SendingEnded() override;
 
   private:

@@ -36,7 +36,7 @@ struct RunState {
     std::string IniFileName;
     SenderSettings Settings;
     RunOptions Options;
-    TConnectResult ConnectResult;
+    ConnectOutcome ConnectResult;
 
     // Set by the show step: the logs, and the list's lock, held from then to
     // exit so that no other run sends this list meanwhile.

@@ -22,9 +22,9 @@ namespace sendrik {
 // be made (a server not installed, a wrong gateway setting) fails the step
 // with IniFileName set, so that the settings are still written back at exit.
 void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
-                   const std::function<SmsGateway&()>& gateway);
+                   const std::function<ISmsGateway&()>& gateway);
 void RunCreateStep(RunState& state, const std::string& workingDirectory, RunOptions options,
-                   SmsGateway& gateway);
+                   ISmsGateway& gateway);
 
 // Plans the logs, creates the log folder one level deep when it is missing,
 // takes the list's RunLock in it (throws ListLockedError when another run
@@ -56,6 +56,6 @@ std::string SentText(const TSMSCounter& entry);
 // the run until it finishes; with Resume only what an interrupted run left is
 // sent, and the entries it left uncertain are listed in the uncertain log.
 // The gateway's notices go to the total log as they come.
-void SendAll(RunState& state, SmsGateway& gateway, IRunEvents& events);
+void SendAll(RunState& state, ISmsGateway& gateway, IRunEvents& events);
 
 }  // namespace sendrik

@@ -40,7 +40,7 @@ struct ThrottleCounts {
 };
 
 // Delivery receipts as the gateway's settings ask for them.
-struct TReceiptSettings {
+struct ReceiptSettings {
     bool On = false;
     // How long a run keeps listening after its last answer.
     std::chrono::seconds Wait{60};
@@ -58,7 +58,7 @@ class IReceiptSink {
     // temporary error, so that the SMSC delivers it again, to the run (of
     // another list on the same account) that sent it. Throws when it cannot
     // be written.
-    virtual bool TakeReceipt(const TDeliveryReceipt& receipt) = 0;
+    virtual bool TakeReceipt(const DeliveryReceipt& receipt) = 0;
     // A message that is no receipt (a reply from a handset): acknowledged,
     // counted, never taken for a receipt.
     virtual void TakeOtherMessage() = 0;
@@ -88,12 +88,12 @@ class ImmediateAnswers {
 // implements (the SMPP session on POSIX, the SMS COM server on Windows).
 // Texts are in the system code page; a backend that needs another form
 // converts them at its own boundary.
-class SmsGateway {
+class ISmsGateway {
   public:
-    virtual ~SmsGateway() = default;
+    virtual ~ISmsGateway() = default;
 
     // One attempt, never retried: a wrong address is seen at once.
-    virtual TConnectResult ConnectToServer(const std::string& address, std::int32_t port) = 0;
+    virtual ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) = 0;
 
     // 0 means sent; any other value is the server's refusal code, logged in
     // signed decimal. Throws GatewayError when the call itself fails.
@@ -121,7 +121,7 @@ class SmsGateway {
 
     // Delivery receipts. With them on, what the server delivers while the
     // calls above wait, and while ListenForReceipts does, goes to the sink.
-    virtual TReceiptSettings Receipts() const { return {}; }
+    virtual ReceiptSettings Receipts() const { return {}; }
     // nullptr: none; deliveries are then refused for now, for later delivery.
     virtual void SetReceiptSink(IReceiptSink* /*sink*/) {}
     // Waits for what the server delivers until `until`, returning as soon as

@@ -49,8 +49,8 @@ class SchannelTransportTest : public testing::Test {
         settings_.tls.serverName = "localhost";
     }
 
-    std::unique_ptr<Transport> connect(const std::string& server,
-                                       const std::string& host = "127.0.0.1") {
+    std::unique_ptr<ITransport> connect(const std::string& server,
+                                        const std::string& host = "127.0.0.1") {
         return connectTransport(host, peer_->port(server), settings_);
     }
 
@@ -74,7 +74,7 @@ class SchannelTransportTest : public testing::Test {
 std::unique_ptr<LinuxTlsPeer> SchannelTransportTest::peer_;
 
 // Reads until `count` octets came or the server ended the session.
-std::vector<std::uint8_t> receiveSome(Transport& transport, std::size_t count) {
+std::vector<std::uint8_t> receiveSome(ITransport& transport, std::size_t count) {
     std::vector<std::uint8_t> received;
     std::vector<std::uint8_t> buffer(4096);
     while (received.size() < count) {
@@ -86,7 +86,7 @@ std::vector<std::uint8_t> receiveSome(Transport& transport, std::size_t count) {
     return received;
 }
 
-void expectEchoed(Transport& transport, std::size_t size) {
+void expectEchoed(ITransport& transport, std::size_t size) {
     std::vector<std::uint8_t> sent(size);
     for (std::size_t i = 0; i < size; ++i) sent[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     transport.send(sent, std::chrono::steady_clock::now() + 10s);
@@ -96,13 +96,13 @@ void expectEchoed(Transport& transport, std::size_t size) {
 // More than one record's worth each way: Schannel's records are 16 KiB at most, and reads cut
 // them anywhere.
 TEST_F(SchannelTransportTest, octets_cross_in_several_records_and_come_back_whole) {
-    const std::unique_ptr<Transport> transport = connect("good");
+    const std::unique_ptr<ITransport> transport = connect("good");
     expectEchoed(*transport, 100000);
     expectEchoed(*transport, 1);
 }
 
 TEST_F(SchannelTransportTest, close_notify_of_the_server_ends_the_stream) {
-    const std::unique_ptr<Transport> transport = connect("good");
+    const std::unique_ptr<ITransport> transport = connect("good");
     const std::vector<std::uint8_t> bye = {'b', 'y', 'e'};
     transport->send(bye, std::chrono::steady_clock::now() + 10s);
     std::vector<std::uint8_t> buffer(64);
@@ -112,19 +112,19 @@ TEST_F(SchannelTransportTest, close_notify_of_the_server_ends_the_stream) {
 
 TEST_F(SchannelTransportTest, address_connected_to_is_the_name_without_tls_server_name) {
     settings_.tls.serverName.clear();
-    const std::unique_ptr<Transport> transport = connect("named", "localhost");
+    const std::unique_ptr<ITransport> transport = connect("named", "localhost");
     expectEchoed(*transport, 10);
 }
 
 TEST_F(SchannelTransportTest, chain_the_server_sends_through_an_intermediate_is_trusted) {
-    const std::unique_ptr<Transport> transport = connect("leaf_and_intermediate");
+    const std::unique_ptr<ITransport> transport = connect("leaf_and_intermediate");
     expectEchoed(*transport, 10);
 }
 
 TEST_F(SchannelTransportTest, unchecked_peer_is_connected_whoever_issued_its_certificate) {
     settings_.tls.verifyPeer = false;
     settings_.tls.caFile = peer_->file("empty.pem");
-    const std::unique_ptr<Transport> transport = connect("foreign");
+    const std::unique_ptr<ITransport> transport = connect("foreign");
     expectEchoed(*transport, 10);
 }
 
@@ -148,7 +148,7 @@ TEST_F(SchannelTransportTest, server_of_tls_1_1_only_is_refused) {
 TEST_F(SchannelTransportTest, server_of_tls_1_3_only_is_connected) {
     if (runningUnderWine()) GTEST_SKIP() << "wine's Schannel has no TLS 1.3";
     if (!schannelHasTls13()) GTEST_SKIP() << "Schannel has TLS 1.3 from Windows 11 on";
-    const std::unique_ptr<Transport> transport = connect("tls13");
+    const std::unique_ptr<ITransport> transport = connect("tls13");
     expectEchoed(*transport, 100000);
 }
 
@@ -164,7 +164,7 @@ TEST_F(SchannelTransportTest, client_certificate_is_presented_when_asked_for) {
     for (const char* keyFile : {"client.key", "client_rsa.key"}) {
         SCOPED_TRACE(keyFile);
         useClientCertificate("client.pem", keyFile);
-        const std::unique_ptr<Transport> transport = connect("client_ca");
+        const std::unique_ptr<ITransport> transport = connect("client_ca");
         expectEchoed(*transport, 1000);
     }
 }

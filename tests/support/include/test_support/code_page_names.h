@@ -1,9 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "test_support/temp_dir.h"
 
 namespace test_support {
 
@@ -50,8 +54,33 @@ std::string codePageMismatch(unsigned codePage);
 // path without any conversion of the program's own.
 std::filesystem::path::string_type nativeName(const CodePageText& text);
 
+using NativeNames = std::vector<std::filesystem::path::string_type>;
+
 // The names of the folder's entries as the file system lists them (a W listing on Windows), in
 // order of their units.
-std::vector<std::filesystem::path::string_type> entryNames(const std::filesystem::path& folder);
+NativeNames entryNames(const std::filesystem::path& folder);
+
+// A test of one row over the row's folder, made in the temporary folder `dir` of the Base fixture;
+// skipped where names of the row's code page cannot be tested here.
+template <class Base>
+class CodePageFolderTest : public Base, public ::testing::WithParamInterface<CodePageNames> {
+  protected:
+    void SetUp() override {
+        SKIP_UNLESS_CODE_PAGE(this->GetParam().codePage);
+        std::filesystem::create_directory(folder());
+    }
+
+    std::filesystem::path folder() const {
+        return this->dir.path() / nativeName(this->GetParam().folder);
+    }
+    std::filesystem::path inFolder(const CodePageText& name) const {
+        return folder() / nativeName(name);
+    }
+    // The folder holds the row's file alone, under its name and with these contents.
+    void expectOnlyTheFile(const std::string& contents) const {
+        EXPECT_EQ(entryNames(folder()), NativeNames{nativeName(this->GetParam().file)});
+        EXPECT_EQ(readFile(inFolder(this->GetParam().file)), contents);
+    }
+};
 
 }  // namespace test_support

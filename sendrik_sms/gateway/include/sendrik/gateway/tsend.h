@@ -10,7 +10,7 @@ namespace sendrik {
 namespace gateway {
 // The gateway the settings' backend names: the SMPP session (the default) or,
 // on Windows, the SMS COM server. Throws GatewayError when it cannot be created.
-std::unique_ptr<SmsGateway> createDefaultGateway();
+std::unique_ptr<ISmsGateway> createDefaultGateway();
 }  // namespace gateway
 
 // The sender's SMS server component. It holds at most one gateway, created on
@@ -18,7 +18,7 @@ std::unique_ptr<SmsGateway> createDefaultGateway();
 // the program talks to the gateway itself, through DefaultInterface.
 class TSend {
   public:
-    using GatewayFactory = std::function<std::unique_ptr<SmsGateway>()>;
+    using GatewayFactory = std::function<std::unique_ptr<ISmsGateway>()>;
 
     explicit TSend(GatewayFactory factory = gateway::createDefaultGateway);
     ~TSend();
@@ -32,11 +32,11 @@ class TSend {
     // The held gateway, connecting first when none is held. Throws
     // GatewayError with the component's assertion text when Connect leaves
     // none.
-    SmsGateway& DefaultInterface();
+    ISmsGateway& DefaultInterface();
 
   private:
     GatewayFactory factory_;
-    std::unique_ptr<SmsGateway> gateway_;
+    std::unique_ptr<ISmsGateway> gateway_;
 };
 
 }  // namespace sendrik

@@ -19,13 +19,13 @@ class PeerCheck;
 // through OpenSSL elsewhere: the same settings, the same checks of the server and the same
 // texts when they fail. Schannel only turns buffers into records and back; the octets cross the
 // inner transport, so its waiting, its deadlines and its stop checks hold for TLS too.
-class SchannelTransport : public Transport {
+class SchannelTransport : public ITransport {
   public:
     // Runs the handshake over `inner` until the deadline and checks the server's certificate
     // against the settings (tls_ca_file alone when named), with `host` as the name when
     // tls_server_name is empty. Nothing else is sent before that. Throws GatewayError saying
     // what failed, in the words TlsTransport uses.
-    static std::unique_ptr<SchannelTransport> handshake(std::unique_ptr<Transport> inner,
+    static std::unique_ptr<SchannelTransport> handshake(std::unique_ptr<ITransport> inner,
                                                         const TlsSettings& tls,
                                                         const std::string& host, Deadline deadline);
     ~SchannelTransport() override;
@@ -41,7 +41,7 @@ class SchannelTransport : public Transport {
   private:
     struct Session;
 
-    SchannelTransport(std::unique_ptr<Transport> inner, std::unique_ptr<Session> session);
+    SchannelTransport(std::unique_ptr<ITransport> inner, std::unique_ptr<Session> session);
     // Handshake messages until Schannel has its keys: the first ones, or those a server sends
     // later in the session.
     void negotiate(Deadline deadline);
@@ -58,7 +58,7 @@ class SchannelTransport : public Transport {
     bool openRecord(Deadline deadline);
     void sendCloseNotify();
 
-    std::unique_ptr<Transport> inner_;
+    std::unique_ptr<ITransport> inner_;
     std::unique_ptr<Session> session_;
     // Received from the server, not yet decrypted; decrypted, not yet taken.
     std::vector<std::uint8_t> sealed_;

@@ -55,7 +55,7 @@ namespace sendrik::gateway {
 // which the connect result's warnings tell. ReceiveOnly makes the next
 // connection a receiver alone, for receipts that come after the run; it
 // reconnects the same way.
-class SmppBackend : public SmsGateway {
+class SmppBackend : public ISmsGateway {
   public:
     using Clock = std::chrono::steady_clock;
 
@@ -64,7 +64,7 @@ class SmppBackend : public SmsGateway {
     SmppBackend(const SmppBackend&) = delete;
     SmppBackend& operator=(const SmppBackend&) = delete;
 
-    TConnectResult ConnectToServer(const std::string& address, std::int32_t port) override;
+    ConnectOutcome ConnectToServer(const std::string& address, std::int32_t port) override;
     std::int16_t SendSMS(const std::string& digits2, const std::string& message,
                          const std::string& digits3) override;
     void Submit(std::uint64_t ticket, const std::string& digits2, const std::string& message,
@@ -74,7 +74,7 @@ class SmppBackend : public SmsGateway {
     void SendHandedOver() override;
     std::int32_t Window() override;
     ThrottleCounts Throttling() const override { return pace_->counts; }
-    TReceiptSettings Receipts() const override;
+    ReceiptSettings Receipts() const override;
     void SetReceiptSink(IReceiptSink* sink) override { sink_ = sink; }
     void ListenForReceipts(std::chrono::steady_clock::time_point until) override;
     void ReceiveOnly() override { receiveOnly_ = true; }
@@ -117,7 +117,7 @@ class SmppBackend : public SmsGateway {
     Session* onlyBusySession();
     Session& sessionFor();
     bool stopRequested() const;
-    std::vector<TGatewayNotice> connectWarnings() const;
+    std::vector<GatewayNotice> connectWarnings() const;
     void requireConnected() const;
 
     GatewaySettings settings_;
@@ -132,7 +132,7 @@ class SmppBackend : public SmsGateway {
     // Why the SMSC refused the transceiver, when it did.
     std::string transceiverRefusal_;
     // The further sessions the SMSC refused at the connect.
-    std::vector<TGatewayNotice> refusedSessions_;
+    std::vector<GatewayNotice> refusedSessions_;
     // Since when no session is bound, while none is.
     std::optional<Clock::time_point> noneBoundSince_;
 };

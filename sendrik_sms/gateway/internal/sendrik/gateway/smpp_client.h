@@ -48,7 +48,7 @@ class SmppClient {
     // asked to deliver it again later. An exception leaves it unanswered.
     using DeliverHandler = std::function<bool(const smpp::DeliverSm&)>;
 
-    SmppClient(std::unique_ptr<Transport> transport, std::chrono::milliseconds responseTimeout,
+    SmppClient(std::unique_ptr<ITransport> transport, std::chrono::milliseconds responseTimeout,
                std::chrono::seconds enquireInterval = std::chrono::seconds(0));
 
     void onDeliver(DeliverHandler handler) { deliverHandler_ = std::move(handler); }
@@ -77,14 +77,14 @@ class SmppClient {
     void flush();
     // The next response the SMSC sends, answering its requests meanwhile;
     // nothing when the deadline passes first.
-    std::optional<smpp::Pdu> nextResponse(Transport::Deadline deadline);
+    std::optional<smpp::Pdu> nextResponse(ITransport::Deadline deadline);
     // A response already received and framed, without reading the socket;
     // answers the SMSC's requests met on the way.
     std::optional<smpp::Pdu> bufferedResponse();
     // Waits until the deadline for one request of the SMSC and answers it:
     // true when one came. Nothing of ours is outstanding, so a response then
     // is unexpected and throws.
-    bool serveRequest(Transport::Deadline deadline);
+    bool serveRequest(ITransport::Deadline deadline);
     std::chrono::milliseconds responseTimeout() const { return responseTimeout_; }
     // When the link needs the session again: its enquire_link is due, or the
     // answer to it is late.
@@ -96,7 +96,7 @@ class SmppClient {
 
   private:
     smpp::Pdu request(std::uint32_t commandId, std::vector<std::uint8_t> body);
-    std::optional<smpp::Pdu> receivePdu(Transport::Deadline deadline);
+    std::optional<smpp::Pdu> receivePdu(ITransport::Deadline deadline);
     std::optional<smpp::Pdu> framedPdu();
     void keepLinkAlive(Clock::time_point now);
     void answerRequest(const smpp::Pdu& pdu);
@@ -107,7 +107,7 @@ class SmppClient {
     [[noreturn]] void fail(const std::string& reason);
     bool receiving() const;
 
-    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<ITransport> transport_;
     std::chrono::milliseconds responseTimeout_;
     std::chrono::seconds enquireInterval_;
     BindState state_ = BindState::Open;

@@ -59,7 +59,7 @@ int poll(std::span<PollEntry> entries, int timeoutMilliseconds);
 long sendSome(Handle handle, std::span<const std::uint8_t> octets);
 long receiveSome(Handle handle, std::span<std::uint8_t> into);
 
-// The handle as a number for Transport::descriptor(); Winsock's handles fit in an int.
+// The handle as a number for ITransport::descriptor(); Winsock's handles fit in an int.
 int asDescriptor(Handle handle);
 Handle fromDescriptor(int descriptor);
 

@@ -12,7 +12,7 @@ namespace sendrik::gateway {
 // A TCP connection (POSIX sockets or Winsock) with Nagle's delay off: every SMPP request
 // is one small write that waits for its answer. A wait looks for the answer
 // awake for a short while first (see SpinBudget).
-class TcpTransport : public Transport {
+class TcpTransport : public ITransport {
   public:
     // Resolves the host (name or address) and connects to the first address
     // that answers within the timeout. Throws GatewayError with the reason.

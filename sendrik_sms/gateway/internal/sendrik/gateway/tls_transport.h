@@ -15,7 +15,7 @@ namespace sendrik::gateway {
 // connection. OpenSSL reads and writes memory buffers only; the octets cross
 // the inner transport, so its waiting, its deadlines and its signal-free
 // writes hold for TLS too.
-class TlsTransport : public Transport {
+class TlsTransport : public ITransport {
   public:
     // Runs the handshake over `inner` until the deadline and checks the
     // server's certificate against the settings, with `host` (the address
@@ -23,7 +23,7 @@ class TlsTransport : public Transport {
     // is sent before that. Throws GatewayError saying what failed: an
     // unknown authority, a wrong name, an expired certificate, a server that
     // does not speak TLS, a handshake that stalls, a refusal by the server.
-    static std::unique_ptr<TlsTransport> handshake(std::unique_ptr<Transport> inner,
+    static std::unique_ptr<TlsTransport> handshake(std::unique_ptr<ITransport> inner,
                                                    const TlsSettings& tls, const std::string& host,
                                                    Deadline deadline);
     ~TlsTransport() override;
@@ -41,7 +41,7 @@ class TlsTransport : public Transport {
         void operator()(ssl_st* ssl) const;
     };
 
-    TlsTransport(std::unique_ptr<Transport> inner, std::unique_ptr<ssl_st, SslFree> ssl);
+    TlsTransport(std::unique_ptr<ITransport> inner, std::unique_ptr<ssl_st, SslFree> ssl);
     // Sends what OpenSSL has written to its outgoing buffer.
     void pushOut(Deadline deadline);
     // Feeds OpenSSL what the server sent: the count, 0 when it closed the
@@ -50,7 +50,7 @@ class TlsTransport : public Transport {
     std::optional<std::size_t> pullInDuringHandshake(Deadline deadline, std::size_t receivedSoFar);
     void runHandshake(const std::string& name, Deadline deadline);
 
-    std::unique_ptr<Transport> inner_;
+    std::unique_ptr<ITransport> inner_;
     std::unique_ptr<ssl_st, SslFree> ssl_;
     std::array<std::uint8_t, 16 * 1024 + 512> buffer_{};
 };

@@ -10,13 +10,13 @@ namespace sendrik::gateway {
 
 // A byte stream to the SMSC. The SMPP session runs over this so that tests can
 // feed it bytes from memory.
-class Transport {
+class ITransport {
   public:
     using Deadline = std::chrono::steady_clock::time_point;
     // Whether a stop was asked for; a write that waits on the peer ends then.
     using StopCheck = std::function<bool()>;
 
-    virtual ~Transport() = default;
+    virtual ~ITransport() = default;
 
     // Sends every octet before the deadline. Throws GatewayError when the
     // connection is lost, the deadline passes first (the peer stopped

@@ -13,8 +13,8 @@ namespace sendrik::gateway {
 // connect timeout. A plain connection reports a server that answers in TLS.
 // Throws GatewayError with the reason. Its writes end early when
 // stopRequested says so.
-std::unique_ptr<Transport> connectTransport(const std::string& host, int port,
-                                            const GatewaySettings& settings,
-                                            Transport::StopCheck stopRequested = {});
+std::unique_ptr<ITransport> connectTransport(const std::string& host, int port,
+                                             const GatewaySettings& settings,
+                                             ITransport::StopCheck stopRequested = {});
 
 }  // namespace sendrik::gateway
