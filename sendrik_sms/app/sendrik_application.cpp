@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app_support/display_named.h"
+#include "app_support/narrow_path.h"
 #include "app_support/standard_descriptors.h"
 #include "app_support/terminal.h"
 #include "app_support/window_module.h"
@@ -46,7 +47,7 @@ int RunOnce(const RunOptions& options, IMessageBoxes& boxes,
     ProgressLineBoxes progressBoxes(boxes, progress);
     SenderProgram program(
         state, [&SMSGate]() -> ISmsGateway& { return SMSGate.DefaultInterface(); }, progressBoxes,
-        workingDirectory.string(), options, progress);
+        app_support::narrowFromPath(workingDirectory), options, progress);
     deliverEvents(program);
     return static_cast<int>(ExitCodeFor(program.Outcome()));
 }

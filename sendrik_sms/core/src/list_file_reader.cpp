@@ -5,6 +5,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
+
 namespace sendrik {
 namespace {
 
@@ -23,7 +26,7 @@ bool HasCarriageReturn(std::string_view piece) {
 }  // namespace
 
 ListFileReader::ListFileReader(const std::string& path) : path_(path), buffer_(kChunkSize) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = app_support::openFile(app_support::pathFromNarrow(path), "rb").release();
     if (file_ == nullptr) {
         throw std::system_error(errno, std::generic_category(), path);
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app_support/name_ignoring_case.h"
+#include "app_support/narrow_path.h"
 #include "run_logs.h"
 #include "sendrik/list_encoding.h"
 #include "sendrik/list_file_reader.h"
@@ -97,16 +98,18 @@ ListIndexError::ListIndexError(int index, const std::string& where)
 
 std::string ListFilePath(const RunState& state) {
     const std::string& name = state.Options.ListFileName;
-    std::filesystem::path path = std::filesystem::path(state.WorkingDirectory) / name;
+    std::filesystem::path path =
+        app_support::pathFromNarrow(state.WorkingDirectory) / app_support::pathFromNarrow(name);
     if (name == texts::kListFileName) {
         path = app_support::existingNameIgnoringCase(path);
     }
-    return path.string();
+    return app_support::narrowFromPath(path);
 }
 
 bool ListFileExists(const RunState& state) {
     std::error_code error;
-    const auto status = std::filesystem::status(ListFilePath(state), error);
+    const auto status =
+        std::filesystem::status(app_support::pathFromNarrow(ListFilePath(state)), error);
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 

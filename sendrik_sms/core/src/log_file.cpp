@@ -12,12 +12,15 @@
 #include <unistd.h>
 #endif
 
+#include "app_support/narrow_path.h"
+
 namespace sendrik {
 namespace {
 
 #ifdef _WIN32
 int OpenForAppend(const std::string& path) {
-    return _open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(app_support::pathFromNarrow(path).c_str(),
+                  _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 long long FileLength(int fd) {
     return _lseeki64(fd, 0, SEEK_END);

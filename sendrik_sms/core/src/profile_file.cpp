@@ -7,6 +7,8 @@
 
 #include "app_support/ascii_case.h"
 #include "app_support/blank_trim.h"
+#include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
 #include "sendrik/integer_text.h"
 
 namespace sendrik {
@@ -95,7 +97,7 @@ ProfileFile::ProfileFile(std::string_view text, CodePage codePage) : codePage_(c
 }
 
 ProfileFile ProfileFile::Load(const std::string& path, CodePage codePage) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(app_support::pathFromNarrow(path), std::ios::binary);
     if (!file) {
         return ProfileFile({}, codePage);
     }
@@ -222,12 +224,12 @@ std::string ProfileFile::Text() const {
 
 void ProfileFile::Save(const std::string& path) const {
     const std::string text = EncodeProfileText(Text(), encoding_);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    app_support::FileHandle file = app_support::openFile(app_support::pathFromNarrow(path), "wb");
+    if (!file) {
         throw ProfileWriteError(path);
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    if (std::fclose(file.release()) != 0 || !written) {
         throw ProfileWriteError(path);
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app_support/narrow_path.h"
 #include "sendrik/file_names.h"
 #include "sendrik/list_loader.h"
 #include "sendrik/run_journal.h"
@@ -66,7 +67,8 @@ std::optional<std::string> UnfinishedRunNotice(const RunState& state) {
     std::error_code ignored;
     const std::string journal = JoinPath(state.Logs.FolderPath, JournalName(state.Logs));
     // A run that sent everything and kept its journal for receipts finished.
-    if (!std::filesystem::exists(journal, ignored) || RunJournal::KeptForReceipts(journal)) {
+    if (!std::filesystem::exists(app_support::pathFromNarrow(journal), ignored) ||
+        RunJournal::KeptForReceipts(journal)) {
         return std::nullopt;
     }
     return "SendrikSMS: an earlier run of " + state.Options.ListFileName +

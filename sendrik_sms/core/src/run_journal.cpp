@@ -15,6 +15,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
+
 namespace sendrik {
 namespace {
 
@@ -87,7 +90,7 @@ bool ApplyRecord(std::string_view line, JournalContents& contents) {
 }  // namespace
 
 std::uint64_t ListDigest(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(app_support::pathFromNarrow(path), std::ios::binary);
     if (!file) throw JournalError("cannot read", path);
     std::uint64_t hash = 14695981039346656037ULL;
     char buffer[65536];
@@ -102,7 +105,7 @@ std::uint64_t ListDigest(const std::string& path) {
 JournalContents RunJournal::Read(const std::string& path, std::uint64_t digest,
                                  std::int32_t entryCount) {
     JournalContents contents;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(app_support::pathFromNarrow(path), std::ios::binary);
     if (!file) return contents;
     contents.Found = true;
     std::string line;
@@ -122,7 +125,9 @@ RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entr
                        bool continueExisting)
     : path_(std::move(path)), lastSync_(std::chrono::steady_clock::now()) {
     if (continueExisting) CutTornTail();
-    file_ = std::fopen(path_.c_str(), continueExisting ? "ab" : "wb");
+    file_ =
+        app_support::openFile(app_support::pathFromNarrow(path_), continueExisting ? "ab" : "wb")
+            .release();
     if (file_ == nullptr) throw JournalError("cannot open the journal", path_);
     if (!continueExisting) {
         pending_ = Header(digest, entryCount);
@@ -133,11 +138,12 @@ RunJournal::RunJournal(std::string path, std::uint64_t digest, std::int32_t entr
 // Everything after the last line end goes: the bytes of a record whose write
 // was cut short.
 void RunJournal::CutTornTail() {
+    const std::filesystem::path path = app_support::pathFromNarrow(path_);
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error)
         throw std::runtime_error("cannot read the journal " + path_ + ": " + error.message());
-    std::ifstream file(path_, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::uintmax_t whole = size;
     char piece[4096];
     bool lineEndFound = false;
@@ -153,7 +159,7 @@ void RunJournal::CutTornTail() {
         whole -= lineEndFound ? length - lineEnd - 1 : length;
     }
     if (whole == size) return;
-    std::filesystem::resize_file(path_, whole, error);
+    std::filesystem::resize_file(path, whole, error);
     if (error) {
         throw std::runtime_error("cannot cut the torn last record off the journal " + path_ + ": " +
                                  error.message());
@@ -203,7 +209,7 @@ void RunJournal::KeepForReceipts() {
 }
 
 bool RunJournal::KeptForReceipts(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(app_support::pathFromNarrow(path), std::ios::binary);
     std::string line;
     while (std::getline(file, line)) {
         if (line == kSendingDone) return true;
@@ -214,8 +220,12 @@ bool RunJournal::KeptForReceipts(const std::string& path) {
 void RunJournal::Finish() {
     std::fclose(file_);
     file_ = nullptr;
-    if (std::remove(path_.c_str()) != 0 && errno != ENOENT) {
-        throw JournalError("cannot remove the finished journal", path_);
+    // A journal already gone is no fault: removing it was all that was left to do.
+    std::error_code error;
+    std::filesystem::remove(app_support::pathFromNarrow(path_), error);
+    if (error) {
+        throw std::runtime_error("cannot remove the finished journal " + path_ + ": " +
+                                 error.message());
     }
 }
 

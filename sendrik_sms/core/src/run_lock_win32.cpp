@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app_support/narrow_path.h"
 #include "run_lock_common.h"
 #include "sendrik/run_lock.h"
 
@@ -36,9 +37,10 @@ RunLock& RunLock::operator=(RunLock&& other) noexcept {
 // made without security attributes is never inherited by a child process. Other programs may
 // still open, read and delete the file: only a second lock is refused.
 RunLock RunLock::Acquire(const std::string& path) {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(app_support::pathFromNarrow(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), path);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app_support/narrow_path.h"
 #include "sendrik/file_names.h"
 #include "sendrik/sendrik_common.h"
 
@@ -42,7 +43,7 @@ void RunLogs::OpenToCheck(const LogPlan& plan, LogFile& log) {
         return;
     }
     std::error_code unknown;
-    const bool existed = std::filesystem::exists(log.Path(), unknown);
+    const bool existed = std::filesystem::exists(app_support::pathFromNarrow(log.Path()), unknown);
     log.Open();
     log.Close();
     if (!existed) plan.CreatedLogs.Created(log.Path());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app_support/narrow_path.h"
 #include "delivery_log.h"
 #include "gateway_events.h"
 #include "receipt_wait.h"
@@ -34,7 +35,8 @@ void WriteUncertainLog(const LogPlan& logs, const SmsTable& table,
                        const std::vector<std::int32_t>& uncertain) {
     constexpr std::int32_t kStampedLines = 4;
     std::error_code ignored;
-    std::filesystem::remove(JoinPath(logs.FolderPath, UncertainLogName(logs)), ignored);
+    std::filesystem::remove(
+        app_support::pathFromNarrow(JoinPath(logs.FolderPath, UncertainLogName(logs))), ignored);
     for (std::int32_t index : uncertain) {
         WriteLog(kStampedLines, logs.FolderPath, UncertainLogName(logs),
                  SystemText(texts::kSentPrefix) + SentText(table.Entry(index)));
@@ -110,8 +112,9 @@ void PrepareLogs(RunState& state) {
     // Errors show when the lock file cannot be made in the folder, with its
     // path.
     std::error_code ignored;
-    if (!fs::exists(logs.FolderPath, ignored)) {
-        fs::create_directory(logs.FolderPath, ignored);
+    const fs::path folder = app_support::pathFromNarrow(logs.FolderPath);
+    if (!fs::exists(folder, ignored)) {
+        fs::create_directory(folder, ignored);
     }
     state.ListLock = RunLock::Acquire(JoinPath(logs.FolderPath, LockFileName(logs.ListFileName)));
     // A resumed run goes on with the logs of the run it finishes, and a
@@ -119,7 +122,7 @@ void PrepareLogs(RunState& state) {
     if (!state.Settings.FileAppend && !state.Options.Resume && !state.Options.CollectReceipts) {
         for (const std::string* name :
              {&logs.ErrorLogName, &logs.SuccessLogName, &logs.TotalLogName}) {
-            fs::remove(JoinPath(logs.FolderPath, *name), ignored);
+            fs::remove(app_support::pathFromNarrow(JoinPath(logs.FolderPath, *name)), ignored);
         }
     }
 }

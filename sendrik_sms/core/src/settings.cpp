@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app_support/name_ignoring_case.h"
+#include "app_support/narrow_path.h"
 #include "sendrik/file_names.h"
 #include "sendrik/profile_file.h"
 
@@ -10,8 +11,9 @@ namespace sendrik {
 
 std::string BuildIniFileName(const std::string& workingDirectory) {
     const std::filesystem::path found = app_support::existingNameIgnoringCase(
-        std::filesystem::path(workingDirectory) / texts::kSettingsFileName);
-    return JoinPath(workingDirectory, found.filename().string());
+        app_support::pathFromNarrow(workingDirectory) /
+        app_support::pathFromNarrow(texts::kSettingsFileName));
+    return JoinPath(workingDirectory, app_support::narrowFromPath(found.filename()));
 }
 
 void ReadSettings(const std::string& iniFileName, CodePage codePage, SenderSettings& settings) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app_support/narrow_path.h"
+
 namespace sendrik {
 
 void UnwrittenLogs::Created(std::string path) {
@@ -17,7 +19,7 @@ void UnwrittenLogs::Written(const std::string& path) {
 void UnwrittenLogs::RemoveUnwritten() noexcept {
     for (const std::string& path : paths_) {
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        std::filesystem::remove(app_support::pathFromNarrow(path), ignored);
     }
     paths_.clear();
 }

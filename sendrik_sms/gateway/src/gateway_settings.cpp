@@ -11,6 +11,7 @@ extern char** environ;
 
 #include "app_support/ascii_case.h"
 #include "app_support/blank_trim.h"
+#include "app_support/narrow_path.h"
 #include "sendrik/gateway/smpp_pdu.h"
 #include "sendrik/sms_gateway.h"
 
@@ -184,14 +185,14 @@ void apply(GatewaySettings& settings, const std::string& key, const std::string&
     }
 }
 
-void readFile(GatewaySettings& settings, const std::filesystem::path& file) {
-    std::ifstream in(file);
+void readFile(GatewaySettings& settings, const std::string& file) {
+    std::ifstream in(app_support::pathFromNarrow(file));
     if (!in) {
-        throw GatewayError("cannot read the SMPP gateway settings " + file.string());
+        throw GatewayError("cannot read the SMPP gateway settings " + file);
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::string where = file.string() + " line " + std::to_string(number);
+        std::string where = file + " line " + std::to_string(number);
         line = trim(line);
         if (line.empty() || line[0] == '#') continue;
         auto equals = line.find('=');
@@ -250,7 +251,7 @@ GatewaySettings loadGatewaySettings(const EnvironmentLookup& environment,
     GatewaySettings settings;
     if (auto named = environment(kFileVariable)) {
         readFile(settings, *named);
-    } else if (std::filesystem::exists(kDefaultFile)) {
+    } else if (std::filesystem::exists(app_support::pathFromNarrow(kDefaultFile))) {
         readFile(settings, kDefaultFile);
     }
     for (const char* key : kKeys) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app_support/narrow_path.h"
 #include "sendrik/sms_gateway.h"
 
 namespace sendrik::gateway::schannel {
@@ -17,7 +18,7 @@ std::vector<Der> readPemBlocks(const std::string& setting, const std::string& fi
     const auto failure = [&](const std::string& reason) {
         return GatewayError("TLS: cannot use " + setting + " " + file + ": " + reason);
     };
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(app_support::pathFromNarrow(file), std::ios::binary);
     if (!in) throw failure("cannot read it");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string begin = "-----BEGIN " + label + "-----";

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "app_support/narrow_path.h"
-
 namespace vdhost {
 namespace {
 
@@ -14,15 +12,6 @@ std::error_code lastError() {
 }
 
 }  // namespace
-
-FileHandle openFile(const std::filesystem::path& path, const char* mode) {
-    errno = 0;
-#if defined(_WIN32)
-    return FileHandle(_wfopen(path.c_str(), app_support::wideFromNarrow(mode).c_str()));
-#else
-    return FileHandle(std::fopen(path.c_str(), mode));
-#endif
-}
 
 TextFile::TextFile(const std::filesystem::path& path, std::error_code& error) {
     file_ = openFile(path, "rb");

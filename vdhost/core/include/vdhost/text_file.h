@@ -2,22 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "app_support/open_file.h"
+
 namespace vdhost {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// std::fopen of path with mode, through the wide call on Windows so that the path's name is kept
-// whatever its characters; errno tells why when the handle is empty.
-FileHandle openFile(const std::filesystem::path& path, const char* mode);
+using app_support::FileHandle;
+using app_support::openFile;
 
 // A text file open for reading, read in blocks. Lines end at CR LF, as the host writes them, or at
 // a CR or a line feed alone, so that a file written by hand on Linux reads the same.
