@@ -13,6 +13,7 @@
 #endif
 
 #include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
 #include "vdhost/text_file.h"
 
 namespace vdhost {
@@ -59,7 +60,7 @@ std::optional<JobCounts> parseCounts(const std::string& text) {
 
 // Written under another name, flushed and renamed, so a cut-off write never passes for a record.
 std::error_code writeRecord(const fs::path& fresh, const fs::path& file, const std::string& text) {
-    FileHandle out = openFile(fresh, "wb");
+    app_support::FileHandle out = app_support::openFile(fresh, "wb");
     if (!out) {
         return lastError();
     }

@@ -17,6 +17,7 @@
 #include "app_support/ascii_case.h"
 #include "app_support/name_ignoring_case.h"
 #include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
 #include "vdhost/append_journal.h"
 #include "vdhost/file_error_numbers.h"
 #include "vdhost/file_search.h"
@@ -114,7 +115,7 @@ void restore(const fs::path& dest, bool existed, std::uintmax_t oldSize) {
 }
 
 // Copies in onto the end of out, flushes out to disk and closes it; 0 or the file error number.
-int appendBytes(std::FILE* in, FileHandle out) {
+int appendBytes(std::FILE* in, app_support::FileHandle out) {
     int failure = copyBlocks(in, out.get());
     if (failure == 0 && !flushToDisk(out.get())) {
         failure = lastFileError();
@@ -462,11 +463,11 @@ AppendResult JobFiles::appendJournaled(const fs::path& src, const fs::path& dest
             if (error) {
                 return errorNumberOf(error);
             }
-            FileHandle in = openFile(src, "rb");
+            app_support::FileHandle in = app_support::openFile(src, "rb");
             if (!in) {
                 return lastFileError();
             }
-            FileHandle out = openFile(dest, "ab");
+            app_support::FileHandle out = app_support::openFile(dest, "ab");
             if (!out || std::fseek(out.get(), 0, SEEK_END) != 0) {
                 return lastFileError();
             }

@@ -18,6 +18,7 @@
 #endif
 
 #include "app_support/narrow_path.h"
+#include "app_support/open_file.h"
 #include "vdhost/text_file.h"
 
 namespace vdhost {
@@ -106,7 +107,7 @@ void RunRecordFile::write(std::string_view text) {
 // half a line.
 bool RunRecordFile::append(const std::string& line) {
     rotateWhenFull(line.size());
-    std::FILE* file = openFile(app_support::pathFromNarrow(*path_), "ab").release();
+    std::FILE* file = app_support::openFile(app_support::pathFromNarrow(*path_), "ab").release();
     if (file == nullptr) {
         return false;
     }

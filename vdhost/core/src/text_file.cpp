@@ -14,7 +14,7 @@ std::error_code lastError() {
 }  // namespace
 
 TextFile::TextFile(const std::filesystem::path& path, std::error_code& error) {
-    file_ = openFile(path, "rb");
+    file_ = app_support::openFile(path, "rb");
     error = file_ ? std::error_code{} : lastError();
 }
 
@@ -100,7 +100,7 @@ bool TextFile::readRest(std::string& bytes, std::error_code& error) {
 
 std::error_code writeCrLfLines(const std::filesystem::path& path,
                                const std::vector<std::string>& lines) {
-    FileHandle file = openFile(path, "wb");
+    app_support::FileHandle file = app_support::openFile(path, "wb");
     if (!file) {
         return lastError();
     }

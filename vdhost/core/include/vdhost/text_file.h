@@ -11,9 +11,6 @@
 
 namespace vdhost {
 
-using app_support::FileHandle;
-using app_support::openFile;
-
 // A text file open for reading, read in blocks. Lines end at CR LF, as the host writes them, or at
 // a CR or a line feed alone, so that a file written by hand on Linux reads the same.
 class TextFile {
@@ -39,7 +36,7 @@ class TextFile {
     // Appends the next block to the buffer; false at the end of the file or on a read error.
     bool fill();
 
-    FileHandle file_;
+    app_support::FileHandle file_;
     std::string buffer_;
     std::size_t pos_ = 0;
     std::error_code readError_;
